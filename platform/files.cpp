@@ -1,0 +1,439 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+// ---- Paths ----
+
+// A DOS path taken apart: the drive's directory and the components below
+// it with "." and ".." already applied.
+struct DosPath {
+    std::string root;
+    std::vector<std::string> parts;
+};
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
+}
+
+std::string_view without_trailing_blanks(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::optional<std::string> drive_root(char letter) {
+    const std::string variable = std::string("KORVALIS_DRIVE_") + letter;
+    const char* dir = std::getenv(variable.c_str());
+    if (dir == nullptr || *dir == '\0') {
+        if (letter == 'C') return std::string(".");
+        return std::nullopt;
+    }
+    std::string root = dir;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root;
+}
+
+std::optional<DosPath> parse(std::string_view dos_path) {
+    std::string_view rest = without_trailing_blanks(dos_path);
+    char letter = 'C';
+    if (rest.size() >= 2 && rest[1] == ':' && ascii_upper(rest[0]) >= 'A' &&
+        ascii_upper(rest[0]) <= 'Z') {
+        letter = ascii_upper(rest[0]);
+        rest.remove_prefix(2);
+    }
+    auto root = drive_root(letter);
+    if (!root) return std::nullopt;
+
+    DosPath path{*root, {}};
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find_first_of("\\/"), rest.size());
+        const std::string_view part = rest.substr(0, end);
+        rest.remove_prefix(std::min(rest.size(), end + 1));
+        if (part.empty() || part == ".") continue;
+        // ".." above the drive's root is kept: the user's own path may leave it.
+        if (part == ".." && !path.parts.empty() && path.parts.back() != "..")
+            path.parts.pop_back();
+        else
+            path.parts.emplace_back(part);
+    }
+    return path;
+}
+
+// The entry of dir that name stands for: an exact match, else the first
+// (in byte order) that differs only in case, else name itself (a new name).
+std::string matching_entry(const std::string& dir, const std::string& name) {
+    if (name == "..") return name;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return name;
+    std::string best;
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string_view candidate = entry->d_name;
+        if (candidate == name) {
+            best = name;
+            break;
+        }
+        if (equal_ignoring_case(candidate, name) && (best.empty() || candidate < best))
+            best = candidate;
+    }
+    ::closedir(d);
+    return best.empty() ? name : best;
+}
+
+// Matches against the directories as they are now, so a retry after the
+// user fixed something sees the fixed state.
+std::string host_of(const DosPath& path) {
+    std::string host = path.root;
+    for (const std::string& part : path.parts) {
+        const std::string entry = matching_entry(host, part);
+        if (host.back() != '/') host += '/';
+        host += entry;
+    }
+    return host;
+}
+
+std::string directory_of(const std::string& host) {
+    const size_t slash = host.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return host.substr(0, slash);
+}
+
+// ---- The one route of failing host calls ----
+
+struct Injection {
+    int errno_value = 0;
+    int count = 0;
+    FileOp op = FileOp::any;
+};
+
+struct ErrorState {
+    CriticalHandler handler;
+    std::string last_error;
+    Injection injection;
+};
+
+ErrorState errors;
+
+bool take_injection(FileOp op) {
+    Injection& inj = errors.injection;
+    if (inj.count <= 0 || (inj.op != FileOp::any && inj.op != op)) return false;
+    --inj.count;
+    errno = inj.errno_value;
+    return true;
+}
+
+void note_failure(int errno_value) {
+    errors.last_error = std::generic_category().message(errno_value);
+}
+
+bool drive_missing(const std::string& root) {
+    struct stat st {};
+    return ::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+
+std::optional<CriticalError> classify(int errno_value, const std::string& root) {
+    if (auto critical = critical_error_for_errno(errno_value)) return critical;
+    // Not found only because the drive's directory is gone: an absent or
+    // unmounted medium, which the user can put back and retry.
+    if ((errno_value == ENOENT || errno_value == ENOTDIR) && drive_missing(root))
+        return critical_error_for_errno(ENOMEDIUM);
+    return std::nullopt;
+}
+
+// Runs a host call (>= 0 success, < 0 failure with errno) until it
+// succeeds, fails ordinarily or the handler answers fail. On failure
+// returns -1 with errno kept.
+template <class Call>
+long host_call(FileOp op, const std::string& root, Call&& call) {
+    for (;;) {
+        long result = -1;
+        if (!take_injection(op)) {
+            do {
+                result = static_cast<long>(call());
+            } while (result < 0 && errno == EINTR);
+        }
+        if (result >= 0) return result;
+        const int failure = errno;
+        note_failure(failure);
+        const auto critical = classify(failure, root);
+        if (!critical || raise_critical_error(*critical) != CriticalAnswer::retry) {
+            errno = failure;
+            return -1;
+        }
+    }
+}
+
+// A host call on the path, which is matched again on every attempt.
+template <class Call>
+long path_call(FileOp op, std::string_view dos_path, Call&& call) {
+    const auto path = parse(dos_path);
+    if (!path) {
+        note_failure(ENOENT);
+        errno = ENOENT;
+        return -1;
+    }
+    return host_call(op, path->root, [&] { return call(host_of(*path)); });
+}
+
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : fd_(fd) {}
+    ~FdCloser() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+private:
+    int fd_;
+};
+
+std::string temporary_name() {
+    // Starts with ".~" and ends in ".tmp", so it never matches an archive,
+    // page or index name, whatever the case.
+    static std::mt19937 generator{std::random_device{}()};
+    char name[64];
+    std::snprintf(name, sizeof name, ".~korvalis-%ld-%08x.tmp", static_cast<long>(::getpid()),
+                  static_cast<unsigned>(generator()));
+    return name;
+}
+
+void sync_directory(const std::string& dir) {
+    // Makes the rename itself durable; nothing to do if it fails.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+// ---- Paths ----
+
+std::optional<std::string> host_path(std::string_view dos_path) {
+    const auto path = parse(dos_path);
+    if (!path) return std::nullopt;
+    return host_of(*path);
+}
+
+bool is_plain_file_name(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return is_separator(c) || c == ':' || static_cast<unsigned char>(c) < 0x20;
+    });
+}
+
+// ---- Files and directories ----
+
+bool file_exists(std::string_view dos_path) {
+    const auto host = host_path(dos_path);
+    if (!host) return false;
+    const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    FdCloser closer(fd);
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool directory_exists(std::string_view dos_path) {
+    return path_call(FileOp::other, dos_path, [](const std::string& host) {
+               struct stat st {};
+               if (::stat(host.c_str(), &st) != 0) return -1;
+               if (S_ISDIR(st.st_mode)) return 0;
+               errno = ENOTDIR;
+               return -1;
+           }) == 0;
+}
+
+bool make_directory(std::string_view dos_path) {
+    return path_call(FileOp::other, dos_path, [](const std::string& host) {
+               return ::mkdir(host.c_str(), 0777);
+           }) == 0;
+}
+
+bool remove_file(std::string_view dos_path) {
+    return path_call(FileOp::other, dos_path,
+                     [](const std::string& host) { return ::unlink(host.c_str()); }) == 0;
+}
+
+std::optional<uint64_t> free_clusters(std::string_view dos_path) {
+    const auto path = parse(dos_path);
+    if (!path) return std::nullopt;
+    struct statvfs fs {};
+    if (host_call(FileOp::other, path->root,
+                  [&] { return ::statvfs(path->root.c_str(), &fs); }) < 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(fs.f_bavail);
+}
+
+std::optional<std::vector<uint8_t>> read_file(std::string_view dos_path, size_t max_bytes) {
+    const auto path = parse(dos_path);
+    if (!path) {
+        note_failure(ENOENT);
+        return std::nullopt;
+    }
+    const int fd = static_cast<int>(host_call(FileOp::open, path->root, [&] {
+        return ::open(host_of(*path).c_str(), O_RDONLY | O_CLOEXEC);
+    }));
+    if (fd < 0) return std::nullopt;
+    FdCloser closer(fd);
+
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < max_bytes) {
+        const size_t had = bytes.size();
+        const size_t want = std::min<size_t>(max_bytes - had, 64 * 1024);
+        bytes.resize(had + want);
+        const long got = host_call(FileOp::read, path->root,
+                                   [&] { return ::read(fd, bytes.data() + had, want); });
+        if (got < 0) return std::nullopt;
+        bytes.resize(had + static_cast<size_t>(got));
+        if (got == 0) break;
+    }
+    return bytes;
+}
+
+// ---- Safe replacement ----
+
+ReplacementFile::ReplacementFile(std::string_view dos_path) {
+    const auto path = parse(dos_path);
+    if (!path) {
+        note_failure(ENOENT);
+        return;
+    }
+    root_ = path->root;
+    auto create = [&] {
+        target_ = host_of(*path);
+        // DOS refuses to truncate a read-only file; a rename would not.
+        if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0)
+            return -1;
+        temp_ = directory_of(target_) + "/" + temporary_name();
+        return ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    };
+    // A clash with a stranger's temporary name is tried again under another.
+    for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+        fd_ = static_cast<int>(host_call(FileOp::open, root_, create));
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) return;
+    created_ = true;
+    struct stat old {};
+    if (::stat(target_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+}
+
+ReplacementFile::~ReplacementFile() { abandon(); }
+
+bool ReplacementFile::write(std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (good() && done < bytes.size()) {
+        const long wrote = host_call(FileOp::write, root_, [&] {
+            return ::write(fd_, bytes.data() + done, bytes.size() - done);
+        });
+        if (wrote <= 0) {
+            if (wrote == 0) note_failure(ENOSPC);
+            abandon();
+        } else {
+            done += static_cast<size_t>(wrote);
+        }
+    }
+    return good();
+}
+
+bool ReplacementFile::write(std::string_view text) {
+    return write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool ReplacementFile::commit() {
+    if (!good()) {
+        abandon();
+        return false;
+    }
+    if (host_call(FileOp::write, root_, [&] { return ::fsync(fd_); }) < 0) {
+        abandon();
+        return false;
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        note_failure(errno);
+        abandon();
+        return false;
+    }
+    if (host_call(FileOp::other, root_,
+                  [&] { return ::rename(temp_.c_str(), target_.c_str()); }) < 0) {
+        abandon();
+        return false;
+    }
+    committed_ = true;
+    sync_directory(directory_of(target_));
+    return true;
+}
+
+void ReplacementFile::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (created_ && !committed_) ::unlink(temp_.c_str());
+    failed_ = true;
+}
+
+// ---- DOS critical errors ----
+
+namespace {
+// Extended error classes, actions and loci as DOS reports them.
+constexpr int kClassHardware = 5;
+constexpr int kClassMedia = 11;
+constexpr int kActionAbort = 4;
+constexpr int kActionUserRetry = 7;
+constexpr int kLocusBlockDevice = 2;
+}  // namespace
+
+std::optional<CriticalError> critical_error_for_errno(int errno_value) {
+    switch (errno_value) {
+    case EROFS:
+        return CriticalError{kDosWriteProtected, kClassMedia, kActionUserRetry, kLocusBlockDevice};
+    case ENOMEDIUM:
+    case ENOTCONN:  // a network or user-space file system that went away
+    case ESTALE:
+        return CriticalError{kDosDriveNotReady, kClassMedia, kActionUserRetry, kLocusBlockDevice};
+    case EIO:
+        return CriticalError{kDosGeneralFailure, kClassHardware, kActionAbort, kLocusBlockDevice};
+    default:
+        return std::nullopt;
+    }
+}
+
+void set_critical_handler(CriticalHandler handler) { errors.handler = std::move(handler); }
+
+CriticalAnswer raise_critical_error(const CriticalError& error) {
+    // A copy, so a handler that replaces itself does not pull the rug.
+    const CriticalHandler handler = errors.handler;
+    const CriticalAnswer answer = handler ? handler(error) : CriticalAnswer::fail;
+    if (answer == CriticalAnswer::return_to_dos) throw ReturnToDos{error.code};
+    return answer;
+}
+
+std::string last_file_error() { return errors.last_error; }
+
+void inject_file_error(int errno_value, int count, FileOp op) {
+    errors.injection = Injection{errno_value, count, op};
+}
+
+}  // namespace platform

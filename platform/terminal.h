@@ -1,0 +1,32 @@
+// The real terminal: renders the cell array with ncursesw and turns terminal
+// input into the DOS keyboard character stream (0 + scan code for extended
+// keys). Without an open terminal (tests), the cell array simply is not shown.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// Takes over the terminal (ncursesw, alternate screen, raw input). Returns
+// false when standard input/output is not a terminal.
+bool terminal_open();
+// Puts the terminal back exactly as it was found, cursor shown.
+void terminal_close();
+bool terminal_active();
+
+// True when the terminal cannot show colours or NO_COLOR is set.
+bool terminal_monochrome();
+
+// Sends the cells, cursor position and cursor shape that changed since the
+// last call. Cheap when nothing changed.
+void terminal_present();
+
+// Waits up to timeout_ms (-1: no limit) for terminal input, presenting the
+// screen first; appends the DOS characters it produced to out and returns
+// true when it appended any. Handles window resizes meanwhile. Throws
+// ShutdownRequested when a shut-down signal arrives.
+bool terminal_wait_input(int timeout_ms, std::string& out);
+
+// The speaker: the terminal bell.
+void terminal_bell();
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// KORVALS2: the field service program. Takes no arguments: the environment
+// and KORVALIS.CFG are its whole configuration.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+#include "platform/host.h"
+#include "platform/terminal.h"
+#include "shell/shell.h"
+
+int main() {
+    if (!platform::terminal_open()) {
+        std::fputs("KORVALS2 must be started in a terminal.\n", stderr);
+        return 1;
+    }
+    platform::install_signal_handlers();
+
+    int status = 0;
+    const char* failure = nullptr;
+    try {
+        if (shell::start_up()) shell::main_menu();
+        shell::shut_down();
+    } catch (const platform::ShutdownRequested& request) {
+        status = 128 + request.signal_number;
+    } catch (const std::exception& e) {
+        failure = e.what();
+        status = 1;
+    } catch (...) {
+        failure = "unexpected error";
+        status = 1;
+    }
+    if (status != 0) {
+        // Interrupted: the screens were not left in order, but the machine
+        // is put back all the same.
+        try {
+            shell::restore_machine();
+        } catch (...) {
+        }
+    }
+    platform::terminal_close();
+    if (failure) std::fprintf(stderr, "KORVALS2: %s\n", failure);
+    return status;
+}

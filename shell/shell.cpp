@@ -1,0 +1,170 @@
+#include "shell/shell.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "editor/radio_config.h"
+#include "platform/video.h"
+#include "shell/config.h"
+#include "ui/fkeys.h"
+#include "ui/frame.h"
+#include "ui/messages.h"
+#include "ui/popwarn.h"
+#include "ui/screen.h"
+
+namespace shell {
+
+std::string saved_main_title;
+
+namespace {
+
+using namespace ui;
+
+constexpr size_t kMemoryReserveBytes = 19'532;
+
+// Held for the whole run and never touched: the headroom the program keeps.
+std::unique_ptr<char[]> memory_reserve;
+
+void fill_main_menu() {
+    menu_items = {
+        "MAIN MENU",
+        "F1  - HELP",
+        "F2  - SERVICE Align Remote Option",
+        "F3  - GET/SAVE/PROGRAM Codeplug Data",
+        "F4  - CHANGE/CREATE/VIEW Codeplug Data",
+        "F5  - PRINT Codeplug Data",
+        "F6  - FILE MAINTENANCE",
+        "F7  - ",
+        "F8  - ",
+        "F9  - SETUP Computer Configuration",
+        "F10 - EXIT Radio Service Software, Return to DOS",
+    };
+}
+
+void key_not_defined() {
+    show_status(false, false, 7);
+    beep();
+}
+
+void clear_screen_outlined() {
+    select_window(kFullWindow);
+    text_colour();
+    clear_window();
+    draw_outline();
+}
+
+}  // namespace
+
+bool start_up() {
+    // Scrolls whatever the terminal showed away before anything is drawn.
+    platform::tty_write(std::string(34, '\n'));
+
+    // Next: the display labels of the tone-duration parameters.
+
+    editor::codeplug_from_radio = false;
+    editor::codeplug_from_archive = false;
+    editor::codeplug_modified = false;
+
+    // Next: the radio configuration record to its defaults.
+    editor::reset_identity();
+    // Next: the shared bus error word to 0.
+    config.com_port = 1;
+
+    save_video();
+
+    // Next: the bus delay step; save and open the serial ports at 952 baud 7E1.
+
+    select_label_set(0);
+    show_cursor(false);
+
+    // Next: the disk and printer error handler.
+
+    select_window(kFullWindow);
+    clear_window();
+
+    // Next: korvalis.dft and korvalis.mdl.
+
+    // The defaults stand first, so a file that is short or unreadable
+    // leaves them rather than a record of zeros (black on black).
+    apply_config_defaults(0);
+    if (exist(kConfigFileName)) {
+        read_config();
+    } else {
+        text_colour();
+        clear_window();
+        set_border();
+        draw_outline();
+        draw_model();
+        // Next: the setup menu, so a first-time user configures the PC first.
+    }
+
+    // Next: the serial line again at 952 baud 7E1 on the configured port.
+
+    select_window(kFullWindow);
+    text_colour();
+    clear_window();
+    set_border();
+
+    // Next: the title page, waiting for a key.
+
+    reset_message_state();
+
+    memory_reserve.reset(new (std::nothrow) char[kMemoryReserveBytes]());
+    if (!memory_reserve) {
+        clear_screen_outlined();
+        no_memory(2);
+        return false;
+    }
+
+    clear_screen_outlined();
+    enter_screen(saved_main_title, "", kMainMenuRow);
+    config.backup_path = config.archive_path;
+    return true;
+}
+
+bool confirm_exit() {
+    if (editor::codeplug_modified)
+        popwarn("       !!! WARNING !!!       ", " CodePlug Modifications Have ",
+                "NOT Been PROGRAMMED or SAVED ", "      And Will Be Lost.      ", -1, kMainMenuRow);
+    else
+        popwarn("Press F10 to Exit to DOS or", "Press F2 to Continue Program", "", "", -1, kMainMenuRow);
+    return current_key == KEY_F10;
+}
+
+void main_menu() {
+    while (current_key != KEY_EXIT) {
+        screen_title.clear();
+        fill_main_menu();
+        menu_screen();
+        switch (current_key) {
+            // Each function screen joins here as it is built: F1/Shift-F1
+            // help, F2 align, F3 get/save/program, F4 change/view, F5 print,
+            // F6 file maintenance, F9 setup (and then the serial line again).
+            // Until then their keys answer as undefined keys.
+            case KEY_F10:
+            case KEY_ESC:
+                if (confirm_exit()) current_key = KEY_EXIT;
+                break;
+            default:
+                key_not_defined();
+                break;
+        }
+    }
+}
+
+void restore_machine() {
+    // Next: the saved state of both serial ports.
+    show_cursor(true);
+    restore_video();
+}
+
+void shut_down() {
+    leave_screen(saved_main_title, kMainMenuRow);
+    select_window(kFullWindow);
+    text_colour();
+    clear_window();
+    restore_machine();
+}
+
+}  // namespace shell

@@ -1,0 +1,185 @@
+// Runs a command in a private tmux server at 80 x 25 and reads its screen
+// back, as a technician's terminal would show it.
+#pragma once
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+// Quotes a text for /bin/sh.
+inline std::string sh_quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+// Runs a shell command and returns its standard output.
+inline std::string run_output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+inline std::string dist_dir() { return KORVALIS_DIST_DIR; }
+
+// A fresh temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvalis-e2e-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A copy of the program directory in a temporary directory, so a test can
+// add, damage or remove files without touching the build.
+class ProgramDir : public TempDir {
+public:
+    ProgramDir() {
+        for (const auto& entry : std::filesystem::directory_iterator(dist_dir()))
+            std::filesystem::copy(entry.path(), path() + "/" + entry.path().filename().string(),
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::copy_symlinks);
+    }
+};
+
+class TmuxSession {
+public:
+    // Starts `command` through /bin/sh in `workdir`, with `env` ("NAME=value"
+    // entries) added to the environment. The pane stays after the command
+    // ends so its exit status can be read.
+    TmuxSession(const std::string& command, const std::string& workdir,
+                const std::vector<std::string>& env = {}) {
+        static int counter = 0;
+        socket_ = "korvalis-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        std::string envs;
+        for (const auto& e : env) envs += " " + sh_quote(e);
+        const std::string inner = "cd " + sh_quote(workdir) + " && exec env" + envs + " sh -c " + sh_quote(command);
+        tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " + sh_quote(inner));
+        tmux("set-option -g remain-on-exit on");
+        tmux("set-option -g status off");
+    }
+    ~TmuxSession() { tmux("kill-server"); }
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // tmux key names: "F1", "Escape", "Enter", "S-F1", "BTab", "Up", "NPage"...
+    void send_keys(const std::string& keys) { tmux("send-keys -t main " + keys); }
+    // Sends text literally.
+    void type(const std::string& text) { tmux("send-keys -t main -l " + sh_quote(text)); }
+
+    std::vector<std::string> screen() const {
+        std::vector<std::string> rows;
+        std::istringstream in(tmux("capture-pane -p -t main"));
+        std::string line;
+        while (std::getline(in, line)) rows.push_back(line);
+        rows.resize(25);
+        return rows;
+    }
+    // Screen row, 1-based, padded to 80 columns.
+    std::string row(int n) const {
+        std::string r = screen()[n - 1];
+        if (utf8_length(r) < 80) r += std::string(80 - utf8_length(r), ' ');
+        return r;
+    }
+    std::string screen_text() const {
+        std::string all;
+        for (const auto& r : screen()) all += r + "\n";
+        return all;
+    }
+    // The screen with colour escape sequences, for checking attributes.
+    std::string screen_with_attributes() const { return tmux("capture-pane -p -e -t main"); }
+
+    // Waits until `text` is on the screen.
+    bool wait_for(const std::string& text, int timeout_ms = 5000) const {
+        return poll_until([&] { return screen_text().find(text) != std::string::npos; }, timeout_ms);
+    }
+    bool wait_gone(const std::string& text, int timeout_ms = 5000) const {
+        return poll_until([&] { return screen_text().find(text) == std::string::npos; }, timeout_ms);
+    }
+
+    bool dead() const { return query("#{pane_dead}") == "1"; }
+    // Waits for the command to end; its exit status, or -1 on time-out.
+    int wait_exit(int timeout_ms = 5000) const {
+        if (!poll_until([&] { return dead(); }, timeout_ms)) return -1;
+        return std::stoi(query("#{pane_dead_status}"));
+    }
+    int pane_pid() const { return std::stoi(query("#{pane_pid}")); }
+    // The cursor as tmux shows it: visible flag and position.
+    bool cursor_visible() const { return query("#{cursor_flag}") == "1"; }
+
+    static bool poll_until(const std::function<bool()>& done, int timeout_ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        for (;;) {
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+private:
+    std::string tmux(const std::string& args) const {
+        return run_output("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+    }
+    std::string query(const std::string& format) const {
+        std::string out = tmux("display-message -p -t main " + sh_quote(format));
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+        return out;
+    }
+    static size_t utf8_length(const std::string& s) {
+        size_t n = 0;
+        for (unsigned char c : s)
+            if ((c & 0xC0) != 0x80) ++n;
+        return n;
+    }
+
+    std::string socket_;
+};
+
+// The first child process of pid (the program started by the pane's shell).
+inline int child_of(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    int child = -1;
+    in >> child;
+    return child;
+}
+
+}  // namespace e2e

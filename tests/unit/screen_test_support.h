@@ -1,0 +1,63 @@
+// Screen tests: the toolkit draws into the in-memory cell array and reads a
+// scripted keyboard; these helpers put the program-wide state back and read
+// rows of the screen.
+#pragma once
+#include <string>
+
+#include "editor/radio_config.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+#include "shell/config.h"
+#include "ui/fkeys.h"
+#include "ui/frame.h"
+#include "ui/messages.h"
+#include "ui/popwarn.h"
+#include "ui/screen.h"
+
+namespace test {
+
+// Colour-display defaults, a blank screen, nothing typed, no pop-up open.
+inline void reset_program_state() {
+    platform::video_reset();
+    platform::key_clear();
+    while (ui::open_popup_count() > 0) ui::close_popup();
+    ui::reset_message_state();
+    shell::config = shell::Config{};
+    shell::apply_config_defaults(4);
+    shell::apply_config_defaults(2);
+    ui::select_label_set(0);
+    ui::screen_title.clear();
+    ui::escape_pressed = false;
+    ui::current_key = ui::KEY_NONE;
+    for (auto& item : ui::menu_items) item.clear();
+    ui::plain_colour();
+    ui::select_window(ui::kFullWindow);
+    editor::reset_identity();
+    editor::codeplug_modified = false;
+}
+
+// Screen row (1-based) as its 80 character bytes.
+inline std::string row_text(int row) {
+    std::string text;
+    for (int col = 0; col < platform::kScreenCols; ++col)
+        text += static_cast<char>(platform::screen_cell(col, row - 1).ch);
+    return text;
+}
+
+// Part of a row: `length` characters from 1-based column `col`.
+inline std::string text_at(int col, int row, size_t length) { return row_text(row).substr(col - 1, length); }
+
+inline uint8_t attr_at(int col, int row) { return platform::screen_cell(col - 1, row - 1).attr; }
+
+// Keys as the DOS keyboard delivers them.
+inline std::string fkey(int n) { return std::string{'\0', static_cast<char>(0x3A + n)}; }
+inline std::string ext(uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+inline const std::string kEsc = "\x1B";
+inline const std::string kEnter = "\r";
+
+inline std::string rstrip(std::string s) {
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+}  // namespace test

@@ -1,0 +1,207 @@
+#include "shell/config.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/video.h"
+
+namespace fs = std::filesystem;
+using shell::config;
+using shell::kConfigFileSize;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+void put_path(Bytes& b, size_t at, uint8_t length, std::string_view text, char filler) {
+    b[at] = length;
+    for (size_t i = 0; i < shell::ConfigPath::kPositions; ++i)
+        b[at + 1 + i] = static_cast<uint8_t>(i < text.size() ? text[i] : filler);
+}
+
+// A file image written field by field at the documented offsets, with
+// values that show a swapped field, a wrong byte order or a lost byte.
+Bytes golden_file() {
+    Bytes b(kConfigFileSize, 0);
+    b[0] = 0xEF;  // reserved word 0xBEEF
+    b[1] = 0xBE;
+    const uint8_t colours[] = {1, 2, 3, 4, 5, 6, 0x1F, 9};  // status .. background
+    std::copy(std::begin(colours), std::end(colours), b.begin() + 2);
+    put_path(b, 10, 3, "ABC", 'z');  // bytes past the length carried
+    put_path(b, 76, 22, "\\HRSS\\KORVALIS\\ARCHIVE", '\0');
+    put_path(b, 142, 255, "", 'Q');  // a length the positions cannot hold
+    b[208] = 2;  // com_port 2
+    b[209] = 0;
+    b[210] = 0x02;  // other port 0x0102
+    b[211] = 0x01;
+    return b;
+}
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/korvalis-config-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        ::setenv("KORVALIS_DRIVE_C", dir_.c_str(), 1);
+        ::unsetenv("NO_COLOR");
+        config = shell::Config{};
+    }
+    void TearDown() override {
+        platform::inject_file_error(0, 0);
+        ::unsetenv("KORVALIS_DRIVE_C");
+        ::unsetenv("NO_COLOR");
+        fs::remove_all(dir_);
+    }
+    fs::path file() const { return dir_ / "KORVALIS.CFG"; }
+    void put_file(const Bytes& b) const {
+        std::ofstream(file(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+    Bytes file_bytes() const {
+        std::ifstream in(file(), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static Bytes record_bytes() {
+        const auto a = shell::encode_config(config);
+        return Bytes(a.begin(), a.end());
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ConfigTest, ReadsEveryFieldFromItsOffset) {
+    put_file(golden_file());
+    ASSERT_EQ(shell::read_config(), 0);
+    EXPECT_EQ(config.reserved, 0xBEEF);
+    EXPECT_EQ(config.status_colour, 1);
+    EXPECT_EQ(config.outline_colour, 2);
+    EXPECT_EQ(config.text_colour, 3);
+    EXPECT_EQ(config.title_colour, 4);
+    EXPECT_EQ(config.message_colour, 5);
+    EXPECT_EQ(config.highlight_colour, 6);
+    EXPECT_EQ(config.box_colour, 0x1F);  // stored as it came, masked where used
+    EXPECT_EQ(config.background, 9);
+    EXPECT_EQ(config.spare_path.text(), "ABC");
+    EXPECT_EQ(config.archive_path.text(), "\\HRSS\\KORVALIS\\ARCHIVE");
+    EXPECT_EQ(config.backup_path.length, 255);
+    EXPECT_EQ(config.backup_path.text(), std::string(65, 'Q'));  // at most 65 used
+    EXPECT_EQ(config.com_port, 2);
+    EXPECT_EQ(config.other_port, 0x0102);
+}
+
+TEST_F(ConfigTest, RoundTripIsByteForByte) {
+    put_file(golden_file());
+    ASSERT_EQ(shell::read_config(), 0);
+    fs::remove(file());
+    ASSERT_EQ(shell::write_config(), 0);
+    EXPECT_EQ(file_bytes(), golden_file());
+}
+
+TEST_F(ConfigTest, LongerFileLoadsItsFirstRecord) {
+    Bytes longer = golden_file();
+    longer.insert(longer.end(), {0xAA, 0xBB, 0xCC});
+    put_file(longer);
+    ASSERT_EQ(shell::read_config(), 0);
+    EXPECT_EQ(record_bytes(), golden_file());
+}
+
+TEST_F(ConfigTest, MissingOrShortFileFailsAndChangesNothing) {
+    shell::apply_config_defaults(0);
+    const Bytes before = record_bytes();
+    const Bytes golden = golden_file();
+    const std::optional<Bytes> cases[] = {
+        std::nullopt,  // no file at all
+        Bytes{},
+        Bytes(golden.begin(), golden.begin() + kConfigFileSize - 1),
+    };
+    for (const auto& contents : cases) {
+        fs::remove(file());
+        if (contents) put_file(*contents);
+        EXPECT_EQ(shell::read_config(), 1) << (contents ? contents->size() : 0);
+        EXPECT_EQ(record_bytes(), before);
+    }
+}
+
+struct Colours {
+    uint8_t status, outline, text, title, message, highlight, box, background;
+    bool operator==(const Colours&) const = default;
+};
+
+Colours colours() {
+    return Colours{config.status_colour,  config.outline_colour, config.text_colour,
+                   config.title_colour,   config.message_colour, config.highlight_colour,
+                   config.box_colour,     config.background};
+}
+
+constexpr Colours kColourDisplay{15, 12, 14, 11, 15, 15, 15, 1};
+constexpr Colours kMonochrome{7, 12, 7, 15, 15, 15, 15, 0};
+
+TEST_F(ConfigTest, DefaultsByTable) {
+    const Colours untouched{};
+
+    shell::apply_config_defaults(4);
+    EXPECT_EQ(colours(), kColourDisplay);
+    shell::apply_config_defaults(3);
+    EXPECT_EQ(colours(), kMonochrome);
+    EXPECT_EQ(config.archive_path.length, 0);  // colours only
+
+    config = shell::Config{};
+    config.com_port = 2;
+    shell::apply_config_defaults(2);
+    EXPECT_EQ(colours(), untouched);  // ports and paths only
+    EXPECT_EQ(config.com_port, 1);
+    EXPECT_EQ(config.other_port, 2);
+    for (const auto* p : {&config.spare_path, &config.archive_path, &config.backup_path})
+        EXPECT_EQ(p->text(), std::string(64, ' '));
+}
+
+TEST_F(ConfigTest, NoColorDisplayGetsMonochromeDefaults) {
+    ::setenv("NO_COLOR", "1", 1);
+    shell::apply_config_defaults(0);
+    EXPECT_EQ(colours(), kMonochrome);
+    EXPECT_EQ(config.archive_path.text(), std::string(64, ' '));
+    config = shell::Config{};
+    shell::apply_config_defaults(1);
+    EXPECT_EQ(colours(), kMonochrome);
+    EXPECT_EQ(config.archive_path.length, 0);  // colours only
+}
+
+TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
+    put_file(golden_file());
+    shell::apply_config_defaults(0);
+    platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
+    EXPECT_EQ(shell::write_config(), 1);
+    EXPECT_EQ(file_bytes(), golden_file());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
+TEST_F(ConfigTest, FileThatCannotBeCreatedIsReportedOnTheScreen) {
+    ::setenv("KORVALIS_DRIVE_C", (dir_ / "gone").c_str(), 1);
+    platform::video_reset();
+    EXPECT_EQ(shell::write_config(), 1);
+    char buf[platform::kScreenCols + 1];
+    const std::string_view row = platform::screen_row_text(1, buf);
+    EXPECT_EQ(row.substr(0, 37), "fopen(CONFIG_FILENAME) returned NULL ");
+    EXPECT_EQ(platform::cursor_col(), 0);
+    EXPECT_EQ(platform::cursor_row(), 2);
+}
+
+TEST(ConfigPath, SetCutsTextAndKeepsLaterPositions) {
+    shell::ConfigPath p;
+    p.set("ABCDEF");
+    p.set("XY");
+    EXPECT_EQ(p.length, 2);
+    EXPECT_EQ(p.text(), "XY");
+    EXPECT_EQ(std::string(p.chars.data(), 6), "XYCDEF");
+    p.set(std::string(80, 'L'));
+    EXPECT_EQ(p.length, 65);
+    EXPECT_EQ(p.text(), std::string(65, 'L'));
+}
+
+}  // namespace

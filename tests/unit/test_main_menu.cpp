@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "screen_test_support.h"
+#include "shell/shell.h"
+
+namespace {
+
+using namespace ui;
+using test::attr_at;
+using test::fkey;
+using test::row_text;
+using test::text_at;
+
+// Runs the shell in a temporary current directory holding a configuration
+// file, so start-up takes the ordinary path.
+class MainMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_dir_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() / ("korvalis-menu-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+        restart();
+    }
+    // A fresh program with the default configuration on disk.
+    void restart() {
+        test::reset_program_state();
+        shell::apply_config_defaults(0);
+        ASSERT_EQ(shell::write_config(), 0);
+        ended_by_script_ = false;
+    }
+    void TearDown() override {
+        std::filesystem::current_path(old_dir_);
+        std::filesystem::remove_all(dir_);
+    }
+    // Starts the program and runs the menu until the typed keys run out.
+    void run_menu(const std::string& keys, bool modified = false) {
+        platform::key_push(keys);
+        ASSERT_TRUE(shell::start_up());
+        editor::codeplug_modified = modified;
+        try {
+            shell::main_menu();
+        } catch (const platform::KeyboardScriptEnded&) {
+            ended_by_script_ = true;
+        }
+    }
+    bool ended_by_script_ = false;
+
+private:
+    std::filesystem::path old_dir_, dir_;
+};
+
+std::string framed(const std::string& left, const std::string& right) {
+    auto pad = [](std::string s, size_t n) {
+        s.resize(n, ' ');
+        return s;
+    };
+    return "\xBA" + pad(left, 39) + "\xBA" + pad(right, 38) + "\xBA";
+}
+
+std::string body(int col, const std::string& text) {
+    std::string row(78, ' ');
+    row.replace(col - 1, text.size(), text);
+    return "\xBA" + row + "\xBA";
+}
+
+TEST_F(MainMenuTest, MainMenuMatchesCellForCell) {
+    run_menu("");
+    ASSERT_TRUE(ended_by_script_);
+    const std::string empty_body = body(1, "");
+    const std::string expected[25] = {
+        "\xC9" + std::string(39, '\xCD') + "\xCB" + std::string(38, '\xCD') + "\xBB",
+        framed("HALVERON Radio Service Software", "Select Function Key F1 - F10."),
+        framed("", ""),
+        framed("", ""),
+        framed("", ""),
+        "\xCC" + std::string(39, '\xCD') + "\xCA" + std::string(38, '\xCD') + "\xB9",
+        empty_body,
+        body(36, "MAIN MENU"),
+        body(36, std::string(9, '\xC4')),
+        empty_body,
+        body(8, "F1  - HELP"),
+        body(8, "F2  - SERVICE Align Remote Option"),
+        body(8, "F3  - GET/SAVE/PROGRAM Codeplug Data"),
+        body(8, "F4  - CHANGE/CREATE/VIEW Codeplug Data"),
+        body(8, "F5  - PRINT Codeplug Data"),
+        body(8, "F6  - FILE MAINTENANCE"),
+        body(8, "F7  - "),
+        body(8, "F8  - "),
+        body(8, "F9  - SETUP Computer Configuration"),
+        body(8, "F10 - EXIT Radio Service Software, Return to DOS"),
+        empty_body,
+        "\xD3" + std::string(78, '\xC4') + "\xBD",
+        " F1       F2       F3      F4      F5      F6      F7      F8      F9      F10  ",
+        "HELP     ALIGN     GET   CHANGE   PRINT   FILE                    SETUP    EXIT ",
+        "        REMOTE    SAVE    VIEW           MAINT.                           TO DOS",
+    };
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(row_text(row), expected[row - 1]) << "row " << row;
+
+    struct AttrCase {
+        int col, row;
+        uint8_t attr;
+    } attrs[] = {
+        {1, 1, 0x1C},   {41, 3, 0x1C},  {80, 21, 0x1C}, {40, 22, 0x1C},  // outline 12 on 1
+        {2, 2, 0x1B},                                                     // title 11 on 1
+        {42, 2, 0x1F},                                                    // message 15 on 1
+        {42, 4, 0x1F},                                                    // status 15 on 1
+        {37, 8, 0x1E},  {9, 11, 0x1E}, {60, 15, 0x1E},                    // text 14 on 1
+        {1, 23, 0x07},  {40, 24, 0x07}, {80, 25, 0x07},                   // key bar
+    };
+    for (const AttrCase& a : attrs) EXPECT_EQ(attr_at(a.col, a.row), a.attr) << a.col << "," << a.row;
+    EXPECT_FALSE(platform::cursor_shape().visible);
+}
+
+TEST_F(MainMenuTest, UndefinedKeysSayKeyNotDefinedAndBeep) {
+    const std::string keys[] = {fkey(7), fkey(8), "\r", "\t", test::ext(0x48), test::ext(0x49)};
+    for (const std::string& key : keys) {
+        restart();
+        const int beeps = beep_count();
+        run_menu(key);
+        EXPECT_EQ(text_at(42, 4, 33), "Key Not Defined.  See Menu Below.");
+        EXPECT_EQ(attr_at(42, 4), 0x1F);  // not blinking
+        EXPECT_EQ(beep_count() - beeps, 1);
+        EXPECT_EQ(text_at(37, 8, 9), "MAIN MENU");  // the menu is shown again
+    }
+}
+
+TEST_F(MainMenuTest, ExitBoxContinueAndQuit) {
+    run_menu(fkey(10));
+    EXPECT_EQ(text_at(21 + 20 - 13, 13, 27), "Press F10 to Exit to DOS or");
+    EXPECT_EQ(text_at(21 + 20 - 14, 14, 28), "Press F2 to Continue Program");
+    EXPECT_EQ(text_at(22, 16, 38), "      F2                    F10       ");
+    EXPECT_EQ(text_at(22, 17, 38), "   CONTINUE                 QUIT      ");
+    EXPECT_EQ(text_at(42, 2, 21), "Press F2 To Continue.");
+    while (open_popup_count() > 0) close_popup();
+
+    // F2 goes back to the menu; F10 then F10 leaves.
+    restart();
+    platform::key_push(fkey(10) + fkey(2) + test::kEsc + fkey(10));
+    ASSERT_TRUE(shell::start_up());
+    shell::main_menu();
+    EXPECT_EQ(current_key, KEY_EXIT);
+    EXPECT_EQ(open_popup_count(), 0);
+}
+
+TEST_F(MainMenuTest, UnsavedChangesWarnOnExit) {
+    run_menu(test::kEsc, true);
+    EXPECT_EQ(text_at(21 + 20 - 14, 13, 29), "       !!! WARNING !!!       ");
+    EXPECT_EQ(text_at(21 + 20 - 14, 14, 29), " CodePlug Modifications Have ");
+    EXPECT_EQ(text_at(21 + 20 - 14, 15, 29), "NOT Been PROGRAMMED or SAVED ");
+    EXPECT_EQ(text_at(21 + 20 - 14, 16, 29), "      And Will Be Lost.      ");
+    EXPECT_EQ(text_at(20, 19, 1), "\xC0");  // a four-line box: rows 11-19
+    while (open_popup_count() > 0) close_popup();
+}
+
+TEST_F(MainMenuTest, StartUpTakesTheArchivePathAsBackupPath) {
+    shell::config.archive_path.set("\\ARCH");
+    shell::config.backup_path.set("\\ELSEWHERE");
+    ASSERT_EQ(shell::write_config(), 0);
+    run_menu("");
+    EXPECT_EQ(shell::config.backup_path.text(), "\\ARCH");
+}
+
+TEST_F(MainMenuTest, ShutDownRestoresTheScreenFoundAtStart) {
+    platform::key_push(fkey(10) + fkey(10));
+    ASSERT_TRUE(shell::start_up());
+    shell::main_menu();
+    shell::shut_down();
+    EXPECT_TRUE(platform::cursor_shape().visible);
+    EXPECT_EQ(row_text(1), std::string(80, ' '));
+    EXPECT_EQ(attr_at(1, 1), 0x07);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// The function-key bar: the fixed key-number line and the table of label
+// rows, two label lines each, in two label sets (0 everywhere, 9 in setup).
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+constexpr std::string_view kKeyNumberLine =
+    " F1       F2       F3      F4      F5      F6      F7      F8      F9      F10";
+constexpr int kLabelSet0Rows = 22;
+constexpr int kLabelSet9Rows = 10;
+
+extern int label_set;
+extern int fkey_row;
+
+void select_label_set(int set);
+// The two label lines of a row of the current set; rows outside the set
+// are empty.
+void get_fkey_labels(int row, std::string& upper, std::string& lower);
+void draw_fkey_bar(int row);
+
+}  // namespace ui

@@ -1,0 +1,26 @@
+// The screen frame: title panel, standard menu screen, and the enter/leave
+// convention by which one screen calls another. F10 leaves one screen; Esc
+// unwinds every nested screen back to the main menu.
+#pragma once
+#include <array>
+#include <string>
+
+namespace ui {
+
+constexpr size_t kTitleMax = 40;
+
+extern std::string screen_title;
+extern bool escape_pressed;
+// Entry 0 the title, 1..10 the lines for F1..F10.
+extern std::array<std::string, 11> menu_items;
+
+void draw_title();
+void draw_model();
+void menu_screen();
+void enter_screen(std::string& saved_title, const std::string& new_title, int row);
+void leave_screen(const std::string& title, int row);
+void check_escape();
+void draw_heading(int heading);
+const char* heading_text(int heading);
+
+}  // namespace ui

@@ -1,0 +1,108 @@
+#include "ui/messages.h"
+
+#include "shell/config.h"
+#include "ui/catalogue.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+LineBuffers message_lines;
+LineBuffers status_lines;
+int last_status_number = kNothingShown;
+int last_once_status_number = kNothingShown;
+int last_field_message = kNothingShown;
+
+namespace {
+
+using shell::config;
+
+void draw_pair(int window_number, int foreground, const LineBuffers& lines) {
+    const uint8_t saved = text_attr;
+    select_window(window_number);
+    set_colour(foreground, config.background);
+    clear_window();
+    goto_xy(1, 1);
+    write_str(lines.line1);
+    goto_xy(1, 2);
+    write_str(lines.line2);
+    text_attr = saved;
+    select_window(kBodyWindow);
+}
+
+void fill(LineBuffers& lines, CatalogueEntry entry) {
+    lines.line1 = entry.line1;
+    lines.line2 = entry.line2;
+}
+
+}  // namespace
+
+void draw_message_lines() { draw_pair(kMessageWindow, config.message_colour, message_lines); }
+
+void draw_status_lines(bool blink) {
+    // Foregrounds 16-31 blink.
+    draw_pair(kStatusWindow, config.status_colour | (blink ? 0x10 : 0), status_lines);
+}
+
+void show_message(int n) {
+    if (n > 0)
+        fill(message_lines, message_entry(n));
+    else if (n == 0)
+        message_lines = LineBuffers{};
+    draw_message_lines();
+}
+
+void show_status(bool blink, bool timed, int n) {
+    if (n == last_status_number && n != -1) return;
+    if (n > 0)
+        fill(status_lines, status_entry(n));
+    else if (n == 0)
+        status_lines = LineBuffers{};
+    draw_status_lines(blink);
+    if (timed) {
+        delay(2000);
+        const LineBuffers kept = status_lines;
+        status_lines = LineBuffers{};
+        draw_status_lines();
+        status_lines = kept;
+    }
+    last_status_number = n;
+}
+
+void show_status_once(int n, bool blink, bool timed) {
+    if (n == last_once_status_number && n != -1) return;
+    show_status(blink, timed, n);
+    last_once_status_number = n;
+}
+
+void message_text(int n, std::string& line1, std::string& line2) {
+    const CatalogueEntry entry = message_entry(n);
+    line1 = entry.line1;
+    line2 = entry.line2;
+}
+
+void status_text(int n, std::string& line1, std::string& line2) {
+    const CatalogueEntry entry = status_entry(n);
+    line1 = entry.line1;
+    line2 = entry.line2;
+}
+
+void clear_status_lines() {
+    status_lines = LineBuffers{};
+    draw_status_lines();
+    last_status_number = 0;
+}
+
+void forget_shown_lines() {
+    last_status_number = kNothingShown;
+    last_field_message = kNothingShown;
+}
+
+void reset_message_state() {
+    message_lines = LineBuffers{};
+    status_lines = LineBuffers{};
+    last_status_number = kNothingShown;
+    last_once_status_number = kNothingShown;
+    last_field_message = kNothingShown;
+}
+
+}  // namespace ui

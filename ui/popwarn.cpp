@@ -1,0 +1,140 @@
+#include "ui/popwarn.h"
+
+#include <vector>
+
+#include "platform/video.h"
+#include "shell/config.h"
+#include "ui/fkeys.h"
+#include "ui/messages.h"
+#include "ui/screen.h"
+
+namespace ui {
+namespace {
+
+using shell::config;
+
+struct SavedArea {
+    int left, top, right, bottom;  // 0-based, right/bottom exclusive
+    std::vector<platform::Cell> cells;
+    int cursor_col, cursor_row;
+    platform::CursorShape cursor_shape;
+    Window window;
+};
+
+std::vector<SavedArea> saved_areas;
+
+constexpr int kRed = 4;
+constexpr int kPopupKeyRow = 10;
+
+struct Legend {
+    const char* upper;
+    const char* lower;
+    int message;
+    bool accepts_f10;
+};
+
+Legend legend_of(int kind) {
+    switch (kind) {
+        case 0: return {"                  F2                  ", "               CONTINUE               ", 3, false};
+        case 1: return {"      F2                    F10       ", "   CONTINUE                ABORT      ", 4, true};
+        case 2: return {"      F2                    F10       ", "     RETRY                 ABORT      ", 29, true};
+        default: return {"      F2                    F10       ", "   CONTINUE                 QUIT      ", 3, true};
+    }
+}
+
+void write_centred(int row, const std::string& text) {
+    goto_xy(21 - static_cast<int>(text.size() / 2), row);
+    write_str(text);
+}
+
+}  // namespace
+
+void open_popup(int left, int top, int right, int bottom) {
+    SavedArea area{left, top, right, bottom, {}, platform::cursor_col(), platform::cursor_row(),
+                   platform::cursor_shape(), window};
+    for (int row = top; row < bottom; ++row)
+        for (int col = left; col < right; ++col) area.cells.push_back(platform::screen_cell(col, row));
+    saved_areas.push_back(std::move(area));
+    set_window(left + 1, top + 1, right, bottom);
+    clear_window();
+}
+
+void close_popup() {
+    if (saved_areas.empty()) return;
+    const SavedArea area = std::move(saved_areas.back());
+    saved_areas.pop_back();
+    size_t i = 0;
+    for (int row = area.top; row < area.bottom; ++row)
+        for (int col = area.left; col < area.right; ++col, ++i)
+            platform::put_cell(col, row, area.cells[i].ch, area.cells[i].attr);
+    window = area.window;
+    platform::set_cursor(area.cursor_col, area.cursor_row);
+    platform::set_cursor_shape(area.cursor_shape);
+}
+
+int open_popup_count() { return static_cast<int>(saved_areas.size()); }
+
+void draw_box(int left, int top, int right, int bottom) {
+    open_popup(left, top, right, bottom);
+    set_colour(config.box_colour, config.background);
+    const int inner = right - left - 2;
+    goto_xy(1, 1);
+    write_str("\xDA" + std::string(inner, '\xC4') + "\xBF");  // ┌─┐
+    for (int row = 2; row <= bottom - top - 1; ++row) {
+        goto_xy(1, row);
+        write_str("\xB3");  // │
+        goto_xy(right - left, row);
+        write_str("\xB3");
+    }
+    goto_xy(1, bottom - top);
+    write_str("\xC0" + std::string(inner, '\xC4'));  // └─
+    write_corner('\xD9');                            // ┘
+    set_window(left + 2, top + 2, right - 1, bottom - 1);
+    clear_window();
+}
+
+void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
+             const std::string& line4, int kind, int row) {
+    int h = 7;
+    if (line4.empty()) {
+        h = 6;
+        if (line3.empty()) h = 5;
+    }
+    const LineBuffers kept_messages = message_lines;
+    const Legend legend = legend_of(kind);
+    show_message(legend.message);
+    clear_status_lines();
+    draw_fkey_bar(kPopupKeyRow);
+
+    draw_box(19, 10, 61, h + 12);
+    set_colour(config.highlight_colour, kRed);
+    clear_window();
+    write_centred(2, line1);
+    write_centred(3, line2);
+    if (!line3.empty()) write_centred(4, line3);
+    if (!line4.empty()) write_centred(5, line4);
+    // The lower legend line is the box's bottom border row, below the window.
+    plain_colour();
+    goto_xy(2, h);
+    write_str(legend.upper);
+    goto_xy(2, h + 1);
+    write_str(legend.lower);
+    text_colour();
+
+    for (;;) {
+        current_key = read_key();
+        if (current_key == KEY_F2 || (current_key == KEY_F10 && legend.accepts_f10)) break;
+        beep();
+        show_status(false, false, 7);
+    }
+
+    close_popup();
+    message_lines = kept_messages;
+    draw_message_lines();
+    clear_status_lines();
+    draw_fkey_bar(row);
+}
+
+void no_memory(int row) { popwarn("You Do Not Have Enough Memory", "To Run This Application", "", "", 0, row); }
+
+}  // namespace ui

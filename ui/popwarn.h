@@ -1,0 +1,25 @@
+// Pop-up areas drawn over the screen, which keep the cells beneath them, and
+// the standard warning box with up to four centred lines and a key legend.
+// Areas nest: each keeps its own saved cells, so a box opened over another
+// box (an error over help, a question over a progress box) gives the outer
+// one back intact.
+#pragma once
+#include <string>
+
+namespace ui {
+
+// Corners: 0-based column/row of the top-left cell, and the 0-based
+// column/row just past the bottom-right cell.
+void open_popup(int left, int top, int right, int bottom);
+void close_popup();
+int open_popup_count();
+void draw_box(int left, int top, int right, int bottom);
+
+// kind -1: F2 CONTINUE / F10 QUIT; 0: F2 CONTINUE only; 1: F2 CONTINUE /
+// F10 ABORT; 2: F2 RETRY / F10 ABORT. Leaves KEY_F2 or KEY_F10 in
+// current_key and draws key row `row` when it closes.
+void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
+             const std::string& line4, int kind, int row);
+void no_memory(int row);
+
+}  // namespace ui
