@@ -157,7 +157,7 @@ public:
 
 private:
     std::string tmux(const std::string& args) const {
-        return run_output("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+        return run_output("LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " " + args + " 2>/dev/null");
     }
     std::string query(const std::string& format) const {
         std::string out = tmux("display-message -p -t main " + sh_quote(format));
