@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
 #include "shell/shell.h"
@@ -22,6 +23,9 @@ int main() {
         shell::shut_down();
     } catch (const platform::ShutdownRequested& request) {
         status = 128 + request.signal_number;
+    } catch (const platform::ReturnToDos&) {
+        // The technician chose to leave from the disk or printer error box.
+        status = 3;
     } catch (const std::exception& e) {
         failure = e.what();
         status = 1;
