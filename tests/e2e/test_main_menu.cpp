@@ -87,7 +87,7 @@ TEST_F(MainMenuE2E, EscAsksToLeaveAndF2Continues) {
     EXPECT_NE(session_->screen_text().find("CONTINUE                 QUIT"), std::string::npos);
     session_->send_keys("F2");
     ASSERT_TRUE(session_->wait_gone("Press F10 to Exit to DOS or"));
-    EXPECT_EQ(session_->row(12).substr(0, 3 + 7 + 10), "║       F2  - SERVI");
+    EXPECT_EQ(session_->row(12).substr(0, 3 + 7 + 11), "║       F2  - SERVI");
     EXPECT_EQ(session_->row(24).substr(0, 4), "HELP");
 }
 
