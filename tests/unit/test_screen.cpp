@@ -127,3 +127,30 @@ TEST_F(ScreenTest, RestoreVideoClearsInTheAttributeFoundAtStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TeletypeOutput, WritesAtTheCursorAndScrollsTheWholeScreen) {
+    test::reset_program_state();
+    platform::put_cell(0, 0, 'T', 0x1E);  // top row: scrolled away below
+    platform::set_cursor(0, 23);
+    platform::tty_write("ab\bc\r\nnext\nz");
+    // The line feed on the bottom row scrolled the whole screen up one row.
+    EXPECT_EQ(test::text_at(1, 23, 2), "ac");
+    EXPECT_EQ(test::text_at(1, 24, 4), "next");
+    EXPECT_EQ(test::text_at(1, 25, 1), "z");
+    platform::tty_write(std::string(40, '\n'));
+    EXPECT_EQ(test::row_text(1), std::string(80, ' '));
+    EXPECT_EQ(platform::cursor_row(), 24);
+}
+
+TEST(TeletypeOutput, ConfigFileMessageLandsOnTheScreen) {
+    test::reset_program_state();
+    platform::set_cursor(10, 5);
+    platform::tty_write("\r\nfopen(CONFIG_FILENAME) returned NULL\r\n");
+    EXPECT_EQ(test::text_at(1, 7, 36), "fopen(CONFIG_FILENAME) returned NULL");
+    EXPECT_EQ(platform::cursor_row(), 7);
+    EXPECT_EQ(platform::cursor_col(), 0);
+}
+
+}  // namespace
