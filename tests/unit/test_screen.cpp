@@ -138,7 +138,7 @@ TEST(TeletypeOutput, WritesAtTheCursorAndScrollsTheWholeScreen) {
     // The line feed on the bottom row scrolled the whole screen up one row.
     EXPECT_EQ(test::text_at(1, 23, 2), "ac");
     EXPECT_EQ(test::text_at(1, 24, 4), "next");
-    EXPECT_EQ(test::text_at(1, 25, 1), "z");
+    EXPECT_EQ(test::text_at(5, 25, 1), "z");  // a bare line feed keeps the column
     platform::tty_write(std::string(40, '\n'));
     EXPECT_EQ(test::row_text(1), std::string(80, ' '));
     EXPECT_EQ(platform::cursor_row(), 24);
