@@ -257,32 +257,28 @@ const std::vector<TerminfoKey>& terminfo_keys() {
         auto add = [&list](const char* capname, PcKey key, unsigned modifiers) {
             if (const auto dos = dos_key(key, modifiers)) list.push_back({capname, *dos});
         };
-        // ncurses numbers the function keys in dozens: plain, Shift, Ctrl,
-        // Ctrl-Shift, Alt.
+        // ncurses counts the function keys in dozens: kf13-kf24 are the
+        // shifted ones. Beyond that terminals disagree (rxvt counts in tens),
+        // and the sequences of xterm-like terminals are read without them.
         static constexpr const char* kFunctionCaps[] = {
             "kf1",  "kf2",  "kf3",  "kf4",  "kf5",  "kf6",  "kf7",  "kf8",  "kf9",  "kf10",
             "kf11", "kf12", "kf13", "kf14", "kf15", "kf16", "kf17", "kf18", "kf19", "kf20",
-            "kf21", "kf22", "kf23", "kf24", "kf25", "kf26", "kf27", "kf28", "kf29", "kf30",
-            "kf31", "kf32", "kf33", "kf34", "kf35", "kf36", "kf37", "kf38", "kf39", "kf40",
-            "kf41", "kf42", "kf43", "kf44", "kf45", "kf46", "kf47", "kf48", "kf49", "kf50",
-            "kf51", "kf52", "kf53", "kf54", "kf55", "kf56", "kf57", "kf58", "kf59", "kf60",
+            "kf21", "kf22", "kf23", "kf24",
         };
-        static constexpr unsigned kDozen[] = {0, mod::kShift, mod::kCtrl, mod::kCtrl | mod::kShift,
-                                              mod::kAlt};
         for (size_t i = 0; i < std::size(kFunctionCaps); ++i)
-            add(kFunctionCaps[i], static_cast<PcKey>(i % 12), kDozen[i / 12]);
+            add(kFunctionCaps[i], static_cast<PcKey>(i % 12), i < 12 ? 0 : mod::kShift);
         struct Named {
             const char* capname;
             PcKey key;
             unsigned modifiers;
         };
+        // The keypad's own capabilities (ka1, kb2, ...) describe application
+        // mode, which is never asked for; its SS3 codes read as the pad's keys.
         static constexpr Named kNamed[] = {
             {"kcuu1", PcKey::Up, 0},      {"kcud1", PcKey::Down, 0},   {"kcub1", PcKey::Left, 0},
             {"kcuf1", PcKey::Right, 0},   {"khome", PcKey::Home, 0},   {"kend", PcKey::End, 0},
             {"kpp", PcKey::PgUp, 0},      {"knp", PcKey::PgDn, 0},     {"kich1", PcKey::Ins, 0},
-            {"kdch1", PcKey::Del, 0},     {"kcbt", PcKey::BackTab, 0}, {"kb2", PcKey::Centre, 0},
-            {"ka1", PcKey::Home, 0},      {"ka3", PcKey::PgUp, 0},     {"kc1", PcKey::End, 0},
-            {"kc3", PcKey::PgDn, 0},
+            {"kdch1", PcKey::Del, 0},     {"kcbt", PcKey::BackTab, 0},
             {"kri", PcKey::Up, mod::kShift},     {"kind", PcKey::Down, mod::kShift},
             {"kUP", PcKey::Up, mod::kShift},     {"kDN", PcKey::Down, mod::kShift},
             {"kLFT", PcKey::Left, mod::kShift},  {"kRIT", PcKey::Right, mod::kShift},
@@ -357,14 +353,23 @@ void KeyParser::utf8_byte(uint8_t byte, std::string& out) {
 }
 
 void KeyParser::sequence_byte(uint8_t byte, std::string& out) {
+    if (sequence_.size() == kMaxSequence) {
+        // Garbage: keep its introducer so its end is still found, and let
+        // nothing of it through.
+        sequence_.resize(3);
+        overlong_ = true;
+    }
     sequence_ += static_cast<char>(byte);
-    if (sequence_.size() > kMaxSequence) {
-        sequence_.clear();
+    const Grammar grammar = classify(sequence_);
+    if (overlong_) {
+        if (grammar == Grammar::Incomplete) return;
+        finish(std::nullopt, out);
+        if (grammar == Grammar::Broken) feed(byte, out);
         return;
     }
     const auto known = table_lookup(sequence_);
     const bool longer = table_has_longer(sequence_);
-    switch (classify(sequence_)) {
+    switch (grammar) {
         case Grammar::Complete:
             finish(known ? known : decode(sequence_), out);
             return;
@@ -388,11 +393,14 @@ void KeyParser::sequence_byte(uint8_t byte, std::string& out) {
 
 void KeyParser::finish(std::optional<DosKey> key, std::string& out) {
     sequence_.clear();
+    overlong_ = false;
     if (key) key->append_to(out);
 }
 
 void KeyParser::resolve(std::string& out) {
-    if (const auto known = table_lookup(sequence_)) {
+    if (overlong_) {
+        finish(std::nullopt, out);
+    } else if (const auto known = table_lookup(sequence_)) {
         finish(known, out);
     } else if (sequence_.size() == 1) {
         finish(DosKey::plain(kEsc), out);

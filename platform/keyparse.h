@@ -87,6 +87,7 @@ private:
 
     std::map<std::string, DosKey, std::less<>> table_;
     std::string sequence_;  // escape sequence so far, Esc included
+    bool overlong_ = false;  // sequence_ was cut down: garbage, dropped at its end
     char32_t utf8_cp_ = 0;
     int utf8_left_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -295,12 +296,14 @@ void read_input(std::string& out) {
 // the escape delay.
 int poll_timeout(int timeout_ms, uint64_t start) {
     const uint64_t now = monotonic_ms();
-    int wait = -1;
-    if (timeout_ms >= 0) wait = static_cast<int>(std::max<int64_t>(0, int64_t{timeout_ms} - int64_t(now - start)));
+    auto left = [now](uint64_t since, int limit_ms) {
+        const uint64_t passed = now - since;
+        return passed >= static_cast<uint64_t>(limit_ms) ? 0 : limit_ms - static_cast<int>(passed);
+    };
+    int wait = timeout_ms < 0 ? -1 : left(start, timeout_ms);
     if (term.parser.pending()) {
-        const int left = static_cast<int>(
-            std::max<int64_t>(0, int64_t{KeyParser::kEscapeDelayMs} - int64_t(now - term.last_byte_ms)));
-        wait = wait < 0 ? left : std::min(wait, left);
+        const int escape = left(term.last_byte_ms, KeyParser::kEscapeDelayMs);
+        wait = wait < 0 ? escape : std::min(wait, escape);
     }
     return wait;
 }
@@ -314,6 +317,9 @@ bool terminal_open() {
     save_settings(0, STDIN_FILENO);
     save_settings(1, STDOUT_FILENO);
     term.screen = newterm(nullptr, stdout, stdin);
+    // A terminal type this machine has no description of (a new emulator,
+    // a remote login) is nearly always xterm-compatible.
+    if (term.screen == nullptr) term.screen = newterm("xterm", stdout, stdin);
     if (term.screen == nullptr) {
         restore_settings();
         return false;

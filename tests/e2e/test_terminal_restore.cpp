@@ -1,0 +1,65 @@
+// A signal ends the program wherever it is and leaves the terminal as it
+// was found: the same `stty -a` settings, the cursor shown, the alternate
+// screen left. Orderly signals unwind through the program's shut-down; a
+// crash signal takes the emergency path.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <ostream>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace {
+
+struct SignalCase {
+    const char* name;
+    int signal_number;
+    bool in_exit_box;  // sent while the exit confirmation is open
+};
+
+const SignalCase kCases[] = {
+    {"SigintOnMainMenu", SIGINT, false},   {"SigtermOnMainMenu", SIGTERM, false},
+    {"SighupOnMainMenu", SIGHUP, false},   {"SigintInExitBox", SIGINT, true},
+    {"SigtermInExitBox", SIGTERM, true},   {"SighupInExitBox", SIGHUP, true},
+    {"SigsegvOnMainMenu", SIGSEGV, false},
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalRestore : public testing::TestWithParam<SignalCase> {};
+
+// The pane's shell records the terminal settings before and after the
+// program and its exit status, then stays so the pane can be inspected.
+const std::string kScript =
+    "stty -a > stty.before; ./KORVALS2.EXE; echo $? > status.txt; stty -a > stty.after; exec sleep 60";
+
+TEST_P(TerminalRestore, SignalLeavesTheTerminalAsFound) {
+    const SignalCase& c = GetParam();
+    e2e::ProgramDir dir;
+    e2e::TmuxSession session(kScript, dir.path());
+    ASSERT_TRUE(session.wait_for("MAIN MENU", 10'000)) << session.screen_text();
+    if (c.in_exit_box) {
+        session.send_keys("F10");
+        ASSERT_TRUE(session.wait_for("Press F10 to Exit to DOS")) << session.screen_text();
+    }
+    const int program = e2e::child_of(session.pane_pid());
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(kill(program, c.signal_number), 0);
+
+    ASSERT_TRUE(e2e::TmuxSession::poll_until(
+        [&] { return !e2e::read_text(dir.file("stty.after")).empty(); }, 5'000))
+        << "the program did not end\n" << session.screen_text();
+    EXPECT_EQ(e2e::read_text(dir.file("status.txt")), std::to_string(128 + c.signal_number) + "\n");
+    const std::string before = e2e::read_text(dir.file("stty.before"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(e2e::read_text(dir.file("stty.after")), before);
+    EXPECT_TRUE(session.cursor_visible());
+    // The shell's own screen is back: the program's frame is gone.
+    EXPECT_EQ(session.screen_text().find("MAIN MENU"), std::string::npos) << session.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalRestore, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Signals: an orderly shut-down is noted and wakes the waits; a crash puts
+// the remembered tty settings back before the process dies. Each case runs
+// in a child process, since a noted shut-down stays noted.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/host.h"
+
+namespace {
+
+// A pseudo-terminal: its slave side stands for a terminal or serial port.
+class Pty {
+public:
+    Pty() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+            slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    }
+    ~Pty() {
+        if (slave_ >= 0) close(slave_);
+        if (master_ >= 0) close(master_);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+    int fd() const { return slave_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+termios settings_of(int fd) {
+    termios t{};
+    tcgetattr(fd, &t);
+    return t;
+}
+
+void make_raw(int fd) {
+    termios t = settings_of(fd);
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+}
+
+bool same_modes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Child bodies: each ends the child with 0 when all held, else 1.
+[[noreturn]] void raise_and_check_noted(int sig) {
+    platform::install_signal_handlers();
+    raise(sig);
+    pollfd wake{platform::shutdown_wake_fd(), POLLIN, 0};
+    const bool woken = poll(&wake, 1, 0) == 1;
+    int thrown = 0;
+    try {
+        platform::check_shutdown();
+    } catch (const platform::ShutdownRequested& request) {
+        thrown = request.signal_number;
+    }
+    std::_Exit(woken && platform::shutdown_pending() && thrown == sig ? 0 : 1);
+}
+
+[[noreturn]] void signal_during_sleep() {
+    platform::install_signal_handlers();
+    std::thread sender([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill(getpid(), SIGTERM);
+    });
+    sender.detach();
+    const uint64_t start = platform::monotonic_ms();
+    int thrown = 0;
+    try {
+        platform::sleep_ms(10'000);
+    } catch (const platform::ShutdownRequested& request) {
+        thrown = request.signal_number;
+    }
+    std::_Exit(thrown == SIGTERM && platform::monotonic_ms() - start < 2'000 ? 0 : 1);
+}
+
+void crash_with_ttys_changed(int sig, int kept, int forgotten) {
+    platform::remember_tty_settings(kept);
+    platform::remember_tty_settings(forgotten);
+    platform::forget_tty_settings(forgotten);
+    platform::install_signal_handlers();
+    make_raw(kept);
+    make_raw(forgotten);
+    raise(sig);
+}
+
+TEST(HostSignalsDeathTest, ShutdownSignalIsNotedAndWakesTheWaits) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        EXPECT_EXIT(raise_and_check_noted(sig), testing::ExitedWithCode(0), "") << strsignal(sig);
+}
+
+TEST(HostSignalsDeathTest, SignalDuringAWaitEndsItAtOnce) {
+    EXPECT_EXIT(signal_during_sleep(), testing::ExitedWithCode(0), "");
+}
+
+TEST(HostSignalsDeathTest, CrashPutsBackRememberedTtysAndDiesOfTheSignal) {
+    GTEST_FLAG_SET(death_test_style, "fast");  // the child must share the ptys
+    Pty kept, forgotten;
+    ASSERT_GE(kept.fd(), 0);
+    ASSERT_GE(forgotten.fd(), 0);
+    const termios original = settings_of(kept.fd());
+    for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+        tcsetattr(kept.fd(), TCSANOW, &original);
+        tcsetattr(forgotten.fd(), TCSANOW, &original);
+        EXPECT_EXIT(crash_with_ttys_changed(sig, kept.fd(), forgotten.fd()), testing::KilledBySignal(sig), "")
+            << strsignal(sig);
+        EXPECT_TRUE(same_modes(settings_of(kept.fd()), original)) << strsignal(sig);
+        EXPECT_FALSE(same_modes(settings_of(forgotten.fd()), original)) << strsignal(sig);
+    }
+}
+
+}  // namespace
