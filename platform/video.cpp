@@ -25,6 +25,15 @@ bool on_screen(int col, int row) {
 
 void changed() { ++video.generation; }
 
+// Cuts a rectangle (0-based, inclusive) to the screen; false when nothing is left.
+bool clip(int& left, int& top, int& right, int& bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, kScreenCols - 1);
+    bottom = std::min(bottom, kScreenRows - 1);
+    return left <= right && top <= bottom;
+}
+
 }  // namespace
 
 Cell screen_cell(int col, int row) {
@@ -39,21 +48,14 @@ void put_cell(int col, int row, uint8_t ch, uint8_t attr) {
 }
 
 void fill_rect(int left, int top, int right, int bottom, uint8_t attr) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, kScreenCols - 1);
-    bottom = std::min(bottom, kScreenRows - 1);
+    if (!clip(left, top, right, bottom)) return;
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c) video.cells[r][c] = Cell{' ', attr};
     changed();
 }
 
 void scroll_up(int left, int top, int right, int bottom, uint8_t attr) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, kScreenCols - 1);
-    bottom = std::min(bottom, kScreenRows - 1);
-    if (left > right || top > bottom) return;
+    if (!clip(left, top, right, bottom)) return;
     for (int r = top; r < bottom; ++r)
         for (int c = left; c <= right; ++c) video.cells[r][c] = video.cells[r + 1][c];
     for (int c = left; c <= right; ++c) video.cells[bottom][c] = Cell{' ', attr};
