@@ -10,6 +10,7 @@
 #include "shell/config.h"
 #include "ui/fkeys.h"
 #include "ui/frame.h"
+#include "ui/link_timer.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -20,6 +21,7 @@ namespace test {
 inline void reset_program_state() {
     platform::video_reset();
     platform::key_clear();
+    ui::stop_link_timer();
     while (ui::open_popup_count() > 0) ui::close_popup();
     ui::reset_message_state();
     shell::config = shell::Config{};
