@@ -5,8 +5,11 @@
 #include <new>
 
 #include "editor/radio_config.h"
+#include "editor/remote_labels.h"
 #include "platform/video.h"
 #include "shell/config.h"
+#include "shell/product_files.h"
+#include "ui/critical_error.h"
 #include "ui/fkeys.h"
 #include "ui/frame.h"
 #include "ui/messages.h"
@@ -60,13 +63,14 @@ bool start_up() {
     // Scrolls whatever the terminal showed away before anything is drawn.
     platform::tty_write(std::string(34, '\n'));
 
-    // Next: the display labels of the tone-duration parameters.
+    editor::build_duration_labels();
 
     editor::codeplug_from_radio = false;
     editor::codeplug_from_archive = false;
     editor::codeplug_modified = false;
 
-    // Next: the radio configuration record to its defaults.
+    editor::reset_codeplug();
+    editor::reset_remote_option();
     editor::reset_identity();
     // Next: the shared bus error word to 0.
     config.com_port = 1;
@@ -78,12 +82,13 @@ bool start_up() {
     select_label_set(0);
     show_cursor(false);
 
-    // Next: the disk and printer error handler.
+    install_critical_handler();
 
     select_window(kFullWindow);
     clear_window();
 
-    // Next: korvalis.dft and korvalis.mdl.
+    read_defaults_file();
+    read_model_file();
 
     // The defaults stand first, so a file that is short or unreadable
     // leaves them rather than a record of zeros (black on black).
@@ -106,7 +111,7 @@ bool start_up() {
     clear_window();
     set_border();
 
-    // Next: the title page, waiting for a key.
+    show_title_page();
 
     reset_message_state();
 

@@ -20,8 +20,9 @@ protected:
         session_ = std::make_unique<TmuxSession>(
             "stty -a > stty.before; ./KORVALIS; echo $? > status; stty -a > stty.after; sleep 60",
             dir_.path());
+        ASSERT_TRUE(session_->wait_for("Press any key to continue")) << session_->screen_text();
+        session_->send_keys("Enter");
         ASSERT_TRUE(session_->wait_for("Select Function Key F1 - F10.")) << session_->screen_text();
-        // The title page waits for a key before the menu; none is shipped yet.
     }
     // Waits until the program has ended; its exit status.
     int finished() {

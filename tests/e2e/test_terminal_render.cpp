@@ -43,7 +43,7 @@ TEST(TerminalRender, BrightForegroundsAsTheTerminalAllows) {
     e2e::ProgramDir dir;
     for (const ColourCase& c : kCases) {
         e2e::TmuxSession session("./KORVALS2.EXE", dir.path(), {std::string("TERM=") + c.term});
-        ASSERT_TRUE(session.wait_for("MAIN MENU", 10'000)) << c.term;
+        ASSERT_TRUE(session.wait_for_main_menu()) << c.term;
         const std::string shown = session.screen_with_attributes();
         EXPECT_TRUE(has_colour(shown, kBasicColour)) << c.term;
         EXPECT_EQ(has_colour(shown, kBrightColour), c.bright) << c.term;
@@ -54,7 +54,7 @@ TEST(TerminalRender, BrightForegroundsAsTheTerminalAllows) {
 TEST(TerminalRender, NoColorGivesAttributesOnly) {
     e2e::ProgramDir dir;
     e2e::TmuxSession session("./KORVALS2.EXE", dir.path(), {"NO_COLOR=1"});
-    ASSERT_TRUE(session.wait_for("MAIN MENU", 10'000));
+    ASSERT_TRUE(session.wait_for_main_menu());
     const std::string shown = session.screen_with_attributes();
     EXPECT_FALSE(has_colour(shown, kBasicColour));
     EXPECT_FALSE(has_colour(shown, kBrightColour));
@@ -64,7 +64,7 @@ TEST(TerminalRender, NoColorGivesAttributesOnly) {
 TEST(TerminalRender, SmallWindowAsksToEnlargeAndIgnoresKeys) {
     e2e::ProgramDir dir;
     e2e::TmuxSession session("./KORVALS2.EXE", dir.path());
-    ASSERT_TRUE(session.wait_for("MAIN MENU", 10'000));
+    ASSERT_TRUE(session.wait_for_main_menu());
     const std::string full_screen = session.screen_text();
 
     resize(session, 70, 20);
@@ -77,7 +77,7 @@ TEST(TerminalRender, SmallWindowAsksToEnlargeAndIgnoresKeys) {
 
     resize(session, 80, 25);
     ASSERT_TRUE(session.wait_gone("Please enlarge"));
-    ASSERT_TRUE(session.wait_for("MAIN MENU"));
+    ASSERT_TRUE(session.wait_for_main_menu());
     EXPECT_EQ(session.screen_text(), full_screen);
 }
 

@@ -38,7 +38,7 @@ TEST_P(TerminalRestore, SignalLeavesTheTerminalAsFound) {
     const SignalCase& c = GetParam();
     e2e::ProgramDir dir;
     e2e::TmuxSession session(kScript, dir.path());
-    ASSERT_TRUE(session.wait_for("MAIN MENU", 10'000)) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_main_menu()) << session.screen_text();
     if (c.in_exit_box) {
         session.send_keys("F10");
         ASSERT_TRUE(session.wait_for("Press F10 to Exit to DOS")) << session.screen_text();

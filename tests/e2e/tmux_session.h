@@ -136,6 +136,21 @@ public:
         return poll_until([&] { return screen_text().find(text) == std::string::npos; }, timeout_ms);
     }
 
+    // Passes the title page the program shows at start and waits for the
+    // main menu.
+    bool wait_for_main_menu(int timeout_ms = 10'000) {
+        const bool titled = poll_until(
+            [&] {
+                const std::string text = screen_text();
+                return text.find("Press any key to continue") != std::string::npos ||
+                       text.find("MAIN MENU") != std::string::npos;
+            },
+            timeout_ms);
+        if (!titled) return false;
+        if (screen_text().find("MAIN MENU") == std::string::npos) send_keys("Enter");
+        return wait_for("MAIN MENU", timeout_ms);
+    }
+
     bool dead() const { return query("#{pane_dead}") == "1"; }
     // Waits for the command to end; its exit status, or -1 on time-out.
     int wait_exit(int timeout_ms = 5000) const {

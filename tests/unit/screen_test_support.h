@@ -4,10 +4,12 @@
 #pragma once
 #include <string>
 
+#include "archive/line_file.h"
 #include "editor/radio_config.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "shell/config.h"
+#include "shell/product_files.h"
 #include "ui/fkeys.h"
 #include "ui/frame.h"
 #include "ui/link_timer.h"
@@ -34,8 +36,13 @@ inline void reset_program_state() {
     for (auto& item : ui::menu_items) item.clear();
     ui::plain_colour();
     ui::select_window(ui::kFullWindow);
+    editor::radio_config = editor::RadioConfig{};
+    editor::reset_codeplug();
+    editor::reset_remote_option();
     editor::reset_identity();
     editor::codeplug_modified = false;
+    shell::model_table.clear();
+    archive::reset_line_files();
 }
 
 // Screen row (1-based) as its 80 character bytes.

@@ -14,6 +14,9 @@ using test::fkey;
 using test::row_text;
 using test::text_at;
 
+// The key that takes the title page away.
+const std::string kTitleKey = " ";
+
 // Runs the shell in a temporary current directory holding a configuration
 // file, so start-up takes the ordinary path.
 class MainMenuTest : public ::testing::Test {
@@ -38,7 +41,7 @@ protected:
     }
     // Starts the program and runs the menu until the typed keys run out.
     void run_menu(const std::string& keys, bool modified = false) {
-        platform::key_push(keys);
+        platform::key_push(kTitleKey + keys);
         ASSERT_TRUE(shell::start_up());
         editor::codeplug_modified = modified;
         try {
@@ -139,7 +142,7 @@ TEST_F(MainMenuTest, ExitBoxContinueAndQuit) {
 
     // F2 goes back to the menu; F10 then F10 leaves.
     restart();
-    platform::key_push(fkey(10) + fkey(2) + test::kEsc + fkey(10));
+    platform::key_push(kTitleKey + fkey(10) + fkey(2) + test::kEsc + fkey(10));
     ASSERT_TRUE(shell::start_up());
     shell::main_menu();
     EXPECT_EQ(current_key, KEY_EXIT);
@@ -165,7 +168,7 @@ TEST_F(MainMenuTest, StartUpTakesTheArchivePathAsBackupPath) {
 }
 
 TEST_F(MainMenuTest, ShutDownRestoresTheScreenFoundAtStart) {
-    platform::key_push(fkey(10) + fkey(10));
+    platform::key_push(kTitleKey + fkey(10) + fkey(10));
     ASSERT_TRUE(shell::start_up());
     shell::main_menu();
     shell::shut_down();
