@@ -1,3 +1,4 @@
+#include "file_test_support.h"
 #include "ui/critical_error.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ using test::text_at;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::slurp;
 
 // Screen column of a text centred on the box's inside (columns 16-65).
 int centred_col(const std::string& text) { return 15 + 26 - static_cast<int>(text.size() / 2); }

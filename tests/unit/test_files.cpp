@@ -1,3 +1,4 @@
+#include "file_test_support.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,8 @@ using platform::FileOp;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spit(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using test::slurp;
+using test::spit;
 
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> names;

@@ -1,3 +1,4 @@
+#include "file_test_support.h"
 #include "archive/line_file.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,8 @@ using namespace archive;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using test::slurp;
+using test::spit;
 
 // Drive C: on a fresh temporary directory.
 class LineFileTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_test_support.h"
 #include "platform/clock.h"
 #include "platform/printer.h"
 #include "print/printer.h"
@@ -24,10 +25,7 @@ using test::text_at;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::slurp;
 
 const std::string kRule = "  " + std::string(77, '-') + "\r\n";
 

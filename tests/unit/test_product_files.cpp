@@ -1,3 +1,4 @@
+#include "file_test_support.h"
 #include "shell/product_files.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,8 @@ using shell::model_table;
 
 namespace {
 
-void spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::slurp;
+using test::spit;
 
 // Lines of a DOS file, each ended by ";" and CR LF.
 std::string dos_lines(const std::vector<std::string>& lines) {
