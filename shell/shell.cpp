@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "bus/stx_com.h"
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
 #include "platform/video.h"
@@ -50,6 +51,9 @@ void key_not_defined() {
     beep();
 }
 
+// The line for a radio's first contact (952 baud, 7E1) on the configured port.
+void program_serial_line() { bus::set_line(bus::kRadioSlow.baud, bus::kRadioSlow.line_control); }
+
 void clear_screen_outlined() {
     select_window(kFullWindow);
     text_colour();
@@ -72,12 +76,14 @@ bool start_up() {
     editor::reset_codeplug();
     editor::reset_remote_option();
     editor::reset_identity();
-    // Next: the shared bus error word to 0.
+    bus::bus_error = 0;
     config.com_port = 1;
 
     save_video();
 
-    // Next: the bus delay step; save and open the serial ports at 952 baud 7E1.
+    // The bus delay step is a fixed 0.75 ms on the monotonic clock: nothing
+    // to calibrate.
+    bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
 
     select_label_set(0);
     show_cursor(false);
@@ -104,7 +110,7 @@ bool start_up() {
         // Next: the setup menu, so a first-time user configures the PC first.
     }
 
-    // Next: the serial line again at 952 baud 7E1 on the configured port.
+    program_serial_line();
 
     select_window(kFullWindow);
     text_colour();
@@ -125,6 +131,8 @@ bool start_up() {
     clear_screen_outlined();
     enter_screen(saved_main_title, "", kMainMenuRow);
     config.backup_path = config.archive_path;
+    // A port that could not be taken is told now, where nothing wipes it.
+    bus::show_port_problem();
     return true;
 }
 
@@ -145,7 +153,8 @@ void main_menu() {
         switch (current_key) {
             // Each function screen joins here as it is built: F1/Shift-F1
             // help, F2 align, F3 get/save/program, F4 change/view, F5 print,
-            // F6 file maintenance, F9 setup (and then the serial line again).
+            // F6 file maintenance, F9 setup (and then program_serial_line
+            // and show_port_problem, even when nothing was changed).
             // Until then their keys answer as undefined keys.
             case KEY_F10:
             case KEY_ESC:
@@ -159,7 +168,7 @@ void main_menu() {
 }
 
 void restore_machine() {
-    // Next: the saved state of both serial ports.
+    bus::restore_ports();
     show_cursor(true);
     restore_video();
 }
