@@ -86,6 +86,12 @@ void Box::on_input(const Bytes& chars, const LineSettings& line, TimePoint now)
         last_char_ = now;
 
         if (c == request_lead) {
+            // A unit still sending (a stalled reply) stops when the program
+            // starts a new request: the box echoes the new one at once.
+            if (const auto due = output_.next_due(); due && *due > now) {
+                output_.clear();
+                trace_.event(now, "unsent reply dropped: a new request began");
+            }
             request_speed_ = speed;
             request_index_ = 0;
             // A garble that never reached its character waits for this request.

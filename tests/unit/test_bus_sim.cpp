@@ -281,9 +281,7 @@ TEST_F(BusOnSim, SlowReplyIsAnInterCharacterDelayAndTheTraceShowsIt) {
     sim.command("slow 1");
     bus::BusBuffer buffer{};
     uint16_t error = 0xFFFF;
-    // What the later attempts meet depends on the rest of the stalled reply
-    // (the simulator holds the box's echo back behind it); the first
-    // attempt is the one this fault is about.
+    // The first attempt is the one this fault is about.
     bus::bus_transact(0, bus::OPEN_1, 0, 0, buffer, error);
     bus::reset_trace();
 
@@ -298,6 +296,19 @@ TEST_F(BusOnSim, SlowReplyIsAnInterCharacterDelayAndTheTraceShowsIt) {
     const std::string& reply = lines[1];
     EXPECT_NE(reply.find(" 9600 8N1 reply 1C 30 30 32 31"), std::string::npos) << reply;
     EXPECT_NE(reply.find("| error 3 #3 - Inter-Packet Delay Violation"), std::string::npos) << reply;
+}
+
+TEST_F(BusOnSim, EveryAttemptMeetingAStalledReplyIsCodeThree) {
+    ASSERT_NO_FATAL_FAILURE(start_at_board());
+    // A new request breaks off the stalled reply, as on the wire: each of
+    // the three attempts sees its echo and then the stall.
+    sim.command("slow 3");
+    bus::BusBuffer buffer{};
+    uint16_t error = 0;
+    bus::bus_attempts = 0;
+    bus::bus_transact(0, bus::OPEN_1, 0, 0, buffer, error);
+    EXPECT_EQ(error, 3);
+    EXPECT_EQ(bus::bus_attempts, 3u);
 }
 
 TEST_F(BusOnSim, TraceShowsEveryCharacterOfAGoodExchange) {
