@@ -13,6 +13,7 @@
 #include "ui/critical_error.h"
 #include "ui/fkeys.h"
 #include "ui/frame.h"
+#include "ui/help.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -26,6 +27,7 @@ namespace {
 using namespace ui;
 
 constexpr size_t kMemoryReserveBytes = 19'532;
+constexpr int kMainMenuHelpTopic = 1000;
 
 // Held for the whole run and never touched: the headroom the program keeps.
 std::unique_ptr<char[]> memory_reserve;
@@ -151,11 +153,16 @@ void main_menu() {
         fill_main_menu();
         menu_screen();
         switch (current_key) {
-            // Each function screen joins here as it is built: F1/Shift-F1
-            // help, F2 align, F3 get/save/program, F4 change/view, F5 print,
-            // F6 file maintenance, F9 setup (and then program_serial_line
-            // and show_port_problem, even when nothing was changed).
-            // Until then their keys answer as undefined keys.
+            case KEY_F1:
+            case KEY_SHIFT_F1:
+                help(kMainMenuHelpTopic, kMainMenuRow);
+                current_key = KEY_NONE;
+                break;
+            // Each function screen joins here as it is built: F2 align, F3
+            // get/save/program, F4 change/view, F5 print, F6 file
+            // maintenance, F9 setup (and then program_serial_line and
+            // show_port_problem, even when nothing was changed). Until then
+            // their keys answer as undefined keys.
             case KEY_F10:
             case KEY_ESC:
                 if (confirm_exit()) current_key = KEY_EXIT;

@@ -1,0 +1,43 @@
+// The help viewer: F1 on any screen opens the help for that screen's topic
+// from KORVALIS.HLP in the current directory, drawn in a pop-up area over
+// the body, page by page, with the keyboard help (F2) and the status
+// message help (F9) a key away, and the topic printed on request (F5).
+// Shift-F1 opens the keyboard help itself.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ui/help_file.h"
+
+namespace ui {
+
+constexpr std::string_view kHelpFileName = "KORVALIS.HLP";
+constexpr int kKeyboardHelpTopic = 1300;
+constexpr int kStatusHelpTopic = 9200;
+// For this topic F5 prints the screen instead of the topic's text.
+constexpr int kScreenPrintTopic = 1901;
+// The help screen's own key row (KEYBOARD HELP, PRINT HELP, STATUS HELP,
+// EXIT HELP) in either label set.
+constexpr int kHelpKeyRow = 1;
+
+// The help screen for `topic`; `row` is the caller's key row, drawn again
+// on the way out. The caller's body, title, key bar and message lines are
+// as they were afterwards; the status lines are empty. Entered with
+// Shift-F1 (in current_key) it shows the keyboard help.
+void help(int topic, int row);
+
+// The viewer proper: shows the topic until F10 or Esc and returns the key
+// that ended it (KEY_F10; Esc is reported as F10, it leaves the help only).
+// nullopt when the help file or the topic is missing (a status line says
+// which).
+std::optional<uint8_t> view_topic(int topic);
+
+// Prints the pages of a topic of `file` under the help print header, two
+// pages to a sheet, when the printer is ready; the key row of the help
+// screen comes back at the end.
+void print_topic(std::span<const uint8_t> file, const std::vector<HelpPage>& pages);
+
+}  // namespace ui
