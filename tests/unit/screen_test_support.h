@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "archive/archive_index.h"
 #include "archive/line_file.h"
 #include "editor/radio_config.h"
 #include "platform/keyboard.h"
@@ -43,6 +44,7 @@ inline void reset_program_state() {
     editor::codeplug_modified = false;
     shell::model_table.clear();
     archive::reset_line_files();
+    archive::reset_archive_index();
 }
 
 // Screen row (1-based) as its 80 character bytes.

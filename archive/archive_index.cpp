@@ -1,0 +1,164 @@
+#include "archive/archive_index.h"
+
+#include <algorithm>
+
+#include "archive/archive_file.h"
+#include "archive/archive_io.h"
+#include "archive/line_file.h"
+#include "archive/text_form.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "ui/messages.h"
+
+namespace archive {
+
+ArchiveIndex archive_index;
+
+namespace {
+
+// The entry's lines in file order, with their declared lengths and the
+// width the reader pads them to (0: kept as read).
+struct EntryLine {
+    std::string ArchiveEntry::*field;
+    size_t width;
+    size_t padded;
+};
+
+constexpr EntryLine kEntryLines[] = {
+    {&ArchiveEntry::file_name, entry_width::file_name, 0},
+    {&ArchiveEntry::model, entry_width::text, entry_width::text},
+    {&ArchiveEntry::serial, entry_width::text, 0},
+    {&ArchiveEntry::customer, entry_width::customer, entry_width::customer},
+    {&ArchiveEntry::date, entry_width::date, 0},
+    {&ArchiveEntry::station_text, entry_width::text, entry_width::text},
+    {&ArchiveEntry::band_text, entry_width::text, entry_width::text},
+    {&ArchiveEntry::remote_text, entry_width::text, entry_width::text},
+};
+
+std::string_view without_absent_characters(std::string_view serial) {
+    while (!serial.empty() && (serial.back() == ' ' || serial.back() == '\0')) serial.remove_suffix(1);
+    return serial;
+}
+
+bool safe_in_name(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F) return false;
+    return std::string_view("\\/:*?\"<>|.").find(c) == std::string_view::npos;
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+int clamp_count(int count) { return std::clamp(count, 0, kArchiveSlots); }
+
+}  // namespace
+
+void reset_archive_index() { archive_index = ArchiveIndex{}; }
+
+// ---- The file form ----
+
+std::vector<std::string> encode_archive_index(const ArchiveIndex& index) {
+    const int count = clamp_count(index.count);
+    std::vector<std::string> lines{right_justified(count, 3)};
+    for (int slot = 1; slot <= count; ++slot)
+        for (const EntryLine& line : kEntryLines) lines.push_back(index.entry[slot].*line.field);
+    return lines;
+}
+
+ArchiveIndex decode_archive_index(std::span<const std::string> values) {
+    ArchiveIndex index;
+    LineCursor cursor(values);
+    const int count = clamp_count(decode_signed(cursor.take()));
+    for (int slot = 1; slot <= count; ++slot) {
+        ArchiveEntry entry;
+        for (const EntryLine& line : kEntryLines) {
+            std::string text = cursor.take(line.width);
+            if (text.size() < line.padded) text.resize(line.padded, ' ');
+            entry.*line.field = std::move(text);
+        }
+        if (cursor.past_end()) break;
+        index.entry[slot] = std::move(entry);
+        index.count = slot;
+    }
+    return index;
+}
+
+int read_archive_index(std::string_view path) {
+    reset_archive_index();
+    const int opened = line_open_read(path, kIndexFileName);
+    if (opened == kLineDiskFull) archive_index.unread_path = std::string(path);
+    if (opened != kLineOpened) return 0;
+    const std::vector<std::string> values = read_line_values();
+    line_close_read();
+    archive_index = decode_archive_index(values);
+    return archive_index.count;
+}
+
+bool write_archive_index(std::string_view path) {
+    if (archive_index.unread_path == path) {
+        ui::status_lines.line2 = "Disk is full";
+        return false;
+    }
+    if (line_open_write(path, kIndexFileName) != kLineOpened) return false;
+    for (const std::string& line : encode_archive_index(archive_index)) line_write(line);
+    if (line_close_write()) return true;
+    ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
+    return false;
+}
+
+// ---- Names ----
+
+std::string make_archive_name(std::string_view serial) {
+    std::string name = "BXXXXXXX.XXX";
+    const std::string_view present = without_absent_characters(serial).substr(0, 10);
+    for (size_t i = 0; i < present.size(); ++i) {
+        const size_t position = i < 7 ? 1 + i : 2 + i;  // past the "B", then past the "."
+        name[position] = safe_in_name(present[i]) ? present[i] : '_';
+    }
+    return name;
+}
+
+bool same_serial(std::string_view a, std::string_view b) {
+    return without_absent_characters(a) == without_absent_characters(b);
+}
+
+int name_clash_slot(const ArchiveIndex& index, std::string_view name, std::string_view serial) {
+    for (int slot = 1; slot <= clamp_count(index.count); ++slot) {
+        const ArchiveEntry& e = index.entry[slot];
+        if (same_name(e.file_name, name) && !same_serial(e.serial, serial)) return slot;
+    }
+    return 0;
+}
+
+void show_name_clash(const ArchiveIndex& index, int slot) {
+    if (slot < 1 || slot > kArchiveSlots) return;
+    const std::string other(without_absent_characters(index.entry[slot].serial));
+    show_archive_status("File Name Taken By Serial", other, true);
+}
+
+// ---- Entries ----
+
+ArchiveEntry describe_codeplug(const editor::RadioConfig& record) {
+    ArchiveEntry entry;
+    entry.model = record.model_number;
+    entry.station_text = cut(encode_archive_text(record).station_kind, entry_width::text);
+    entry.band_text = band_description(record.band, (record.trunked & 1) != 0);
+    entry.remote_text = " ";
+    if (record.remote_installed == 1) {
+        switch (record.remote_type) {
+            case editor::REMOTE_TONE: entry.remote_text = "TONE"; break;
+            case editor::REMOTE_DC: entry.remote_text = "DC"; break;
+            case editor::REMOTE_DIGITAL: entry.remote_text = "DIGITAL"; break;
+            default: break;
+        }
+    }
+    return entry;
+}
+
+std::string save_date_text() { return date_text(platform::dos_date()); }
+
+}  // namespace archive

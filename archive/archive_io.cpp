@@ -1,0 +1,25 @@
+#include "archive/archive_io.h"
+
+#include "archive/line_file.h"
+#include "ui/messages.h"
+#include "ui/screen.h"
+
+namespace archive {
+
+std::vector<std::string> read_line_values() {
+    std::vector<std::string> values;
+    for (;;) {
+        std::string value = line_read();
+        if (line_end_of_file()) break;
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+void show_archive_status(std::string_view line1, std::string_view line2, bool with_beep) {
+    ui::status_lines = {std::string(line1), std::string(line2)};
+    ui::show_status(false, false, -1);
+    if (with_beep) ui::beep();
+}
+
+}  // namespace archive

@@ -1,0 +1,124 @@
+// The modes of a codeplug as text: the mode block of an archive file, and
+// the two mode page files korvals1.tmp and korvals2.tmp through which a
+// codeplug of more than 55 modes is held, one page of 55 slots in memory at
+// a time.
+//
+// A mode block holds, for each slot of the page in memory:
+//   M1  the mode name on a trunked station, else the mode number (3 chars)
+//   M2  "C0" conventional, "T1" / "T2" trunked
+//   a trunked mode:      M3 system ID, M4 subfleet
+//   a conventional mode: M3 "E"/"D", M4 RX and M5 TX frequency (MHz),
+//                        M6 RX and M7 TX squelch code, M8 RX and M9 TX
+//                        squelch type text
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/text_form.h"
+#include "editor/radio_config.h"
+
+namespace archive {
+
+// ---- Mode texts ----
+
+// The texts of one mode slot, line by line.
+struct ModeText {
+    std::string name;          // M1
+    std::string type;          // M2
+    std::string system_id;     // M3 of a trunked mode
+    std::string subfleet;      // M4 of a trunked mode
+    std::string enable;        // M3 of a conventional mode
+    std::string rx_frequency;  // M4
+    std::string tx_frequency;  // M5
+    std::string rx_code;       // M6
+    std::string tx_code;       // M7
+    std::string rx_type;       // M8
+    std::string tx_type;       // M9
+
+    bool conventional() const { return type == "C0"; }
+};
+
+using ModeTexts = editor::SlotArray<ModeText>;
+
+// Declared lengths of the mode lines; a longer value read is cut to them.
+namespace mode_width {
+constexpr size_t name = 7;
+constexpr size_t system_id = 5;
+constexpr size_t subfleet = 3;
+constexpr size_t frequency = 11;
+constexpr size_t code = 5;
+constexpr size_t type = 10;
+}  // namespace mode_width
+
+// Slots 1..n of the page in memory as text; slots above n stay empty.
+ModeTexts encode_mode_text(const editor::RadioConfig& record, int n);
+
+// Slots 1..n from their texts. A trunked mode has no conventional lines:
+// its conventional fields take their reset values. A squelch type text
+// that names no type leaves the slot's type as it was.
+void decode_mode_text(const ModeTexts& texts, int n, editor::RadioConfig& record);
+
+// The M1 text of a mode number: the three low decimal digits, blank-filled
+// (7 is "  7", 1005 is "005").
+std::string mode_number_text(int mode_number);
+
+// The squelch type a text names, by the file's rule: a text containing
+// "DCQ" is DCQ, else one containing "TCQ" TCQ, else one containing
+// "Carrier" carrier; then the exact texts "CSQ", "TCQ", "INV. DCQ" and "DCQ"
+// give their own types. Any other text leaves `type` as it is.
+uint8_t decode_squelch_type(std::string_view text, uint8_t type);
+
+// ---- Mode blocks ----
+
+// Modes of the page that begins after mode `first` (0 for page 1, 55 for
+// page 2): mode_count - first, cut to 0..55; none for a mode count above
+// 110, which the files do not support.
+int block_mode_count(int mode_count, int first);
+
+// The lines of the modes of slots 1..n.
+std::vector<std::string> encode_mode_block(const editor::RadioConfig& record, int n);
+// Reads n modes into slots 1..n; `record.trunked` says what M1 holds.
+// False when the values end before the last mode is complete.
+bool decode_mode_block(LineCursor& cursor, int n, editor::RadioConfig& record);
+
+// Every per-mode field of the 55 slots to its reset value.
+void clear_mode_slots(editor::RadioConfig& record);
+
+// ---- Mode page files ----
+
+constexpr int kPageSlots = editor::kModeSlots;
+
+// "korvals1.tmp" for page 1, "korvals2.tmp" for page 2.
+std::string page_file_name(int page);
+
+// The archive directory: the archive path of the configuration, where the
+// page files live whichever directory an archive file is read from.
+std::string archive_directory();
+
+// Reads page 1 or 2 into the slots of the record (the page then in
+// memory); slots past the page's modes hold no mode. Missing, unreadable
+// or short page file: false, the page in memory stays, no message. A drive
+// with fewer than 2 free clusters: "Disk is full" on the status line, a
+// beep, false.
+bool load_mode_page(int page, editor::RadioConfig& record = editor::radio_config);
+
+// The same without a message, saying why it failed.
+enum class PageRead { loaded, unreadable, disk_full };
+PageRead read_mode_page(int page, editor::RadioConfig& record);
+
+// Writes the slots of the record as page 1 or 2. The file is replaced only
+// when completely written; on failure the old one stands, the system's
+// error text is in the second status buffer, no message is shown.
+bool store_mode_page(int page, const editor::RadioConfig& record = editor::radio_config);
+
+// Writes both pages, page 1 from the slots of `first_page` and page 2 from
+// those of `second_page`: both files are written out completely before
+// either replaces its old file, so a failure to write either leaves both
+// old ones (only a failed rename between the two could split them).
+bool store_mode_pages(const editor::RadioConfig& first_page, const editor::RadioConfig& second_page);
+
+// Deletes both page files; a missing file is no error.
+void delete_mode_pages();
+
+}  // namespace archive

@@ -1,0 +1,560 @@
+// Archive files and mode page files on disk: hand-written files read field
+// by field, codeplugs written and read back, and every failure leaving the
+// old files and the record as they were.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "archive/archive_file.h"
+#include "archive/archive_index.h"
+#include "archive/mode_page.h"
+#include "archive_test_support.h"
+#include "editor/radio_config.h"
+#include "platform/files.h"
+#include "ui/messages.h"
+#include "ui/screen.h"
+
+using namespace archive;
+using editor::RadioConfig;
+using test::slurp;
+using test::spit;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+long line_count(const fs::path& p) {
+    const std::string bytes = slurp(p);
+    return std::count(bytes.begin(), bytes.end(), '\n');
+}
+
+class ArchiveFileTest : public test::ArchiveTest {
+protected:
+    bool read_file(const std::string& name, RadioConfig& record) { return read_archive_file("C:\\ARC", name, record); }
+    bool write_file(const std::string& name, const RadioConfig& record) {
+        return write_archive_file("C:\\ARC", name, record);
+    }
+    // The record GET starts from: a codeplug unlike the one in the file.
+    static RadioConfig previous_codeplug() {
+        RadioConfig r = test::trunked_station();
+        r.serial_number = "PREVIOUS";
+        r.tx_option_flag = 1;
+        return r;
+    }
+};
+
+// ---- Hand-written files ----
+
+TEST_F(ArchiveFileTest, HandWrittenConventionalStation) {
+    copy_fixture("B123ABC4.567");
+    RadioConfig r = previous_codeplug();
+    ASSERT_TRUE(read_file("B123ABC4.567", r));
+    EXPECT_EQ(ui::status_lines.line1, "Get Archive File Completed");
+
+    EXPECT_EQ(r.model_number, "KV450-470-C5");
+    EXPECT_EQ(r.radio_model, "Q44XKR7PB5_T");
+    EXPECT_EQ(r.description, "Fire station north");
+    EXPECT_EQ(r.trunked, 0);
+    EXPECT_EQ(r.remote_installed, 1);
+    EXPECT_EQ(r.repeater, 0);
+    EXPECT_EQ(r.model_text, "KORVALIS");
+    EXPECT_EQ(r.band, editor::UHF_3);
+    EXPECT_EQ(r.timeout_timer, 60);
+    EXPECT_EQ(r.tone_function,
+              (std::array<uint8_t, 17>{0, 17, 1, 2, 5, 10, 23, 22, 3, 4, 6, 0, 7, 8, 20, 9, 28}));
+    EXPECT_EQ(r.remote_type, editor::REMOTE_TONE);
+    EXPECT_EQ(r.dc_function, (std::array<uint8_t, 7>{0, 2, 1, 0, 17, 3, 4}));
+    // Milliseconds over the resolution; 102 ms keeps 20 steps of 5.
+    const int16_t values[] = {0, 19, 40, 9, 11, 20, 3, 5, 128};
+    for (int k = 1; k <= editor::kToneDurations; ++k) EXPECT_EQ(r.tone_durations[k].value, values[k]) << k;
+    EXPECT_EQ(r.rx_level, 150);
+    EXPECT_EQ(r.tx_level, 170);
+    EXPECT_EQ(r.transmitter.unit_id, "TX-UNIT-1");
+    EXPECT_EQ(r.receiver.unit_id, "RX-UNIT-2");
+    EXPECT_EQ(r.mode_count, 3);
+
+    EXPECT_EQ(r.mode_number[1], 1);
+    EXPECT_TRUE(r.mode_enable[1]);
+    EXPECT_EQ(r.receiver.frequency[1], 453125.0);
+    EXPECT_EQ(r.transmitter.frequency[1], 458125.0);
+    EXPECT_EQ(r.receiver.squelch_code[1], "023");
+    EXPECT_EQ(r.transmitter.squelch_code[1], "100.0");
+    EXPECT_EQ(r.receiver.squelch_type[1], editor::SQUELCH_DCQ);
+    EXPECT_EQ(r.transmitter.squelch_type[1], editor::SQUELCH_TCQ);
+
+    EXPECT_EQ(r.mode_number[2], 12);
+    EXPECT_FALSE(r.mode_enable[2]);
+    EXPECT_EQ(r.receiver.frequency[2], 460006.25);
+    EXPECT_EQ(r.transmitter.frequency[2], 0.0);
+    EXPECT_EQ(r.receiver.squelch_code[2], "000");
+    EXPECT_EQ(r.transmitter.squelch_code[2], "754");
+    EXPECT_EQ(r.receiver.squelch_type[2], editor::SQUELCH_CARRIER);
+    EXPECT_EQ(r.transmitter.squelch_type[2], editor::SQUELCH_INV_DCQ);
+
+    EXPECT_EQ(r.mode_number[3], 7);
+    EXPECT_EQ(r.receiver.frequency[3], 449012.5);
+    EXPECT_EQ(r.receiver.squelch_type[3], editor::SQUELCH_DCQ);  // "DCQ 023"
+    EXPECT_EQ(r.transmitter.squelch_type[3], 0);                // "SIGNAL ?": as reset
+
+    EXPECT_EQ(r.remote_version, "R02.31");
+    EXPECT_EQ(r.remote_board, "B");
+    EXPECT_TRUE(r.mode_layout_flag);
+    EXPECT_EQ(r.rx_audio_path, "1");
+    EXPECT_EQ(r.dc_delay, 150);
+    EXPECT_EQ(r.extended_model, 0);
+
+    // Nothing of the previous codeplug stays: not its serial, its modes
+    // past the file's, its mode names, nor the option flag.
+    EXPECT_EQ(r.serial_number, "none");
+    EXPECT_EQ(r.tx_option_flag, 0);
+    EXPECT_EQ(r.mode_name[1], "");
+    EXPECT_EQ(r.system_id[1], "");
+    EXPECT_EQ(r.mode_type[4], 0);
+    EXPECT_EQ(r.receiver.frequency[4], 0.0);
+    // One page: no page files.
+    EXPECT_EQ(arc_files(), std::vector<std::string>{"B123ABC4.567"});
+}
+
+TEST_F(ArchiveFileTest, HandWrittenTrunkedStation) {
+    copy_fixture("BTRK0001.XXX");
+    RadioConfig r = test::conventional_station(3);
+    ASSERT_TRUE(read_file("BTRK0001.XXX", r));
+    EXPECT_EQ(r.trunked, 1);
+    EXPECT_EQ(r.band, editor::T800);
+    EXPECT_EQ(r.remote_installed, 0);
+    EXPECT_EQ(r.description, " DEFAULT DATA");
+    EXPECT_EQ(r.timeout_timer, 0);
+    // "PAGE ALL" names no function; EXTENDED ON is entry 26.
+    EXPECT_EQ(r.tone_function[3], 0);
+    EXPECT_EQ(r.tone_function[4], 26);
+    EXPECT_EQ(r.mode_count, 3);
+
+    EXPECT_EQ(r.mode_name[1], "DISP");
+    EXPECT_EQ(r.mode_type[1], 1);
+    EXPECT_EQ(r.system_id[1], "A1F2");
+    EXPECT_EQ(r.subfleet[1], "12");
+    EXPECT_EQ(r.mode_name[2], "FIRE 2");
+    EXPECT_EQ(r.mode_type[2], 2);
+    EXPECT_EQ(r.system_id[2], "B7");
+    EXPECT_EQ(r.subfleet[2], "3C");
+    // What the file has no lines for is as reset, not the slot's old values.
+    for (int i : {1, 2}) {
+        EXPECT_EQ(r.receiver.frequency[i], 0.0) << i;
+        EXPECT_EQ(r.transmitter.squelch_type[i], 0) << i;
+        EXPECT_EQ(r.receiver.squelch_code[i], "023") << i;
+        EXPECT_FALSE(r.mode_enable[i]) << i;
+    }
+    EXPECT_EQ(r.mode_name[3], " 1");
+    EXPECT_EQ(r.mode_number[3], 1);
+    EXPECT_EQ(r.mode_type[3], 0);
+    EXPECT_EQ(r.receiver.frequency[3], 851012.5);
+    EXPECT_EQ(r.transmitter.frequency[3], 806012.5);
+
+    EXPECT_EQ(r.remote_version, " DEFAULT");
+    EXPECT_EQ(r.remote_board, "A");
+    EXPECT_FALSE(r.mode_layout_flag);
+    EXPECT_EQ(r.dc_delay, 100);
+    EXPECT_EQ(r.extended_model, 1);  // T6 "99"
+}
+
+TEST_F(ArchiveFileTest, HandWrittenFileWrittenBackTheSame) {
+    // The program's own writing of what it read gives the same lines, but
+    // where the hand gave more decimals or a text it does not keep.
+    copy_fixture("B123ABC4.567");
+    RadioConfig r = test::reset_record();
+    ASSERT_TRUE(read_file("B123ABC4.567", r));
+    ASSERT_TRUE(write_file("BCOPY.XXX", r));
+    std::string want = slurp(test::archive_fixture("B123ABC4.567"));
+    const auto replace = [&want](const std::string& from, const std::string& to) {
+        const size_t at = want.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        want.replace(at, from.size(), to);
+    };
+    replace("\r\n102;", "\r\n100;");            // 20 steps of 5 ms
+    replace("DCQ 023;\r\nSIGNAL ?", "DCQ;\r\nSIGNAL ?");
+    EXPECT_EQ(slurp(arc_ / "BCOPY.XXX"), want);
+}
+
+// ---- Round trips: record -> file -> record ----
+
+TEST_F(ArchiveFileTest, ConventionalStationsOfOneAndTwoPages) {
+    for (int modes : {1, 55, 56, 110}) {
+        SCOPED_TRACE(std::to_string(modes) + " modes");
+        RadioConfig second;
+        const RadioConfig first = test::conventional_station(modes, &second);
+        // The page files the read sequence or the editor leave behind.
+        RadioConfig memory = first;
+        if (modes > 55) {
+            ASSERT_TRUE(store_mode_pages(first, second));
+        }
+        const RadioConfig before = memory;
+        ASSERT_TRUE(write_file("BSTATION.XXX", memory));
+        EXPECT_EQ(ui::status_lines.line1, "Save Archive File Completed");
+        EXPECT_TRUE(memory == before);
+        delete_mode_pages();
+
+        RadioConfig got = previous_codeplug();
+        ASSERT_TRUE(read_file("BSTATION.XXX", got));
+        if (modes <= 55) {
+            test::expect_same_codeplug(test::as_archived(first), got);
+            EXPECT_EQ(arc_files(), std::vector<std::string>{"BSTATION.XXX"});
+            continue;
+        }
+        // Page 2 is in memory, both pages are in their files again.
+        test::expect_same_codeplug(test::as_archived(second), got);
+        RadioConfig page = got;
+        ASSERT_TRUE(load_mode_page(1, page));
+        test::expect_same_codeplug(test::as_archived(first), page);
+        ASSERT_TRUE(load_mode_page(2, page));
+        test::expect_same_codeplug(test::as_archived(second), page);
+        EXPECT_EQ(arc_files(), (std::vector<std::string>{"BSTATION.XXX", "korvals1.tmp", "korvals2.tmp"}));
+    }
+}
+
+TEST_F(ArchiveFileTest, FiftySixModesPutOneModeOnPageTwo) {
+    RadioConfig second;
+    const RadioConfig first = test::conventional_station(56, &second);
+    ASSERT_TRUE(store_mode_pages(first, second));
+    ASSERT_TRUE(write_file("BSTATION.XXX", first));
+    RadioConfig got = test::reset_record();
+    ASSERT_TRUE(read_file("BSTATION.XXX", got));
+    // One conventional mode: nine lines.
+    EXPECT_EQ(line_count(arc_ / "korvals2.tmp"), 9);
+    EXPECT_EQ(got.receiver.frequency[1], second.receiver.frequency[1]);
+    EXPECT_EQ(got.receiver.frequency[2], 0.0);
+}
+
+TEST_F(ArchiveFileTest, RepeaterIsSavedWithItsOneMode) {
+    RadioConfig r = test::conventional_station(9);
+    r.repeater = 1;
+    const RadioConfig before = r;
+    ASSERT_TRUE(write_file("BREPEAT.XXX", r));
+    EXPECT_TRUE(r == before);  // saving leaves the record as it is
+
+    RadioConfig got = test::reset_record();
+    ASSERT_TRUE(read_file("BREPEAT.XXX", got));
+    RadioConfig want = test::as_archived(test::conventional_station(1));
+    want.repeater = 1;
+    want.mode_count = 1;
+    test::expect_same_codeplug(want, got);
+}
+
+TEST_F(ArchiveFileTest, TrunkedStation) {
+    const RadioConfig r = test::trunked_station();
+    ASSERT_TRUE(write_file("BTRUNK.XXX", r));
+    RadioConfig got = previous_codeplug();
+    got.trunked = 0;
+    ASSERT_TRUE(read_file("BTRUNK.XXX", got));
+    test::expect_same_codeplug(test::as_archived(r), got);
+}
+
+TEST_F(ArchiveFileTest, MoreThan110ModesKeepTheCountButNoModes) {
+    const RadioConfig r = test::conventional_station(111);
+    ASSERT_TRUE(write_file("BBIG.XXX", r));
+    EXPECT_EQ(line_count(arc_ / "BBIG.XXX"), 53);
+    RadioConfig got = previous_codeplug();
+    ASSERT_TRUE(read_file("BBIG.XXX", got));
+    test::expect_same_codeplug(test::as_archived(r), got);
+}
+
+// ---- Failures ----
+
+TEST_F(ArchiveFileTest, FileEndingEarlyIsRefusedAndChangesNothing) {
+    // Cut the hand-written file in its trailer, and in its modes.
+    const std::string full = slurp(test::archive_fixture("B123ABC4.567"));
+    RadioConfig second;
+    const RadioConfig page1 = test::conventional_station(60, &second);
+    ASSERT_TRUE(store_mode_pages(page1, second));
+    const std::string page_file = slurp(arc_ / "korvals1.tmp");
+    for (size_t keep : {full.rfind("150;"), full.find("460.00625"), size_t{0}}) {
+        spit(arc_ / "BSHORT.XXX", full.substr(0, keep));
+        RadioConfig r = page1;
+        const int beeps = ui::beep_count();
+        EXPECT_FALSE(read_file("BSHORT.XXX", r)) << keep;
+        EXPECT_EQ(ui::status_lines.line1, "Archive File Incomplete");
+        EXPECT_EQ(ui::beep_count(), beeps + 1);
+        EXPECT_TRUE(r == page1);
+        EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), page_file);
+    }
+}
+
+TEST_F(ArchiveFileTest, MissingFileIsNotFound) {
+    RadioConfig r = test::conventional_station(3);
+    const RadioConfig before = r;
+    EXPECT_FALSE(read_file("BNONE.XXX", r));
+    EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found");
+    EXPECT_TRUE(r == before);
+    EXPECT_FALSE(read_archive_file("C:\\NODIR", "B123ABC4.567", r));
+}
+
+TEST_F(ArchiveFileTest, NamesThatAreNotPlainAreNeverOpened) {
+    // A readable archive file outside the archive directory, and an index
+    // that points at it.
+    fs::copy_file(test::archive_fixture("B123ABC4.567"), drive_ / "B123ABC4.567");
+    spit(drive_ / "KORVALIS.CFG", "configuration");
+    for (const char* name : {"..\\B123ABC4.567", "../B123ABC4.567", "C:B123ABC4.567", "..", ".", "",
+                             "SUB\\B1.XXX", "B1\x01.XXX"}) {
+        RadioConfig r = test::conventional_station(3);
+        const RadioConfig before = r;
+        EXPECT_FALSE(read_file(name, r)) << name;
+        EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found") << name;
+        EXPECT_TRUE(r == before) << name;
+        EXPECT_FALSE(write_file(name, r)) << name;
+    }
+    EXPECT_FALSE(write_file("..\\KORVALIS.CFG", test::reset_record()));
+    EXPECT_EQ(slurp(drive_ / "KORVALIS.CFG"), "configuration");
+    EXPECT_EQ(slurp(drive_ / "B123ABC4.567"), slurp(test::archive_fixture("B123ABC4.567")));
+    EXPECT_TRUE(arc_files().empty());
+}
+
+TEST_F(ArchiveFileTest, FullDiskDuringSaveLeavesTheOldFileAndTheRecord) {
+    copy_fixture("B123ABC4.567");
+    const std::string old_file = slurp(arc_ / "B123ABC4.567");
+    for (int modes : {3, 110}) {
+        SCOPED_TRACE(modes);
+        RadioConfig second;
+        RadioConfig r = test::conventional_station(modes, &second);
+        if (modes > 55) {
+            ASSERT_TRUE(store_mode_pages(r, second));
+        }
+        const RadioConfig before = r;
+        platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
+        const int beeps = ui::beep_count();
+        EXPECT_FALSE(write_file("B123ABC4.567", r));
+        EXPECT_EQ(ui::status_lines.line1, "Archive File Not Saved");
+        EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, 38));
+        EXPECT_EQ(ui::beep_count(), beeps + 1);
+        EXPECT_EQ(slurp(arc_ / "B123ABC4.567"), old_file);
+        EXPECT_TRUE(r == before);
+        platform::inject_file_error(0, 0);
+    }
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{"B123ABC4.567", "korvals1.tmp", "korvals2.tmp"}));
+}
+
+TEST_F(ArchiveFileTest, FileThatCannotBeCreatedIsNotFound) {
+    shell::config.archive_path.set("C:\\NODIR");
+    EXPECT_FALSE(write_archive_file("C:\\NODIR", "BX.XXX", test::reset_record()));
+    EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found");
+    EXPECT_FALSE(ui::status_lines.line2.empty());  // the system's text
+}
+
+TEST_F(ArchiveFileTest, SaveOfTwoPagesNeedsBothPageFiles) {
+    copy_fixture("B123ABC4.567");
+    const std::string old_file = slurp(arc_ / "B123ABC4.567");
+    RadioConfig second;
+    const RadioConfig r = test::conventional_station(70, &second);
+    ASSERT_TRUE(store_mode_pages(r, second));
+    // Missing, and ending early.
+    fs::remove(arc_ / "korvals2.tmp");
+    EXPECT_FALSE(write_file("B123ABC4.567", r));
+    EXPECT_EQ(ui::status_lines.line1, "Archive File Not Saved");
+    EXPECT_EQ(ui::status_lines.line2, "Mode page file korvals2.tmp");
+    ASSERT_TRUE(store_mode_pages(r, second));
+    const std::string page1 = slurp(arc_ / "korvals1.tmp");
+    spit(arc_ / "korvals1.tmp", page1.substr(0, page1.size() / 2));
+    EXPECT_FALSE(write_file("B123ABC4.567", r));
+    EXPECT_EQ(ui::status_lines.line2, "Mode page file korvals1.tmp");
+    EXPECT_EQ(slurp(arc_ / "B123ABC4.567"), old_file);
+}
+
+TEST_F(ArchiveFileTest, FullDiskWritingPageFilesOnGetChangesNothing) {
+    // The previous codeplug has two pages of its own.
+    RadioConfig old_second;
+    RadioConfig memory = test::conventional_station(80, &old_second);
+    ASSERT_TRUE(store_mode_pages(memory, old_second));
+    const std::string old_page1 = slurp(arc_ / "korvals1.tmp");
+    const std::string old_page2 = slurp(arc_ / "korvals2.tmp");
+
+    RadioConfig second;
+    RadioConfig other = test::conventional_station(100, &second);
+    other.description = "Another station";
+    RadioConfig page2_other = second;
+    page2_other.description = other.description;
+    ASSERT_TRUE(store_mode_pages(other, page2_other));
+    ASSERT_TRUE(write_file("BOTHER.XXX", other));
+    ASSERT_TRUE(store_mode_pages(memory, old_second));
+
+    const RadioConfig before = memory;
+    platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
+    EXPECT_FALSE(read_file("BOTHER.XXX", memory));
+    EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
+    EXPECT_TRUE(memory == before);
+    EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), old_page1);
+    EXPECT_EQ(slurp(arc_ / "korvals2.tmp"), old_page2);
+    platform::inject_file_error(0, 0);
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{"BOTHER.XXX", "korvals1.tmp", "korvals2.tmp"}));
+}
+
+// ---- Mode page files ----
+
+TEST_F(ArchiveFileTest, PageFilesHoldOnlyTheirModes) {
+    RadioConfig second;
+    RadioConfig r = test::conventional_station(58, &second);
+    ASSERT_TRUE(store_mode_page(1, r));
+    ASSERT_TRUE(store_mode_page(2, second));
+    // Page 2: three modes of nine lines, nothing else.
+    const std::string page2 = slurp(arc_ / "korvals2.tmp");
+    EXPECT_EQ(line_count(arc_ / "korvals2.tmp"), 27);
+    EXPECT_EQ(page2.substr(0, 10), " 56;\r\nC0;\r");
+
+    // Loading page 2 over page 1 leaves nothing of page 1 in slots 4..55.
+    RadioConfig memory = r;
+    ASSERT_TRUE(load_mode_page(2, memory));
+    test::expect_same_codeplug(second, memory);
+    ASSERT_TRUE(load_mode_page(1, memory));
+    test::expect_same_codeplug(r, memory);
+}
+
+TEST_F(ArchiveFileTest, UnknownSquelchTypeDoesNotTakeTheOtherPagesType) {
+    RadioConfig second;
+    RadioConfig r = test::conventional_station(60, &second);
+    second.receiver.squelch_type[1] = 0;
+    ASSERT_TRUE(store_mode_pages(r, second));
+    r.receiver.squelch_type[1] = editor::SQUELCH_TCQ;
+    ASSERT_TRUE(load_mode_page(2, r));
+    EXPECT_EQ(r.receiver.squelch_type[1], 0);
+}
+
+TEST_F(ArchiveFileTest, PageThatCannotBeLoadedLeavesThePageInMemory) {
+    RadioConfig second;
+    const RadioConfig r = test::conventional_station(60, &second);
+    RadioConfig memory = r;
+    const int beeps = ui::beep_count();
+    ui::status_lines = {"kept", "kept"};
+    EXPECT_FALSE(load_mode_page(2, memory));  // no file
+    EXPECT_TRUE(memory == r);
+    EXPECT_EQ(ui::status_lines.line1, "kept");
+    EXPECT_EQ(ui::beep_count(), beeps);
+
+    ASSERT_TRUE(store_mode_page(2, second));
+    const std::string page = slurp(arc_ / "korvals2.tmp");
+    spit(arc_ / "korvals2.tmp", page.substr(0, page.size() - 8));
+    EXPECT_FALSE(load_mode_page(2, memory));
+    EXPECT_TRUE(memory == r);
+    EXPECT_FALSE(load_mode_page(3, memory));
+    EXPECT_FALSE(store_mode_page(0, memory));
+}
+
+TEST_F(ArchiveFileTest, FullDiskDuringPageStoreLeavesTheOldPage) {
+    RadioConfig second;
+    const RadioConfig r = test::conventional_station(60, &second);
+    ASSERT_TRUE(store_mode_pages(r, second));
+    const std::string old_page = slurp(arc_ / "korvals1.tmp");
+    RadioConfig changed = r;
+    changed.receiver.frequency[1] = 460000.0;
+    platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
+    EXPECT_FALSE(store_mode_page(1, changed));
+    EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), old_page);
+    EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, 38));
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{"korvals1.tmp", "korvals2.tmp"}));
+}
+
+// ---- Small drives ----
+
+// Drive T: on a tmpfs of a few 4 KiB blocks, the archive directory on it.
+// Mounting needs root; elsewhere the tests are skipped.
+class SmallDriveTest : public test::ArchiveTest {
+protected:
+    void TearDown() override {
+        ::unsetenv("KORVALIS_DRIVE_T");
+        if (mounted_) ::umount2(mount_.c_str(), MNT_DETACH);
+        ArchiveTest::TearDown();
+    }
+    bool mount_drive(const char* size) {
+        mount_ = drive_ / "tiny";
+        fs::create_directories(mount_);
+        const std::string options = std::string("size=") + size;
+        if (::mount("tmpfs", mount_.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+        mounted_ = true;
+        ::setenv("KORVALIS_DRIVE_T", mount_.c_str(), 1);
+        shell::config.archive_path.set("T:");
+        return true;
+    }
+    uint64_t free_blocks() const {
+        struct statvfs st {};
+        ::statvfs(mount_.c_str(), &st);
+        return st.f_bavail;
+    }
+    fs::path mount_;
+    bool mounted_ = false;
+};
+
+// Two blocks, one taken by the index: fewer than 2 free clusters.
+class FullDriveTest : public SmallDriveTest {
+protected:
+    void SetUp() override {
+        SmallDriveTest::SetUp();
+        if (!mount_drive("8k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+        spit(mount_ / "KORVALIS.ARC", slurp(test::archive_fixture("KORVALIS.ARC")));
+        if (free_blocks() != 1) GTEST_SKIP() << "the tmpfs has " << free_blocks() << " free blocks";
+    }
+};
+
+TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
+    if (!mount_drive("12k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+    spit(mount_ / "korvals1.tmp", "old page 1;\r\n");
+    spit(mount_ / "korvals2.tmp", "old page 2;\r\n");
+    RadioConfig second;
+    const RadioConfig other = test::conventional_station(110, &second);
+    // The file itself comes from elsewhere: write it with page files on C:.
+    shell::config.archive_path.set("C:\\ARC");
+    ASSERT_TRUE(store_mode_pages(other, second));
+    ASSERT_TRUE(write_archive_file("C:\\ARC", "BOTHER.XXX", other));
+    shell::config.archive_path.set("T:");
+    // Page 1 takes the one block left; page 2 finds none.
+    ASSERT_EQ(free_blocks(), 1u);
+    ASSERT_LE(test::slurp(arc_ / "korvals1.tmp").size(), 4096u);
+
+    RadioConfig memory = test::conventional_station(3);
+    const RadioConfig before = memory;
+    EXPECT_FALSE(read_archive_file("C:\\ARC", "BOTHER.XXX", memory));
+    EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
+    EXPECT_TRUE(memory == before);
+    EXPECT_EQ(slurp(mount_ / "korvals1.tmp"), "old page 1;\r\n");
+    EXPECT_EQ(slurp(mount_ / "korvals2.tmp"), "old page 2;\r\n");
+    EXPECT_EQ(free_blocks(), 1u);  // no temporary file stays
+}
+
+TEST_F(FullDriveTest, IndexThatCouldNotBeReadIsNotWrittenOver) {
+    const std::string index = slurp(mount_ / "KORVALIS.ARC");
+    EXPECT_EQ(read_archive_index("T:"), 0);
+    EXPECT_FALSE(write_archive_index("T:"));
+    EXPECT_EQ(slurp(mount_ / "KORVALIS.ARC"), index);
+    // Another directory's index is written as before.
+    EXPECT_TRUE(write_archive_index("C:\\ARC"));
+    EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), "  0;\r\n");
+    // A read that went through lifts the guard.
+    copy_fixture("KORVALIS.ARC");
+    EXPECT_EQ(read_archive_index("C:\\ARC"), 3);
+    EXPECT_TRUE(write_archive_index("C:\\ARC"));
+}
+
+TEST_F(FullDriveTest, ReadsReportADiskFull) {
+    spit(mount_ / "korvals1.tmp", "");
+    RadioConfig r = test::conventional_station(60);
+    const RadioConfig before = r;
+    int beeps = ui::beep_count();
+    EXPECT_FALSE(load_mode_page(1, r));
+    EXPECT_EQ(ui::status_lines.line1, "Disk is full");
+    EXPECT_EQ(ui::beep_count(), beeps + 1);
+    EXPECT_TRUE(r == before);
+
+    ui::status_lines = {};
+    EXPECT_FALSE(read_archive_file("T:", "KORVALIS.ARC", r));
+    EXPECT_EQ(ui::status_lines.line1, "Disk is full");
+
+    // A save that needs the page files meets the same.
+    ui::status_lines = {};
+    beeps = ui::beep_count();
+    EXPECT_FALSE(write_archive_file("C:\\ARC", "BX.XXX", r));
+    EXPECT_EQ(ui::status_lines.line1, "Disk is full");
+    EXPECT_EQ(ui::beep_count(), beeps + 1);
+    EXPECT_TRUE(arc_files().empty());
+}
+
+}  // namespace
