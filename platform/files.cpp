@@ -396,15 +396,6 @@ void ReplacementFile::abandon() {
 
 // ---- DOS critical errors ----
 
-namespace {
-// Extended error classes, actions and loci as DOS reports them.
-constexpr int kClassHardware = 5;
-constexpr int kClassMedia = 11;
-constexpr int kActionAbort = 4;
-constexpr int kActionUserRetry = 7;
-constexpr int kLocusBlockDevice = 2;
-}  // namespace
-
 std::optional<CriticalError> critical_error_for_errno(int errno_value) {
     switch (errno_value) {
     case EROFS:

@@ -95,6 +95,15 @@ inline constexpr int kDosDriveNotReady = 21;
 inline constexpr int kDosPrinterOutOfPaper = 28;
 inline constexpr int kDosGeneralFailure = 31;
 
+// Extended error classes, actions and loci as DOS reports them.
+inline constexpr int kClassTemporary = 2;
+inline constexpr int kClassHardware = 5;
+inline constexpr int kClassMedia = 11;
+inline constexpr int kActionAbort = 4;
+inline constexpr int kActionUserRetry = 7;
+inline constexpr int kLocusBlockDevice = 2;
+inline constexpr int kLocusCharacterDevice = 4;  // DOS's "serial device"
+
 // What the error box shows: the DOS extended error information.
 struct CriticalError {
     int code = 0;

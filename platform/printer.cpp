@@ -23,13 +23,6 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// Extended error classes, actions and loci as DOS reports them.
-constexpr int kClassTemporary = 2;
-constexpr int kClassHardware = 5;
-constexpr int kActionAbort = 4;
-constexpr int kActionUserRetry = 7;
-constexpr int kLocusBlockDevice = 2;
-constexpr int kLocusCharacterDevice = 4;  // DOS's "serial device"
 
 // A command that reads nothing and ends at once (not found, a typing error)
 // has closed its end of the pipe within this time; it is not ready rather
