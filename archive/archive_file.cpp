@@ -8,6 +8,7 @@
 #include "archive/text_form.h"
 #include "editor/remote_labels.h"
 #include "platform/files.h"
+#include "radio/frequency_code.h"
 #include "ui/messages.h"
 
 namespace archive {
@@ -184,6 +185,11 @@ void decode_archive_text(const ArchiveText& t, RadioConfig& r) {
     r.repeater = t.repeater == "repeater = 1" ? 1 : 0;
     r.model_text = cut(t.model_text, width::model_text);
     r.band = static_cast<uint8_t>(band_code(t.band_name));
+    // The file holds no channel steps; they follow the band as a radio read
+    // sets them, or a trunked codeplug would be programmed on the wrong grid.
+    const radio::ChannelSteps steps = radio::channel_steps_of(r.band);
+    r.channel_step_1 = steps.step_1;
+    r.channel_step_2 = steps.step_2;
     r.timeout_timer = decode_unsigned(t.timeout_timer);
     for (int k = 1; k <= editor::kFunctionTones; ++k) r.tone_function[k] = function_index(t.tone_function[k]);
     r.remote_type = static_cast<int16_t>(decode_unsigned(t.remote_type));

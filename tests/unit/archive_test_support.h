@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "radio/frequency_code.h"
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
 #include "editor/radio_config.h"
@@ -153,8 +154,10 @@ inline editor::RadioConfig trunked_station() {
 inline editor::RadioConfig as_archived(editor::RadioConfig r) {
     const editor::RadioConfig fresh = reset_record();
     r.serial_number = fresh.serial_number;
-    r.channel_step_1 = fresh.channel_step_1;
-    r.channel_step_2 = fresh.channel_step_2;
+    // Not archived: the steps follow the band, as a radio read sets them.
+    const radio::ChannelSteps steps = radio::channel_steps_of(r.band);
+    r.channel_step_1 = steps.step_1;
+    r.channel_step_2 = steps.step_2;
     r.model_variant = fresh.model_variant;
     r.tx_option_flag = fresh.tx_option_flag;
     r.transmitter.unit_band = fresh.transmitter.unit_band;

@@ -290,6 +290,24 @@ TEST(ArchiveHeaderText, DecodingTextsTheProgramDidNotWrite) {
     EXPECT_EQ(r.extended_model, 0);
 }
 
+TEST(ArchiveHeaderText, ChannelStepsFollowTheBand) {
+    struct Case {
+        int band;
+        int step_1, step_2;
+    } cases[] = {{editor::T800, 12500, 12500}, {editor::T801, 12500, 12500}, {editor::T900, 12500, 12500},
+                 {editor::UHF_2, 5000, 6250},  {editor::VHF_1, 5000, 6250}};
+    for (const Case& c : cases) {
+        RadioConfig written = test::reset_record();
+        written.band = static_cast<uint8_t>(c.band);
+        RadioConfig r = test::reset_record();
+        r.channel_step_1 = 1;
+        r.channel_step_2 = 1;
+        decode_archive_text(encode_archive_text(written), r);
+        EXPECT_EQ(r.channel_step_1, c.step_1) << c.band;
+        EXPECT_EQ(r.channel_step_2, c.step_2) << c.band;
+    }
+}
+
 TEST(ArchiveFileText, RepeaterIsWrittenWithOneMode) {
     RadioConfig r = test::conventional_station(12);
     r.repeater = 1;
