@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "../idle_line.h"
+
 namespace e2e {
 
 // Quotes a text for /bin/sh.
@@ -91,7 +93,12 @@ public:
         static int counter = 0;
         socket_ = "korvalis-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
         std::string envs;
-        for (const auto& e : env) envs += " " + sh_quote(e);
+        bool port_given = false;
+        for (const auto& e : env) {
+            envs += " " + sh_quote(e);
+            port_given = port_given || e.rfind("KORVALIS_COM1=", 0) == 0;
+        }
+        if (!port_given) envs += " " + sh_quote("KORVALIS_COM1=" + test::idle_serial_line());
         const std::string inner = "cd " + sh_quote(workdir) + " && exec env" + envs + " sh -c " + sh_quote(command);
         tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " + sh_quote(inner));
         tmux("set-option -g remain-on-exit on");

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "../idle_line.h"
+#include "bus/stx_com.h"
 #include "screen_test_support.h"
 #include "shell/shell.h"
 
@@ -26,6 +28,7 @@ protected:
         dir_ = std::filesystem::temp_directory_path() / ("korvalis-menu-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
+        ::setenv("KORVALIS_COM1", test::idle_serial_line().c_str(), 1);
         restart();
     }
     // A fresh program with the default configuration on disk.
@@ -36,6 +39,8 @@ protected:
         ended_by_script_ = false;
     }
     void TearDown() override {
+        bus::restore_ports();
+        ::unsetenv("KORVALIS_COM1");
         std::filesystem::current_path(old_dir_);
         std::filesystem::remove_all(dir_);
     }
