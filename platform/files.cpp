@@ -54,6 +54,9 @@ std::optional<std::string> drive_root(char letter) {
 
 std::optional<DosPath> parse(std::string_view dos_path) {
     std::string_view rest = without_trailing_blanks(dos_path);
+    // The host ends a path at a NUL: what it opened would not be the file
+    // named (a damaged configuration's path could name a device instead).
+    if (rest.find('\0') != std::string_view::npos) return std::nullopt;
     char letter = 'C';
     if (rest.size() >= 2 && rest[1] == ':' && ascii_upper(rest[0]) >= 'A' &&
         ascii_upper(rest[0]) <= 'Z') {
@@ -194,6 +197,19 @@ long path_call(FileOp op, std::string_view dos_path, Call&& call) {
     return host_call(op, path->root, [&] { return call(host_of(*path)); });
 }
 
+// A directory, device or FIFO is not a file of the program: an ordinary
+// failure, noted as such.
+bool is_regular_file(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        note_failure(errno);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    note_failure(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+    return false;
+}
+
 class FdCloser {
 public:
     explicit FdCloser(int fd) : fd_(fd) {}
@@ -291,11 +307,14 @@ std::optional<std::vector<uint8_t>> read_file(std::string_view dos_path, size_t 
         note_failure(ENOENT);
         return std::nullopt;
     }
+    // Without waiting for a writer (a FIFO) or a carrier (a terminal): only
+    // a regular file is read.
     const int fd = static_cast<int>(host_call(FileOp::open, path->root, [&] {
-        return ::open(host_of(*path).c_str(), O_RDONLY | O_CLOEXEC);
+        return ::open(host_of(*path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     }));
     if (fd < 0) return std::nullopt;
     FdCloser closer(fd);
+    if (!is_regular_file(fd)) return std::nullopt;
 
     std::vector<uint8_t> bytes;
     while (bytes.size() < max_bytes) {
@@ -325,6 +344,12 @@ ReplacementFile::ReplacementFile(std::string_view dos_path) {
         // DOS refuses to truncate a read-only file; a rename would not.
         if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0)
             return -1;
+        // Nor is a directory or a device replaced by a file.
+        struct stat st {};
+        if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+            return -1;
+        }
         temp_ = directory_of(target_) + "/" + temporary_name();
         return ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     };

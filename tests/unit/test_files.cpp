@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -169,6 +170,29 @@ TEST_F(FilesTest, ReadsWholeFilesOrTheirFirstBytes) {
     EXPECT_EQ(platform::read_file("DATA.BIN"), (std::vector<uint8_t>{1, 0, 0xFF, '\r', '\n'}));
     EXPECT_EQ(platform::read_file("DATA.BIN", 2), (std::vector<uint8_t>{1, 0}));
     EXPECT_EQ(platform::read_file("MISSING.BIN"), std::nullopt);
+}
+
+TEST_F(FilesTest, OnlyRegularFilesAreReadOrReplaced) {
+    // A FIFO nobody writes to and a directory: failures at once, never a wait.
+    ASSERT_EQ(::mkfifo((c_ / "PIPE.ARC").c_str(), 0600), 0);
+    fs::create_directories(c_ / "DIR.ARC");
+    EXPECT_EQ(platform::read_file("PIPE.ARC"), std::nullopt);
+    EXPECT_EQ(platform::read_file("DIR.ARC"), std::nullopt);
+    EXPECT_FALSE(platform::ReplacementFile("PIPE.ARC").opened());
+    EXPECT_FALSE(platform::ReplacementFile("DIR.ARC").opened());
+    EXPECT_TRUE(fs::is_fifo(c_ / "PIPE.ARC"));
+    EXPECT_TRUE(fs::is_directory(c_ / "DIR.ARC"));
+    EXPECT_EQ(names_in(c_), (std::vector<std::string>{"DIR.ARC", "PIPE.ARC"}));
+
+    // A path with a NUL in it (a damaged configuration's) names no file,
+    // not the one its first part names.
+    spit(c_ / "ARC", "not the index");
+    const std::string damaged("ARC\0\\KORVALIS.ARC", 17);
+    EXPECT_EQ(platform::host_path(damaged), std::nullopt);
+    EXPECT_EQ(platform::read_file(damaged), std::nullopt);
+    EXPECT_FALSE(platform::ReplacementFile(damaged).opened());
+    EXPECT_EQ(slurp(c_ / "ARC"), "not the index");
+    EXPECT_TRUE(codes_.empty());
 }
 
 TEST_F(FilesTest, FreeClustersOfTheDrive) {

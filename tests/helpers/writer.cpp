@@ -1,0 +1,27 @@
+// A test helper: saves one kind of file on drive C: (KORVALIS_DRIVE_C)
+// again and again, the two versions in turn, until it is killed.
+//
+//     korvalis-test-writer KIND
+//
+// It writes "R" to standard output as it starts saving, so the test knows
+// the saves are under way before it picks its moment to kill.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "save_kinds.h"
+
+int main(int argc, char** argv) {
+    const test::saves::KindInfo* kind = argc == 2 ? test::saves::find_kind(argv[1]) : nullptr;
+    if (kind == nullptr) {
+        std::fprintf(stderr, "usage: korvalis-test-writer config|line_file|archive_index|archive_file|mode_page\n");
+        return 2;
+    }
+    if (::write(STDOUT_FILENO, "R", 1) != 1) return 1;
+    for (int version = 1;; version ^= 1) {
+        if (!test::saves::save(kind->kind, version)) {
+            std::fprintf(stderr, "korvalis-test-writer: a save of %s failed\n", kind->name);
+            return 1;
+        }
+    }
+}

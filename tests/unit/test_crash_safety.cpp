@@ -1,0 +1,241 @@
+// Saves that survive: every file the program replaces is, after a crash in
+// the middle of a save, a full disk or an I/O error, either its complete
+// old or its complete new contents, and nothing is left beside it that the
+// program would later take for one of its files.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_test_support.h"
+#include "platform/files.h"
+#include "save_kinds.h"
+#include "screen_test_support.h"
+#include "ui/critical_error.h"
+#include "ui/messages.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using test::saves::Kind;
+using test::saves::KindInfo;
+
+namespace {
+
+// How the safe replacement names its temporary files: they start with
+// ".~" and end in ".tmp", which no file of the program does.
+bool is_temporary_name(const std::string& name) {
+    return name.rfind(".~korvalis-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp";
+}
+
+class SaveTest : public ::testing::TestWithParam<KindInfo> {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/korvalis-saves-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        ::setenv("KORVALIS_DRIVE_C", dir_.c_str(), 1);
+        test::reset_program_state();
+    }
+    void TearDown() override {
+        platform::inject_file_error(0, 0);
+        platform::set_critical_handler(nullptr);
+        test::reset_program_state();
+        ::unsetenv("KORVALIS_DRIVE_C");
+        fs::remove_all(dir_);
+    }
+    std::string contents() const { return test::slurp(dir_ / GetParam().file); }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Both versions as complete saves leave them; the file then holds the first.
+    void save_both_versions() {
+        ASSERT_TRUE(test::saves::save(GetParam().kind, 1));
+        version1_ = contents();
+        ASSERT_TRUE(test::saves::save(GetParam().kind, 0));
+        version0_ = contents();
+        ASSERT_NE(version0_, version1_);
+        ASSERT_EQ(entries(), std::vector<std::string>{GetParam().file});
+    }
+
+    fs::path dir_;
+    std::string version0_, version1_;
+};
+
+std::string kind_name(const ::testing::TestParamInfo<KindInfo>& param_info) { return param_info.param.name; }
+
+// ---- Killed in the middle of a save ----
+
+class KilledSave : public SaveTest {
+protected:
+    // Starts the writer and waits until it is saving; its process id.
+    pid_t start_writer() {
+        int out[2];
+        if (::pipe(out) != 0) return -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char* argv[] = {const_cast<char*>(KORVALIS_TEST_WRITER), const_cast<char*>(GetParam().name), nullptr};
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, KORVALIS_TEST_WRITER, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        char ready = 0;
+        pollfd wait_ready{out[0], POLLIN, 0};
+        const bool started = spawned == 0 && ::poll(&wait_ready, 1, 10'000) == 1 && ::read(out[0], &ready, 1) == 1;
+        ::close(out[0]);
+        if (!started && spawned == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        return started ? pid : -1;
+    }
+};
+
+TEST_P(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
+    save_both_versions();
+    constexpr int kRounds = 200;
+    // A save of these files takes a few milliseconds, most of it syncing;
+    // the kill falls anywhere in the first few saves.
+    constexpr int kLatestKillUs = 6000;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> moment(0, kLatestKillUs);
+
+    int old_kept = 0, new_kept = 0, temporary_left = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const pid_t writer = start_writer();
+        ASSERT_GT(writer, 0) << "the writer did not start";
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: a save failed";
+
+        const std::string now = contents();
+        ASSERT_TRUE(now == version0_ || now == version1_)
+            << "round " << round << ": " << now.size() << " bytes, neither version";
+        (now == version0_ ? old_kept : new_kept)++;
+
+        bool left = false;
+        for (const std::string& name : entries()) {
+            if (name == GetParam().file) continue;
+            ASSERT_TRUE(is_temporary_name(name)) << "round " << round << " left " << name;
+            fs::remove(dir_ / name);
+            left = true;
+        }
+        temporary_left += left ? 1 : 0;
+        // The program still finds its own file under its name.
+        ASSERT_EQ(platform::host_path(std::string("C:\\") + GetParam().file),
+                  (dir_ / GetParam().file).string());
+    }
+    // The kills did fall before, inside and after saves.
+    EXPECT_GT(old_kept, 0);
+    EXPECT_GT(new_kept, 0);
+    EXPECT_GT(temporary_left, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KilledSave, ::testing::ValuesIn(test::saves::kKinds), kind_name);
+
+// ---- Full disk and I/O errors ----
+
+struct Fault {
+    const char* what;
+    int errno_value;
+    platform::FileOp op;
+    bool error_box;  // a device error: the box asks, and is answered with ABORT (F2)
+};
+
+constexpr Fault kFaults[] = {
+    {"full disk creating", ENOSPC, platform::FileOp::open, false},
+    {"full disk writing", ENOSPC, platform::FileOp::write, false},
+    {"full disk renaming", ENOSPC, platform::FileOp::other, false},
+    {"I/O error creating", EIO, platform::FileOp::open, true},
+    {"I/O error writing", EIO, platform::FileOp::write, true},
+};
+
+// The status lines of a failed save, where the save shows them.
+void expect_failure_shown(Kind kind, int errno_value) {
+    const std::string system_text = std::string(std::strerror(errno_value)).substr(0, 38);
+    switch (kind) {
+        case Kind::archive_file:
+            EXPECT_TRUE(ui::status_lines.line1 == "Archive File Not Saved" ||
+                        ui::status_lines.line1 == "Archive File Not Found")
+                << ui::status_lines.line1;
+            EXPECT_EQ(ui::status_lines.line2, system_text);
+            break;
+        case Kind::archive_index:
+        case Kind::mode_page:
+            EXPECT_EQ(ui::status_lines.line2, system_text);
+            break;
+        case Kind::config:
+        case Kind::line_file:
+            break;  // their callers tell the user
+    }
+}
+
+class FailedSave : public SaveTest {};
+
+TEST_P(FailedSave, KeepsTheOldFileAndTheCodeplug) {
+    save_both_versions();
+    ui::install_critical_handler();
+    for (const Fault& fault : kFaults) {
+        SCOPED_TRACE(fault.what);
+        ui::reset_message_state();
+        editor::radio_config = test::saves::codeplug(1);
+        const editor::RadioConfig codeplug = editor::radio_config;
+        // The answer to the box, or a key that must still be waiting.
+        platform::key_clear();
+        platform::key_push(fault.error_box ? test::fkey(2) : "x");
+
+        platform::inject_file_error(fault.errno_value, 1, fault.op);
+        EXPECT_FALSE(test::saves::save(GetParam().kind, 1));
+        platform::inject_file_error(0, 0);
+
+        EXPECT_EQ(contents(), version0_);
+        EXPECT_EQ(entries(), std::vector<std::string>{GetParam().file});
+        EXPECT_TRUE(editor::radio_config == codeplug);
+        EXPECT_EQ(platform::key_available(), !fault.error_box) << "the box was (not) asked";
+        EXPECT_EQ(ui::open_popup_count(), 0);
+        expect_failure_shown(GetParam().kind, fault.errno_value);
+    }
+    // Then the disk has room again: the save goes through.
+    platform::key_clear();
+    ASSERT_TRUE(test::saves::save(GetParam().kind, 1));
+    EXPECT_EQ(contents(), version1_);
+}
+
+TEST_P(FailedSave, ReturnToDosFromTheErrorBoxKeepsTheOldFile) {
+    save_both_versions();
+    ui::install_critical_handler();
+    platform::key_push(test::fkey(10));
+    platform::inject_file_error(EIO, 1, platform::FileOp::write);
+    EXPECT_THROW(test::saves::save(GetParam().kind, 1), platform::ReturnToDos);
+    platform::inject_file_error(0, 0);
+    EXPECT_EQ(contents(), version0_);
+    // The shut-down lets go of a line file still being written.
+    archive::reset_line_files();
+    EXPECT_EQ(entries(), std::vector<std::string>{GetParam().file});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FailedSave, ::testing::ValuesIn(test::saves::kKinds), kind_name);
+
+}  // namespace

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The second CI configuration: the whole suite built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, every test run. Any sanitizer report fails
+# it, also one written by the program or the simulator that an end-to-end
+# test ran in tmux, where nobody reads its standard error: every report goes
+# to a file in the build's report directory, which must stay empty.
+#
+# KORVALIS_ASAN_BUILD_DIR (default build-asan) and KORVALIS_JOBS (default
+# the number of cores) may be set.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${KORVALIS_ASAN_BUILD_DIR:-$here/build-asan}
+jobs=${KORVALIS_JOBS:-$(nproc)}
+reports="$build/sanitizer-reports"
+
+# -O1 keeps the build quick on a small machine and the reports readable.
+cmake -S "$here" -B "$build" \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -fno-omit-frame-pointer" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined" \
+  -DKORVALIS_WERROR=OFF
+cmake --build "$build" -j"$jobs"
+
+rm -rf "$reports"
+mkdir -p "$reports"
+export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
+
+# The sanitizers reserve terabytes of address space for their shadow
+# memory, so no instrumented program starts under an address-space limit:
+# the launcher's memory-limit test runs in the normal configuration only.
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$jobs" \
+  -E '^LauncherTest\.RefusesWhenTheEightBlocksDoNotFit$' || status=$?
+
+if compgen -G "$reports/*" >/dev/null; then
+  echo "Sanitizer reports:" >&2
+  for report in "$reports"/*; do
+    echo "==== $report" >&2
+    cat "$report" >&2
+  done
+  status=1
+fi
+exit "$status"
