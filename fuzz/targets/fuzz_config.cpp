@@ -58,7 +58,10 @@ void fuzz_config(const uint8_t* data, size_t size) {
         const std::string full = archive::line_full_name(text, archive::kIndexFileName);
         const auto host = platform::host_path(full);
         const bool other_drive = full.size() >= 2 && full[1] == ':' && (full[0] & ~0x20) != 'C';
-        if (!other_drive && full.find("..") == std::string::npos) {
+        // A NUL ends a host path early, so such a path names nothing.
+        const bool has_nul = full.find('\0') != std::string::npos;
+        if (has_nul) FUZZ_CHECK(!host.has_value());
+        if (!other_drive && !has_nul && full.find("..") == std::string::npos) {
             FUZZ_CHECK(host.has_value());
             if (host) FUZZ_CHECK(host->rfind(workspace(), 0) == 0);
         }
