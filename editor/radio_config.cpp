@@ -128,4 +128,14 @@ void reset_identity(RadioConfig& record) {
     start_up_identity_texts(record);
 }
 
+void reset_editor_state() {
+    radio_config = RadioConfig{};
+    reset_codeplug();
+    reset_remote_option();
+    reset_identity();
+    codeplug_modified = false;
+    codeplug_from_radio = false;
+    codeplug_from_archive = false;
+}
+
 }  // namespace editor

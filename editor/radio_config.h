@@ -194,4 +194,9 @@ void reset_remote_option(RadioConfig& record = radio_config);
 // The identity texts the program starts with (no radio read yet).
 void reset_identity(RadioConfig& record = radio_config);
 
+// Program-wide state here: radio_config and the three codeplug flags. Back to
+// start-up: a default record (its duration labels not yet built), no
+// codeplug read, nothing modified.
+void reset_editor_state();
+
 }  // namespace editor

@@ -24,18 +24,36 @@ DosTime dos_time() {
                    static_cast<int>(ts.tv_nsec / 10'000'000)};
 }
 
-uint64_t monotonic_ms() {
+namespace {
+Clock* program_clock = nullptr;
+}  // namespace
+
+uint64_t host_monotonic_ms() {
     struct timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1'000'000u;
 }
 
+void use_clock(Clock* clock) { program_clock = clock; }
+
+uint64_t monotonic_ms() { return program_clock ? program_clock->now_ms() : host_monotonic_ms(); }
+
 void sleep_ms(int ms) {
+    if (program_clock) {
+        terminal_present();
+        check_shutdown();
+        program_clock->sleep_ms(ms);
+        return;
+    }
+    host_sleep_ms(ms);
+}
+
+void host_sleep_ms(int ms) {
     terminal_present();
-    const uint64_t deadline = monotonic_ms() + static_cast<uint64_t>(ms > 0 ? ms : 0);
+    const uint64_t deadline = host_monotonic_ms() + static_cast<uint64_t>(ms > 0 ? ms : 0);
     for (;;) {
         check_shutdown();
-        const uint64_t now = monotonic_ms();
+        const uint64_t now = host_monotonic_ms();
         if (now >= deadline) return;
         struct pollfd wake { shutdown_wake_fd(), POLLIN, 0 };
         poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(deadline - now));

@@ -48,9 +48,9 @@ bool key_wait(int timeout_ms) {
         if (pending.empty()) sleep_ms(timeout_ms);
         return !pending.empty();
     }
-    const uint64_t deadline = monotonic_ms() + static_cast<uint64_t>(timeout_ms);
+    const uint64_t deadline = host_monotonic_ms() + static_cast<uint64_t>(timeout_ms);
     while (pending.empty()) {
-        const uint64_t now = monotonic_ms();
+        const uint64_t now = host_monotonic_ms();
         if (now >= deadline) break;
         pull(static_cast<int>(deadline - now));
     }

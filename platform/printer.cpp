@@ -85,7 +85,7 @@ bool reap(pid_t child) {
         const pid_t done = ::waitpid(child, &status, WNOHANG);
         if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (done < 0 && errno != EINTR) return false;
-        sleep_ms(10);
+        host_sleep_ms(10);
     }
 }
 

@@ -289,13 +289,13 @@ void read_input(std::string& out) {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) throw ShutdownRequested{SIGHUP};
     term.parser.feed(std::string_view(buf, static_cast<size_t>(n)), out);
-    term.last_byte_ms = monotonic_ms();
+    term.last_byte_ms = host_monotonic_ms();
 }
 
 // The poll time-out: the caller's limit, or less while a sequence waits for
 // the escape delay.
 int poll_timeout(int timeout_ms, uint64_t start) {
-    const uint64_t now = monotonic_ms();
+    const uint64_t now = host_monotonic_ms();
     auto left = [now](uint64_t since, int limit_ms) {
         const uint64_t passed = now - since;
         return passed >= static_cast<uint64_t>(limit_ms) ? 0 : limit_ms - static_cast<int>(passed);
@@ -376,7 +376,7 @@ void terminal_present() {
 bool terminal_wait_input(int timeout_ms, std::string& out) {
     if (!term.active) return false;
     const size_t before = out.size();
-    const uint64_t start = monotonic_ms();
+    const uint64_t start = host_monotonic_ms();
     for (;;) {
         check_shutdown();
         terminal_present();
@@ -387,12 +387,12 @@ bool terminal_wait_input(int timeout_ms, std::string& out) {
         check_shutdown();
         if (fds[0].revents != 0) read_input(out);
         if (term.parser.pending() &&
-            monotonic_ms() - term.last_byte_ms >= static_cast<uint64_t>(KeyParser::kEscapeDelayMs))
+            host_monotonic_ms() - term.last_byte_ms >= static_cast<uint64_t>(KeyParser::kEscapeDelayMs))
             term.parser.expire(out);
         // Nobody can see the screen such keys would act on.
         if (term.too_small) out.resize(before);
         if (out.size() > before) return true;
-        if (timeout_ms >= 0 && monotonic_ms() - start >= static_cast<uint64_t>(timeout_ms)) return false;
+        if (timeout_ms >= 0 && host_monotonic_ms() - start >= static_cast<uint64_t>(timeout_ms)) return false;
     }
 }
 

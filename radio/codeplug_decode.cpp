@@ -306,7 +306,7 @@ bool lookup_model(RadioConfig& record, CodeplugMemory& memory, const std::vector
         record.trunked = entry->trunked;
     } else {
         ui::popwarn("       !!! WARNING !!!       ", " Unable to find Model name   ",
-                    "       in table              ", "", 0, 3);
+                    "       in table              ", "", ui::BoxKind::Continue, 3);
         record.trunked = 0;
         record.model_number = "         ";
         record.radio_model = "         ";

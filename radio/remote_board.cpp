@@ -29,7 +29,7 @@ bool trunked(const RadioConfig& record) { return (record.trunked & 1) != 0; }
 
 void warn_flat_digital_audio() {
     ui::popwarn("RECEIVER AUDIO PATH with DIGITAL remote", "  is recomended to be FILTERED AUDIO.",
-                "    For correction - program again.", "", 0, 3);
+                "    For correction - program again.", "", ui::BoxKind::Continue, 3);
 }
 
 uint8_t low_byte(int value) { return static_cast<uint8_t>(value & 0xFF); }

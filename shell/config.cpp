@@ -160,4 +160,9 @@ int write_config() {
     return file.write(bytes) && file.commit() ? 0 : 1;
 }
 
+void reset_config_state() {
+    config = Config{};
+    config.com_port = 1;
+}
+
 }  // namespace shell

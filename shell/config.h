@@ -39,6 +39,8 @@ struct Config {
 
 // The program's one configuration record.
 extern Config config;
+// Program-wide state here: config. Back to a record of zeros on COM 1.
+void reset_config_state();
 
 constexpr size_t kConfigFileSize = 212;
 constexpr const char* kConfigFileName = "KORVALIS.CFG";

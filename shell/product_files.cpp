@@ -120,4 +120,6 @@ void show_title_page() {
     platform::key_read_char();
 }
 
+void reset_product_tables() { model_table.clear(); }
+
 }  // namespace shell

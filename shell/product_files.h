@@ -34,6 +34,8 @@ struct ModelEntry {
 constexpr size_t kMaxModelEntries = 44;
 
 extern std::vector<ModelEntry> model_table;
+// Program-wide state here: model_table. Back to empty.
+void reset_product_tables();
 
 // One table line as the file's columns give it. A digit is its character
 // code minus that of "0" (other characters give meaningless codes, an

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "platform/video.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
+#include "shell/program_state.h"
 #include "ui/critical_error.h"
 #include "ui/fkeys.h"
 #include "ui/frame.h"
@@ -17,10 +19,13 @@
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
+#include "ui/screen_loop.h"
 
 namespace shell {
 
 std::string saved_main_title;
+
+void reset_shell_state() { saved_main_title.clear(); }
 
 namespace {
 
@@ -32,29 +37,43 @@ constexpr int kMainMenuHelpTopic = 1000;
 // Held for the whole run and never touched: the headroom the program keeps.
 std::unique_ptr<char[]> memory_reserve;
 
-void fill_main_menu() {
-    menu_items = {
-        "MAIN MENU",
-        "F1  - HELP",
-        "F2  - SERVICE Align Remote Option",
-        "F3  - GET/SAVE/PROGRAM Codeplug Data",
-        "F4  - CHANGE/CREATE/VIEW Codeplug Data",
-        "F5  - PRINT Codeplug Data",
-        "F6  - FILE MAINTENANCE",
-        "F7  - ",
-        "F8  - ",
-        "F9  - SETUP Computer Configuration",
-        "F10 - EXIT Radio Service Software, Return to DOS",
+// The line for a radio's first contact (952 baud, 7E1) on the configured port.
+void program_serial_line() { bus::set_line(bus::kRadioSlow.baud, bus::kRadioSlow.line_control); }
+
+// A function screen called from the main menu. Its return leaves F10 in
+// current_key, which stops an Esc's unwinding here; the menu is shown again.
+// (Used as each function screen joins the menu.)
+[[maybe_unused]] std::function<void(int)> function_screen(void (*screen)(int row)) {
+    return [screen](int row) {
+        screen(row);
+        current_key = KEY_F10;
     };
 }
 
-void key_not_defined() {
-    show_status(false, false, 7);
-    beep();
+const MenuSpec& main_menu_spec() {
+    static const MenuSpec spec{
+        .screen = {.title = "", .key_row = kMainMenuRow, .help_topic = kMainMenuHelpTopic, .prints_screen = false},
+        .heading = "MAIN MENU",
+        .lines = {{
+            {"F1  - HELP", {}},
+            {"F2  - SERVICE Align Remote Option", {}},
+            {"F3  - GET/SAVE/PROGRAM Codeplug Data", {}},
+            {"F4  - CHANGE/CREATE/VIEW Codeplug Data", {}},
+            {"F5  - PRINT Codeplug Data", {}},
+            {"F6  - FILE MAINTENANCE", {}},
+            {"F7  - ", {}},
+            {"F8  - ", {}},
+            // After setup the serial line is programmed again and the port
+            // problem told, even when nothing was changed.
+            {"F9  - SETUP Computer Configuration", {}},
+            {"F10 - EXIT Radio Service Software, Return to DOS", {}},
+        }},
+        .on_exit_key = [] {
+            if (confirm_exit()) current_key = KEY_EXIT;
+        },
+    };
+    return spec;
 }
-
-// The line for a radio's first contact (952 baud, 7E1) on the configured port.
-void program_serial_line() { bus::set_line(bus::kRadioSlow.baud, bus::kRadioSlow.line_control); }
 
 void clear_screen_outlined() {
     select_window(kFullWindow);
@@ -69,17 +88,10 @@ bool start_up() {
     // Scrolls whatever the terminal showed away before anything is drawn.
     platform::tty_write(std::string(34, '\n'));
 
+    // No codeplug read, the record at its defaults with the start-up
+    // identity, the bus error word 0, the LNK port 1.
+    reset_program_state();
     editor::build_duration_labels();
-
-    editor::codeplug_from_radio = false;
-    editor::codeplug_from_archive = false;
-    editor::codeplug_modified = false;
-
-    editor::reset_codeplug();
-    editor::reset_remote_option();
-    editor::reset_identity();
-    bus::bus_error = 0;
-    config.com_port = 1;
 
     save_video();
 
@@ -141,36 +153,18 @@ bool start_up() {
 bool confirm_exit() {
     if (editor::codeplug_modified)
         popwarn("       !!! WARNING !!!       ", " CodePlug Modifications Have ",
-                "NOT Been PROGRAMMED or SAVED ", "      And Will Be Lost.      ", -1, kMainMenuRow);
+                "NOT Been PROGRAMMED or SAVED ", "      And Will Be Lost.      ", BoxKind::ContinueQuit,
+                kMainMenuRow);
     else
-        popwarn("Press F10 to Exit to DOS or", "Press F2 to Continue Program", "", "", -1, kMainMenuRow);
+        popwarn("Press F10 to Exit to DOS or", "Press F2 to Continue Program", "", "", BoxKind::ContinueQuit,
+                kMainMenuRow);
     return current_key == KEY_F10;
 }
 
 void main_menu() {
     while (current_key != KEY_EXIT) {
         screen_title.clear();
-        fill_main_menu();
-        menu_screen();
-        switch (current_key) {
-            case KEY_F1:
-            case KEY_SHIFT_F1:
-                help(kMainMenuHelpTopic, kMainMenuRow);
-                current_key = KEY_NONE;
-                break;
-            // Each function screen joins here as it is built: F2 align, F3
-            // get/save/program, F4 change/view, F5 print, F6 file
-            // maintenance, F9 setup (and then program_serial_line and
-            // show_port_problem, even when nothing was changed). Until then
-            // their keys answer as undefined keys.
-            case KEY_F10:
-            case KEY_ESC:
-                if (confirm_exit()) current_key = KEY_EXIT;
-                break;
-            default:
-                key_not_defined();
-                break;
-        }
+        menu_pass(main_menu_spec());
     }
 }
 

@@ -9,6 +9,8 @@ constexpr int kMainMenuRow = 3;
 
 // The main title as it was when the main menu was entered; put back at exit.
 extern std::string saved_main_title;
+// Program-wide state here: saved_main_title. Back to empty.
+void reset_shell_state();
 
 // Brings the program's state and the screen into their start condition and
 // enters the main menu's frame. False when the memory reserve was refused

@@ -157,6 +157,11 @@ const Lines* find_row(int set, int row) {
 
 void select_label_set(int set) { label_set = set; }
 
+void reset_fkey_state() {
+    label_set = 0;
+    fkey_row = 0;
+}
+
 void get_fkey_labels(int row, std::string& upper, std::string& lower) {
     const Lines* lines = find_row(label_set, row);
     upper = lines ? lines->upper : std::string();

@@ -15,6 +15,8 @@ extern int label_set;
 extern int fkey_row;
 
 void select_label_set(int set);
+// Program-wide state here: label_set and fkey_row; back to set 0, no row.
+void reset_fkey_state();
 // The two label lines of a row of the current set; rows outside the set
 // are empty.
 void get_fkey_labels(int row, std::string& upper, std::string& lower);

@@ -120,6 +120,13 @@ void leave_screen(const std::string& title, int row) {
     forget_shown_lines();
 }
 
+void reset_frame_state() {
+    screen_title.clear();
+    escape_pressed = false;
+    for (std::string& item : menu_items) item.clear();
+    current_key = KEY_NONE;
+}
+
 void check_escape() {
     clear_window();
     if (current_key == KEY_ESC) escape_pressed = true;

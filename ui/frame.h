@@ -21,6 +21,10 @@ void enter_screen(std::string& saved_title, const std::string& new_title, int ro
 void leave_screen(const std::string& title, int row);
 void check_escape();
 void draw_heading(int heading);
+
+// Program-wide state here: screen_title, escape_pressed, menu_items and
+// current_key. Back to their start-up values.
+void reset_frame_state();
 const char* heading_text(int heading);
 
 }  // namespace ui

@@ -68,10 +68,16 @@ void show_status(bool blink, bool timed, int n) {
     last_status_number = n;
 }
 
-void show_status_once(int n, bool blink, bool timed) {
+void show_status_once(bool blink, bool timed, int n) {
     if (n == last_once_status_number && n != -1) return;
     show_status(blink, timed, n);
     last_once_status_number = n;
+}
+
+void show_status_text(const std::string& line1, const std::string& line2, bool blink) {
+    constexpr size_t kWidth = 38;
+    status_lines = {line1.substr(0, kWidth), line2.substr(0, kWidth)};
+    show_status(blink, false, -1);
 }
 
 void message_text(int n, std::string& line1, std::string& line2) {

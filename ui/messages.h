@@ -22,8 +22,19 @@ extern int last_field_message;
 
 // n > 0: entry n; n = 0: blank; n < 0: the buffers as they are. Always redraws.
 void show_message(int n);
+// Status entry n; blinking when `blink`; `timed`: shown for 2 s, then blanked
+// (the buffers keep it). A repeat of the entry last shown is not drawn again.
 void show_status(bool blink, bool timed, int n);
-void show_status_once(int n, bool blink, bool timed);
+// As show_status, but a repeat of the entry last shown this way is skipped.
+void show_status_once(bool blink, bool timed, int n);
+
+// The forms the screens use, by name.
+inline void show_status_steady(int n) { show_status(false, false, n); }
+inline void show_status_blinking(int n) { show_status(true, false, n); }
+inline void show_status_timed(int n) { show_status(false, true, n); }
+// Shows texts that are not in the catalogue (a file's own error, a port's
+// device name) on the status lines, cut to the lines' 38 characters.
+void show_status_text(const std::string& line1, const std::string& line2, bool blink = false);
 void message_text(int n, std::string& line1, std::string& line2);
 void status_text(int n, std::string& line1, std::string& line2);
 

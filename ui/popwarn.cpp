@@ -5,6 +5,7 @@
 #include "platform/video.h"
 #include "shell/config.h"
 #include "ui/fkeys.h"
+#include "ui/catalogue.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
@@ -33,13 +34,14 @@ struct Legend {
     bool accepts_f10;
 };
 
-Legend legend_of(int kind) {
+Legend legend_of(BoxKind kind) {
     switch (kind) {
-        case 0: return {"                  F2                  ", "               CONTINUE               ", 3, false};
-        case 1: return {"      F2                    F10       ", "   CONTINUE                ABORT      ", 4, true};
-        case 2: return {"      F2                    F10       ", "     RETRY                 ABORT      ", 29, true};
-        default: return {"      F2                    F10       ", "   CONTINUE                 QUIT      ", 3, true};
+        case BoxKind::Continue: return {"                  F2                  ", "               CONTINUE               ", 3, false};
+        case BoxKind::ContinueAbort: return {"      F2                    F10       ", "   CONTINUE                ABORT      ", 4, true};
+        case BoxKind::RetryAbort: return {"      F2                    F10       ", "     RETRY                 ABORT      ", 29, true};
+        case BoxKind::ContinueQuit: break;
     }
+    return {"      F2                    F10       ", "   CONTINUE                 QUIT      ", 3, true};
 }
 
 void write_centred(int row, const std::string& text) {
@@ -74,6 +76,8 @@ void close_popup() {
 
 int open_popup_count() { return static_cast<int>(saved_areas.size()); }
 
+void reset_popups() { saved_areas.clear(); }
+
 void draw_box(int left, int top, int right, int bottom) {
     open_popup(left, top, right, bottom);
     set_colour(config.box_colour, config.background);
@@ -94,7 +98,7 @@ void draw_box(int left, int top, int right, int bottom) {
 }
 
 void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
-             const std::string& line4, int kind, int row) {
+             const std::string& line4, BoxKind kind, int row) {
     int h = 7;
     if (line4.empty()) {
         h = 6;
@@ -125,7 +129,7 @@ void popwarn(const std::string& line1, const std::string& line2, const std::stri
         current_key = read_key();
         if (current_key == KEY_F2 || (current_key == KEY_F10 && legend.accepts_f10)) break;
         beep();
-        show_status(false, false, 7);
+        show_status_steady(st::kKeyNotDefined);
     }
 
     close_popup();
@@ -135,6 +139,6 @@ void popwarn(const std::string& line1, const std::string& line2, const std::stri
     draw_fkey_bar(row);
 }
 
-void no_memory(int row) { popwarn("You Do Not Have Enough Memory", "To Run This Application", "", "", 0, row); }
+void no_memory(int row) { popwarn("You Do Not Have Enough Memory", "To Run This Application", "", "", BoxKind::Continue, row); }
 
 }  // namespace ui

@@ -13,13 +13,23 @@ namespace ui {
 void open_popup(int left, int top, int right, int bottom);
 void close_popup();
 int open_popup_count();
+// Program-wide state here: the stack of open areas. Forgets them all
+// without drawing (start-up and tests).
+void reset_popups();
 void draw_box(int left, int top, int right, int bottom);
 
-// kind -1: F2 CONTINUE / F10 QUIT; 0: F2 CONTINUE only; 1: F2 CONTINUE /
-// F10 ABORT; 2: F2 RETRY / F10 ABORT. Leaves KEY_F2 or KEY_F10 in
-// current_key and draws key row `row` when it closes.
+// The box kinds by their key legends; the numbers are the kinds' own.
+enum class BoxKind : int {
+    ContinueQuit = -1,  // F2 CONTINUE / F10 QUIT
+    Continue = 0,       // F2 CONTINUE only
+    ContinueAbort = 1,  // F2 CONTINUE / F10 ABORT
+    RetryAbort = 2,     // F2 RETRY / F10 ABORT
+};
+
+// Leaves KEY_F2 or KEY_F10 in current_key and draws key row `row` when it
+// closes.
 void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
-             const std::string& line4, int kind, int row);
+             const std::string& line4, BoxKind kind, int row);
 void no_memory(int row);
 
 }  // namespace ui

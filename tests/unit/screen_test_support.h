@@ -11,6 +11,7 @@
 #include "platform/video.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
+#include "shell/program_state.h"
 #include "ui/fkeys.h"
 #include "ui/frame.h"
 #include "ui/link_timer.h"
@@ -20,31 +21,18 @@
 
 namespace test {
 
-// Colour-display defaults, a blank screen, nothing typed, no pop-up open.
+// Every piece of program-wide state back to start-up (the program's own
+// reset), then the test's fixed start: a blank screen, nothing typed, the
+// colour display's defaults whatever the terminal, plain colour, the full
+// window.
 inline void reset_program_state() {
     platform::video_reset();
     platform::key_clear();
-    ui::stop_link_timer();
-    while (ui::open_popup_count() > 0) ui::close_popup();
-    ui::reset_message_state();
-    shell::config = shell::Config{};
+    shell::reset_program_state();
     shell::apply_config_defaults(4);
     shell::apply_config_defaults(2);
-    ui::select_label_set(0);
-    ui::screen_title.clear();
-    ui::escape_pressed = false;
-    ui::current_key = ui::KEY_NONE;
-    for (auto& item : ui::menu_items) item.clear();
     ui::plain_colour();
     ui::select_window(ui::kFullWindow);
-    editor::radio_config = editor::RadioConfig{};
-    editor::reset_codeplug();
-    editor::reset_remote_option();
-    editor::reset_identity();
-    editor::codeplug_modified = false;
-    shell::model_table.clear();
-    archive::reset_line_files();
-    archive::reset_archive_index();
 }
 
 // Screen row (1-based) as its 80 character bytes.

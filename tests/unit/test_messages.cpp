@@ -91,13 +91,13 @@ TEST_F(MessagesTest, TimedStatusIsClearedButKept) {
 }
 
 TEST_F(MessagesTest, OnceStatusIsNeverShownTwiceInARow) {
-    show_status_once(20, false, false);
+    show_status_once(false, false, 20);
     EXPECT_EQ(text_at(42, 4, 18), "Not A Valid Entry.");
     forget_shown_lines();  // a screen change does not reset the once-number
     clear_status_lines();
-    show_status_once(20, false, false);
+    show_status_once(false, false, 20);
     EXPECT_EQ(text_at(42, 4, 18), std::string(18, ' '));
-    show_status_once(21, false, false);
+    show_status_once(false, false, 21);
     EXPECT_EQ(text_at(42, 4, 17), "Not A Valid Code.");
 }
 

@@ -39,7 +39,7 @@ TEST_F(PopwarnTest, BoxGeometryLegendsAndText) {
         // The keyboard script ends inside the box's read_key: the box is
         // then fully drawn and still open.
         try {
-            popwarn("line one", "A", c.line3, c.line4, 1, 3);
+            popwarn("line one", "A", c.line3, c.line4, BoxKind::ContinueAbort, 3);
             FAIL() << "box closed without a key";
         } catch (const platform::KeyboardScriptEnded&) {
         }
@@ -76,7 +76,7 @@ TEST_F(PopwarnTest, ClosingGivesTheScreenBackExceptTheLinesItRedraws) {
     status_lines = {"old status", ""};
     const auto before = snapshot();
     platform::key_push(fkey(10));
-    popwarn("Question", "", "", "", -1, 3);
+    popwarn("Question", "", "", "", BoxKind::ContinueQuit, 3);
     EXPECT_EQ(current_key, KEY_F10);
     const auto after = snapshot();
     for (int row = 6; row < 22; ++row)
@@ -91,7 +91,7 @@ TEST_F(PopwarnTest, ClosingGivesTheScreenBackExceptTheLinesItRedraws) {
 TEST_F(PopwarnTest, KindZeroTakesOnlyF2) {
     const int beeps = beep_count();
     platform::key_push(fkey(10) + fkey(3) + fkey(2));
-    popwarn("Only F2", "", "", "", 0, 3);
+    popwarn("Only F2", "", "", "", BoxKind::Continue, 3);
     EXPECT_EQ(current_key, KEY_F2);
     EXPECT_EQ(beep_count() - beeps, 2);
 }
@@ -99,7 +99,7 @@ TEST_F(PopwarnTest, KindZeroTakesOnlyF2) {
 TEST_F(PopwarnTest, KeysOtherThanTheAnswersBeepAndSayKeyNotDefined) {
     platform::key_push(fkey(1) + "\r");
     try {
-        popwarn("Retry?", "", "", "", 2, 3);
+        popwarn("Retry?", "", "", "", BoxKind::RetryAbort, 3);
     } catch (const platform::KeyboardScriptEnded&) {
     }
     EXPECT_EQ(text_at(42, 4, 33), "Key Not Defined.  See Menu Below.");
@@ -123,7 +123,7 @@ TEST_F(PopwarnTest, NestedAreasEachGiveBackTheirOwnBackground) {
 TEST_F(PopwarnTest, FortyCharacterLineFillsTheInside) {
     const std::string line(40, '#');
     try {
-        popwarn(line, "", "", "", -1, 3);
+        popwarn(line, "", "", "", BoxKind::ContinueQuit, 3);
     } catch (const platform::KeyboardScriptEnded&) {
     }
     EXPECT_EQ(text_at(21, 13, 40), line);

@@ -65,6 +65,7 @@ protected:
         base_ = ::mkdtemp(pattern);
         out_ = base_ / "LPT1.PRN";
         use_destination(out_.string());
+        platform::use_clock(&clock_);
         test::reset_program_state();
         print::reset_printer_state();
         ui::install_critical_handler();
@@ -76,12 +77,16 @@ protected:
         ui::select_window(ui::kBodyWindow);
     }
     void TearDown() override {
+        platform::use_clock(nullptr);
         print::reset_printer_state();
         platform::inject_printer_error(0, 0);
         platform::set_critical_handler(nullptr);
         ::unsetenv("KORVALIS_LPT1");
         fs::remove_all(base_);
     }
+
+    // The program's waits (the printer's second look) pass at once.
+    platform::VirtualClock clock_;
 
     static void use_destination(const std::string& setting) { ::setenv("KORVALIS_LPT1", setting.c_str(), 1); }
 
@@ -197,7 +202,7 @@ TEST_F(PrinterTest, ClosingMessageByWhyPrintingStopped) {
     }
 }
 
-// Each waits the full 5 seconds of the second look.
+// Each waits the full 5 seconds of the second look, then gives up.
 TEST_F(PrinterTest, DestinationThatWillNotOpenIsNotReadyThenAborted) {
     const std::string not_ready[] = {
         base_.string(),                       // a directory
@@ -207,7 +212,9 @@ TEST_F(PrinterTest, DestinationThatWillNotOpenIsNotReadyThenAborted) {
         use_destination(destination);
         ui::message_lines = {"Select Function Key F1 - F10.", ""};
         const int beeps = ui::beep_count();
+        const uint64_t waited = clock_.waited_ms();
         EXPECT_FALSE(print::printer_ready()) << destination;
+        EXPECT_EQ(clock_.waited_ms() - waited, 5000u) << destination;
         EXPECT_EQ(text_at(42, 4, 18), "Printer Not Ready.") << destination;
         EXPECT_EQ(print::print_status, platform::kPrinterIoError);
         EXPECT_EQ(ui::beep_count() - beeps, 1);
@@ -219,14 +226,20 @@ TEST_F(PrinterTest, DestinationThatWillNotOpenIsNotReadyThenAborted) {
 }
 
 TEST_F(PrinterTest, PrinterThatBecomesReadyWithinTheWaitIsUsed) {
+    // The destination comes into being while the program waits.
+    struct ComesReadyWhileWaiting : platform::VirtualClock {
+        fs::path dir;
+        void sleep_ms(int ms) override {
+            VirtualClock::sleep_ms(ms);
+            fs::create_directory(dir);
+        }
+    } clock;
     const fs::path later = base_ / "later";
+    clock.dir = later;
+    platform::use_clock(&clock);
     use_destination((later / "LPT1.PRN").string());
-    std::thread comes_ready([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        fs::create_directory(later);
-    });
     print::print_screen(4);
-    comes_ready.join();
+    platform::use_clock(&clock_);
     EXPECT_EQ(test::rstrip(text_at(42, 4, 38)), "Print Complete.");
     EXPECT_EQ(slurp(later / "LPT1.PRN").substr(0, 35), "\r\n  HALVERON Radio Service Software");
 }

@@ -1,0 +1,35 @@
+#include "shell/program_state.h"
+
+#include "archive/archive_index.h"
+#include "archive/line_file.h"
+#include "bus/stx_com.h"
+#include "editor/radio_config.h"
+#include "print/printer.h"
+#include "shell/config.h"
+#include "shell/product_files.h"
+#include "shell/shell.h"
+#include "ui/fkeys.h"
+#include "ui/frame.h"
+#include "ui/link_timer.h"
+#include "ui/messages.h"
+#include "ui/popwarn.h"
+
+namespace shell {
+
+void reset_program_state() {
+    ui::reset_frame_state();
+    ui::reset_fkey_state();
+    ui::reset_popups();
+    ui::reset_message_state();
+    ui::stop_link_timer();
+    reset_config_state();
+    reset_shell_state();
+    reset_product_tables();
+    editor::reset_editor_state();
+    archive::reset_line_files();
+    archive::reset_archive_index();
+    bus::reset_bus_state();
+    print::reset_printer_state();
+}
+
+}  // namespace shell
