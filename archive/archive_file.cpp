@@ -8,7 +8,7 @@
 #include "archive/text_form.h"
 #include "editor/remote_labels.h"
 #include "platform/files.h"
-#include "radio/frequency_code.h"
+#include "editor/freqtab.h"
 #include "ui/messages.h"
 
 namespace archive {
@@ -187,7 +187,7 @@ void decode_archive_text(const ArchiveText& t, RadioConfig& r) {
     r.band = static_cast<uint8_t>(band_code(t.band_name));
     // The file holds no channel steps; they follow the band as a radio read
     // sets them, or a trunked codeplug would be programmed on the wrong grid.
-    const radio::ChannelSteps steps = radio::channel_steps_of(r.band);
+    const editor::ChannelSteps steps = editor::channel_steps_of(r.band);
     r.channel_step_1 = steps.step_1;
     r.channel_step_2 = steps.step_2;
     r.timeout_timer = decode_unsigned(t.timeout_timer);

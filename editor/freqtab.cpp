@@ -81,4 +81,9 @@ double step_frequency(double mhz, StepDirection direction) {
     return static_cast<double>(n) / 1'000'000.0;
 }
 
+ChannelSteps channel_steps_of(int band) {
+    const bool trunked_band = band == T800 || band == T801 || band == T900;
+    return trunked_band ? ChannelSteps{12500, 12500} : ChannelSteps{5000, 6250};
+}
+
 }  // namespace editor

@@ -23,6 +23,15 @@ struct BandLimits {
 // None for bands without frequency fields (8, 12 and unknown codes).
 std::optional<BandLimits> band_limits(int band, Side side);
 
+// The record's two channel steps, in Hz.
+struct ChannelSteps {
+    int32_t step_1 = 5000;
+    int32_t step_2 = 6250;
+};
+// The steps of a band: 12500 / 12500 on the trunked 800 and 900 MHz bands,
+// else 5000 / 6250.
+ChannelSteps channel_steps_of(int band);
+
 inline constexpr std::string_view kOffGridText1 = "Invalid Channel Frequency";
 inline constexpr std::string_view kOffGridText2 = "Try the Up/Down Arrows";
 

@@ -282,25 +282,17 @@ bool read_board_b_option(RadioConfig& record, CodeplugMemory& memory) {
     return true;
 }
 
-const shell::ModelEntry* find_model(const std::vector<shell::ModelEntry>& table, unsigned code_a,
-                                    unsigned code_b, bool repeater) {
-    for (const shell::ModelEntry& entry : table)
-        if (entry.code_a == code_a && entry.code_b == code_b && (entry.repeater_flag == 'R') == repeater)
-            return &entry;
-    return nullptr;
-}
-
 bool is_7000_series(std::string_view model_number) {
     return model_number.size() >= 12 && model_number.substr(6, 4) == "7000" && model_number[11] == 'T';
 }
 
-bool lookup_model(RadioConfig& record, CodeplugMemory& memory, const std::vector<shell::ModelEntry>& table) {
+bool lookup_model(RadioConfig& record, CodeplugMemory& memory, const std::vector<editor::ModelEntry>& table) {
     const std::optional<uint8_t> code_a = read_u8(memory, radio_map::code_a);
     if (!code_a) return false;
     const std::optional<uint8_t> code_b = read_u8(memory, radio_map::code_b);
     if (!code_b) return false;
 
-    if (const shell::ModelEntry* entry = find_model(table, *code_a, *code_b, record.repeater != 0)) {
+    if (const editor::ModelEntry* entry = find_model(table, *code_a, *code_b, record.repeater != 0)) {
         record.model_number = cut(entry->model_number, editor::width::model_number);
         record.radio_model = cut(entry->radio_model, editor::width::radio_model);
         record.trunked = entry->trunked;

@@ -11,7 +11,7 @@
 
 #include "editor/radio_config.h"
 #include "radio/codeplug_image.h"
-#include "shell/product_files.h"
+#include "editor/model_table.h"
 
 namespace radio {
 
@@ -47,13 +47,11 @@ bool read_board_b_option(editor::RadioConfig& record = editor::radio_config,
 // texts. Then model_variant, extended_model, and T800 read as T801 for a
 // model of the 7000 series.
 bool lookup_model(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory(),
-                  const std::vector<shell::ModelEntry>& table = shell::model_table);
+                  const std::vector<editor::ModelEntry>& table = editor::model_table);
 
 // ---- The model rules, on their own ----
 
-// The first entry with these codes whose repeater flag agrees; none.
-const shell::ModelEntry* find_model(const std::vector<shell::ModelEntry>& table, unsigned code_a,
-                                    unsigned code_b, bool repeater);
+using editor::find_model;
 // "7000" in characters 7 to 10 and "T" in character 12.
 bool is_7000_series(std::string_view model_number);
 

@@ -38,8 +38,6 @@ std::optional<BandGrids> grids_of(int band) {
     }
 }
 
-bool trunk_band(int band) { return band == T800 || band == T801 || band == T900; }
-
 constexpr int64_t kMaxHz = 2'147'483'647;
 // A word that reads back within half a hertz is the frequency.
 constexpr double kSameKhz = 0.0005;
@@ -51,10 +49,6 @@ std::optional<ChannelGrid> channel_grid(int band, bool second) {
     if (!g) return std::nullopt;
     const int i = second ? 1 : 0;
     return ChannelGrid{static_cast<double>(g->step_hz[i]) / 1000.0, static_cast<double>(g->base_hz[i]) / 1e6};
-}
-
-ChannelSteps channel_steps_of(int band) {
-    return trunk_band(band) ? ChannelSteps{12500, 12500} : ChannelSteps{5000, 6250};
 }
 
 double decode_frequency(uint16_t word, int band) {

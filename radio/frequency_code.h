@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "editor/freqtab.h"
+
 namespace radio {
 
 inline constexpr uint16_t kNotProgrammed = 0xFFFF;
@@ -22,14 +24,9 @@ struct ChannelGrid {
 // The grid of a band, first or second; none for a code without a row.
 std::optional<ChannelGrid> channel_grid(int band, bool second);
 
-// The record's two channel steps, in Hz.
-struct ChannelSteps {
-    int32_t step_1 = 5000;
-    int32_t step_2 = 6250;
-};
-// What a decoded frequency makes them: 12500 / 12500 on the 800 and
-// 900 MHz bands, else 5000 / 6250.
-ChannelSteps channel_steps_of(int band);
+// The record's channel steps live beside the band tables.
+using editor::ChannelSteps;
+using editor::channel_steps_of;
 
 // The frequency in kHz. A band without a grid has no frequencies the
 // system knows how to read: 0.0.

@@ -8,8 +8,6 @@
 
 namespace shell {
 
-std::vector<ModelEntry> model_table;
-
 namespace {
 
 using archive::line_close_read;
@@ -119,7 +117,5 @@ void show_title_page() {
     ui::text_colour();
     platform::key_read_char();
 }
-
-void reset_product_tables() { model_table.clear(); }
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model_table.h"
 #include "editor/radio_config.h"
 
 namespace shell {
@@ -18,24 +19,10 @@ constexpr const char* kTitleFileName = "KORVALIS.TTL";
 
 // ---- The model table ----
 //
-// The radio models the read sequence recognises, in file order: entry k
-// (counting from 1) is model_table[k - 1]. The model lookup takes the first
-// entry whose codes equal the radio's and whose repeater flag agrees with
-// `repeater`, and copies its texts into the record.
-struct ModelEntry {
-    char repeater_flag = ' ';   // 'R': a repeater model, else a blank
-    uint16_t code_a = 0;        // file columns 1-2
-    uint16_t code_b = 0;        // file columns 4-6
-    uint8_t trunked = 0;        // 1: column 10 holds "T"
-    std::string radio_model;    // columns 12-25, for `radio_model`
-    std::string model_number;   // columns 26-41, for `model_number`
-};
-
-constexpr size_t kMaxModelEntries = 44;
-
-extern std::vector<ModelEntry> model_table;
-// Program-wide state here: model_table. Back to empty.
-void reset_product_tables();
+// The table itself lives with the record (editor/model_table.h).
+using editor::kMaxModelEntries;
+using editor::model_table;
+using editor::ModelEntry;
 
 // One table line as the file's columns give it. A digit is its character
 // code minus that of "0" (other characters give meaningless codes, an

@@ -3,6 +3,7 @@
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
 #include "bus/stx_com.h"
+#include "editor/model_table.h"
 #include "editor/radio_config.h"
 #include "print/printer.h"
 #include "shell/config.h"
@@ -24,7 +25,7 @@ void reset_program_state() {
     ui::stop_link_timer();
     reset_config_state();
     reset_shell_state();
-    reset_product_tables();
+    editor::reset_model_table();
     editor::reset_editor_state();
     archive::reset_line_files();
     archive::reset_archive_index();
