@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "editor/radio_config.h"
-#include "ui/messages.h"
 
 namespace editor {
 namespace {
@@ -56,7 +55,6 @@ bool on_channel_grid(double mhz) {
     // A step of 0 or less (a record that never had one) is no grid at all.
     const bool on_grid = n && ((step_1 > 0 && remainder_of(*n, step_1) == 0) ||
                                (step_2 > 0 && remainder_of(*n, step_2) == 0));
-    if (!on_grid) ui::status_lines = {std::string(kOffGridText1), std::string(kOffGridText2)};
     return on_grid;
 }
 

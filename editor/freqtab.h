@@ -39,7 +39,7 @@ inline constexpr std::string_view kOffGridText2 = "Try the Up/Down Arrows";
 // channel_step_2, in Hz).
 
 // True when the frequency in Hz is a whole multiple of either step. On
-// false the status texts are set to kOffGridText1/2 (the caller shows them).
+// false the caller shows kOffGridText1/2 on the status lines.
 bool on_channel_grid(double mhz);
 
 // The nearest frequency in that direction on either grid; above 400 MHz the

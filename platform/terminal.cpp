@@ -339,12 +339,14 @@ bool terminal_open() {
     install_resize_handler();
     term.active = true;
     term.cursor_mode = -1;
+    set_bell(terminal_bell);
     apply_size();
     return true;
 }
 
 void terminal_close() {
     if (!term.active) return;
+    set_bell(nullptr);
     curs_set(1);
     endwin();  // leaves the alternate screen
     delscreen(term.screen);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/terminal.h"
 
 namespace platform {
 namespace {
@@ -81,12 +80,22 @@ CursorShape cursor_shape() { return video.shape; }
 void set_border_colour(uint8_t colour) { video.border = colour; }
 uint8_t border_colour() { return video.border; }
 
+namespace {
+void (*bell)() = nullptr;
+}  // namespace
+
+void set_bell(void (*ring)()) { bell = ring; }
+
+void ring_bell() {
+    if (bell) bell();
+}
+
 void tty_write(std::string_view text) {
     for (char c : text) {
         const auto ch = static_cast<uint8_t>(c);
         switch (ch) {
             case '\a':
-                terminal_bell();
+                ring_bell();
                 continue;
             case '\r':
                 video.col = 0;

@@ -48,6 +48,11 @@ uint8_t border_colour();
 // in the cell, the whole screen scrolls at the bottom.
 void tty_write(std::string_view text);
 
+// The speaker. The terminal renderer installs its bell while it runs;
+// without one a bell rings nowhere.
+void set_bell(void (*ring)());
+void ring_bell();
+
 // A row of the screen as text (characters only), for tests and diagnostics.
 std::string_view screen_row_text(int row, char (&buf)[kScreenCols + 1]);
 

@@ -6,6 +6,7 @@
 #include "platform/video.h"
 #include "shell/config.h"
 #include "ui/fkeys.h"
+#include "ui/glyphs.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
 
@@ -82,7 +83,7 @@ void draw_texts(const CriticalError& error, Keys keys) {
     write_centred(1, error.code == platform::kDosGeneralFailure ? " GENERAL SYSTEM FAILURE ! "
                                                                  : "A SYSTEM ERROR HAS OCCURRED !");
     goto_xy(11, 2);
-    write_str(std::string(30, '\xC4'));  // ─
+    write_str(std::string(30, glyph::kHorizontal));
     char code[8];
     std::snprintf(code, sizeof code, "%3d", error.code % 1000);
     write_centred(4, std::string("Error Code - ") + code);

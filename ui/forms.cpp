@@ -5,6 +5,7 @@
 
 #include "shell/config.h"
 #include "ui/edit_field.h"
+#include "ui/glyphs.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
@@ -49,7 +50,7 @@ void draw_form(Form form, int first, int last, bool values_only) {
             write_str(field.label);
             if (field.layout == kValueUnderlined) {
                 goto_xy(field.label_col, field.label_row + 1);
-                write_str(std::string(field.label.size(), '\xC4'));  // ─
+                write_str(std::string(field.label.size(), glyph::kHorizontal));
             }
         }
         highlight_colour();

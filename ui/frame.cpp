@@ -3,6 +3,7 @@
 #include "editor/radio_config.h"
 #include "shell/config.h"
 #include "ui/fkeys.h"
+#include "ui/glyphs.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
@@ -82,7 +83,7 @@ void menu_screen() {
     goto_xy(col, 2);
     write_str(title);
     goto_xy(col, 3);
-    write_str(std::string(title.size(), '\xC4'));  // ─
+    write_str(std::string(title.size(), glyph::kHorizontal));
     for (int i = 1; i <= 10; ++i) {
         goto_xy(8, 4 + i);
         write_str(menu_items[i]);

@@ -4,8 +4,9 @@
 
 #include "platform/video.h"
 #include "shell/config.h"
-#include "ui/fkeys.h"
 #include "ui/catalogue.h"
+#include "ui/fkeys.h"
+#include "ui/glyphs.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
@@ -83,16 +84,16 @@ void draw_box(int left, int top, int right, int bottom) {
     set_colour(config.box_colour, config.background);
     const int inner = right - left - 2;
     goto_xy(1, 1);
-    write_str("\xDA" + std::string(inner, '\xC4') + "\xBF");  // ┌─┐
+    write_str(glyph::kTopLeft + std::string(inner, glyph::kHorizontal) + glyph::kTopRight);
     for (int row = 2; row <= bottom - top - 1; ++row) {
         goto_xy(1, row);
-        write_str("\xB3");  // │
+        write_str(std::string(1, glyph::kVertical));
         goto_xy(right - left, row);
-        write_str("\xB3");
+        write_str(std::string(1, glyph::kVertical));
     }
     goto_xy(1, bottom - top);
-    write_str("\xC0" + std::string(inner, '\xC4'));  // └─
-    write_corner('\xD9');                            // ┘
+    write_str(glyph::kBottomLeft + std::string(inner, glyph::kHorizontal));
+    write_corner(glyph::kBottomRight);
     set_window(left + 2, top + 2, right - 1, bottom - 1);
     clear_window();
 }

@@ -6,6 +6,7 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 #include "shell/config.h"
+#include "ui/glyphs.h"
 
 namespace ui {
 
@@ -145,8 +146,8 @@ void show_cursor(bool on) {
 bool is_monochrome() { return platform::terminal_monochrome(); }
 
 void draw_outline() {
-    constexpr char kHorizontal = '\xCD';   // ═
-    constexpr char kVertical = '\xBA';     // ║
+    constexpr char kHorizontal = glyph::kDoubleHorizontal;
+    constexpr char kVertical = glyph::kDoubleVertical;
     select_window(kFullWindow);
     const uint8_t saved = text_attr;
     set_colour(config.outline_colour, config.background);
@@ -163,15 +164,15 @@ void draw_outline() {
         put(80, row, kVertical);
     }
     for (int row = 2; row <= 5; ++row) put(41, row, kVertical);
-    for (int col = 2; col <= 79; ++col) put(col, 22, '\xC4');  // ─
-    put(1, 1, '\xC9');    // ╔
-    put(80, 1, '\xBB');   // ╗
-    put(41, 1, '\xCB');   // ╦
-    put(1, 6, '\xCC');    // ╠
-    put(80, 6, '\xB9');   // ╣
-    put(41, 6, '\xCA');   // ╩
-    put(1, 22, '\xD3');   // ╙
-    put(80, 22, '\xBD');  // ╜
+    for (int col = 2; col <= 79; ++col) put(col, 22, glyph::kHorizontal);
+    put(1, 1, glyph::kDoubleTopLeft);
+    put(80, 1, glyph::kDoubleTopRight);
+    put(41, 1, glyph::kDoubleTeeDown);
+    put(1, 6, glyph::kDoubleTeeRight);
+    put(80, 6, glyph::kDoubleTeeLeft);
+    put(41, 6, glyph::kDoubleTeeUp);
+    put(1, 22, glyph::kDoubleVerticalBottomLeft);
+    put(80, 22, glyph::kDoubleVerticalBottomRight);
     set_colour(config.title_colour, config.background);
     goto_xy(2, 2);
     write_str(kProgramTitle);
@@ -244,7 +245,7 @@ char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' 
 
 void beep() {
     ++beeps;
-    platform::terminal_bell();
+    platform::ring_bell();
 }
 
 int beep_count() { return beeps; }

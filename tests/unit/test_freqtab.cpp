@@ -82,10 +82,10 @@ TEST_F(FreqTab, ChannelGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mhz);
         use_steps(c.step_1, c.step_2);
+        // The test only answers; the editor shows kOffGridText1/2 itself.
         ui::status_lines = {"before", ""};
         EXPECT_EQ(editor::on_channel_grid(c.mhz), c.on_grid);
-        EXPECT_EQ(ui::status_lines.line1, c.on_grid ? "before" : "Invalid Channel Frequency");
-        EXPECT_EQ(ui::status_lines.line2, c.on_grid ? "" : "Try the Up/Down Arrows");
+        EXPECT_EQ(ui::status_lines.line1, "before");
     }
 }
 
