@@ -13,8 +13,10 @@ build=${KORVALIS_ASAN_BUILD_DIR:-$here/build-asan}
 jobs=${KORVALIS_JOBS:-$(nproc)}
 reports="$build/sanitizer-reports"
 
+. "$here/tools/generator.sh"
 # -O1 keeps the build quick on a small machine and the reports readable.
-cmake -S "$here" -B "$build" \
+# shellcheck disable=SC2046
+cmake -S "$here" -B "$build" $(cmake_generator_args "$build") \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -fno-omit-frame-pointer" \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined" \

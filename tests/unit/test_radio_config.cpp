@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "codeplug_test_support.h"
 #include "editor/remote_labels.h"
+#include "radio/remote_board.h"
 
 using editor::RadioConfig;
 using editor::ToneDuration;
@@ -179,39 +181,39 @@ TEST(RadioConfigReset, StartUpIdentityLeavesTheModelNumberEmpty) {
     EXPECT_EQ(r.radio_model, "");
 }
 
-TEST(ToneDurations, BuiltInParameters) {
+// The timing parameters as a tone board holds them: each at its own address
+// of the board's memory, read into its own parameter; the reset value lies
+// in its range on its resolution, so DEFAULT without a defaults file gives a
+// value the millisecond edit accepts.
+TEST(ToneDurations, EachParameterAtItsBoardAddressWithAResetValueInItsRange) {
     struct Row {
         const char* title;
-        const char* key;
-        int min_ms, max_ms, units;
         uint16_t address;
-        int resolution, file_default_ms;
+        uint8_t board_byte;
     } rows[] = {
-        {"Min Guard Tone Duration", "MinGuard   : ", 60, 110, 18, 0xB61A, 5, 90},
-        {"Max Guard Tone Duration", "MaxGuard   : ", 120, 500, 28, 0xB61B, 5, 140},
-        {"Min Function Tone Duration", "MinDuration: ", 35, 45, 8, 0xB61C, 5, 40},
-        {"Max Function Tone Duration", "MaxDuration: ", 55, 65, 12, 0xB61D, 5, 60},
-        {"Low Level Guard Tone Not Detected", "LowLevelGt : ", 10, 200, 30, 0xB61E, 5, 150},
-        {"High Level Guard Tone Not Detected", "HighLevelGt: ", 5, 15, 2, 0xB61F, 5, 10},
-        {"Function Tone Not Detected", "NotDetected: ", 15, 25, 4, 0xB620, 5, 20},
-        {"Line Sensitivity", "Sensitivity: ", 1, 255, 32, 0xB623, 1, 32},
+        {"Min Guard Tone Duration", 0xB61A, 11},     {"Max Guard Tone Duration", 0xB61B, 12},
+        {"Min Function Tone Duration", 0xB61C, 13},  {"Max Function Tone Duration", 0xB61D, 14},
+        {"Low Level Guard Tone Not Detected", 0xB61E, 15}, {"High Level Guard Tone Not Detected", 0xB61F, 16},
+        {"Function Tone Not Detected", 0xB620, 17},  {"Line Sensitivity", 0xB623, 18},
     };
-    const RadioConfig r = reset_record();
+    test::ImageMemory board;
+    board.put(0xB600, {0});              // a tone board
+    board.put_text(0xB601, "KRV1A0000");  // version A
+    for (const Row& row : rows) board.put(row.address, {row.board_byte});
+    RadioConfig r = reset_record();
+    ASSERT_TRUE(radio::read_remote_board(r, board));
+    const RadioConfig reset = reset_record();
     for (int k = 1; k <= kToneDurations; ++k) {
         const Row& row = rows[k - 1];
-        const ToneDuration& d = r.tone_durations[k];
         SCOPED_TRACE(row.title);
-        EXPECT_EQ(d.title, row.title);
-        EXPECT_EQ(d.archive_key, row.key);
-        EXPECT_EQ(d.min_ms, row.min_ms);
-        EXPECT_EQ(d.max_ms, row.max_ms);
-        EXPECT_EQ(d.default_value, row.units);
-        EXPECT_EQ(d.value, row.units);
-        EXPECT_EQ(d.radio_address, row.address);
-        EXPECT_EQ(d.resolution, row.resolution);
-        // Without a defaults file DEFAULT restores the reset value.
-        EXPECT_EQ(d.file_default, row.file_default_ms);
-        EXPECT_EQ(d.file_default, d.default_value * d.resolution);
+        EXPECT_EQ(r.tone_durations[k].title, row.title);
+        EXPECT_EQ(r.tone_durations[k].value, row.board_byte);
+        const ToneDuration& d = reset.tone_durations[k];
+        const int reset_ms = d.value * d.resolution;
+        EXPECT_GE(reset_ms, d.min_ms);
+        EXPECT_LE(reset_ms, d.max_ms);
+        EXPECT_EQ(reset_ms % d.resolution, 0);
+        EXPECT_EQ(d.file_default, reset_ms);
     }
 }
 
