@@ -15,10 +15,10 @@ namespace {
 constexpr uint8_t kEndOfText = 0x1A;
 constexpr uint64_t kMinFreeClusters = 2;
 
-// Line files are a few kilobytes; a reader keeps the whole file.
+// Line files are a few kilobytes; a reader keeps the whole file's values.
 struct Reader {
     bool open = false;
-    std::vector<uint8_t> bytes;
+    std::vector<std::string> values;
     size_t next = 0;
     bool past_end = false;
 };
@@ -48,6 +48,25 @@ std::string line_value(std::string_view line) {
     return std::string(line.substr(0, kLineValueMax));
 }
 
+std::vector<std::string> line_values(std::span<const uint8_t> bytes) {
+    size_t size = bytes.size();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == kEndOfText) {
+            size = i;
+            break;
+        }
+    }
+    std::vector<std::string> values;
+    size_t next = 0;
+    while (next < size) {
+        size_t end = next;
+        while (end < size && bytes[end] != '\n') ++end;
+        values.push_back(line_value({reinterpret_cast<const char*>(bytes.data()) + next, end - next}));
+        next = end < size ? end + 1 : end;
+    }
+    return values;
+}
+
 std::string line_text(std::string_view value) {
     std::string text(without_trailing_blanks(value));
     text += ";\r\n";
@@ -62,31 +81,19 @@ int line_open_read(std::string_view path, std::string_view name) {
     // A drive that cannot be asked is left to the open to refuse.
     if (const auto free = platform::free_clusters(full); free && *free < kMinFreeClusters)
         return kLineDiskFull;
-    auto bytes = platform::read_file(full);
+    const auto bytes = platform::read_file(full);
     if (!bytes) return kLineCannotOpen;
-    for (size_t i = 0; i < bytes->size(); ++i) {
-        if ((*bytes)[i] == kEndOfText) {
-            bytes->resize(i);
-            break;
-        }
-    }
     reader.open = true;
-    reader.bytes = std::move(*bytes);
+    reader.values = line_values(*bytes);
     return kLineOpened;
 }
 
 std::string line_read() {
-    const std::vector<uint8_t>& bytes = reader.bytes;
-    if (!reader.open || reader.next >= bytes.size()) {
+    if (!reader.open || reader.next >= reader.values.size()) {
         reader.past_end = true;
         return {};
     }
-    size_t end = reader.next;
-    while (end < bytes.size() && bytes[end] != '\n') ++end;
-    const std::string_view line(reinterpret_cast<const char*>(bytes.data()) + reader.next,
-                                end - reader.next);
-    reader.next = end < bytes.size() ? end + 1 : end;
-    return line_value(line);
+    return reader.values[reader.next++];
 }
 
 bool line_end_of_file() { return reader.past_end; }

@@ -7,8 +7,11 @@
 // line_close_write completes it; until then, and after any failure, the old
 // file stands.
 #pragma once
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace archive {
 
@@ -31,6 +34,10 @@ std::string line_full_name(std::string_view path, std::string_view name);
 // LF goes too; a line shorter than 2 characters is empty; otherwise a final
 // ";" goes and at most kLineValueMax characters stay.
 std::string line_value(std::string_view line);
+
+// Every value of a line file's bytes, in order: up to a Ctrl-Z, split at
+// each LF, each line through line_value. A final line without its LF counts.
+std::vector<std::string> line_values(std::span<const uint8_t> bytes);
 
 // The line a value is written as: without trailing blanks, then ";" CR LF.
 std::string line_text(std::string_view value);
