@@ -1,11 +1,14 @@
 // KORVALIS: checks that the main program will have memory to run in, then
-// replaces itself with KORVALS2.EXE from the current directory. Arguments
-// given to the launcher are not passed on; its environment is.
+// replaces itself with KORVALS2.EXE from the current directory. It takes no
+// arguments but --help and --version; its environment is passed on.
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+#include "korvalis_version.h"
 
 namespace {
 
@@ -46,7 +49,23 @@ void return_blocks(int taken) {
 
 extern char** environ;
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view arg = argv[1];
+        if (argc == 2 && arg == "--version") {
+            std::printf("KORVALIS %s\n", KORVALIS_VERSION);
+            return 0;
+        }
+        if (argc == 2 && arg == "--help") {
+            std::fputs("usage: KORVALIS [--help | --version]\n"
+                       "Checks that the main program has memory to run in and starts KORVALS2.EXE\n"
+                       "from the current directory, the program directory; see korvalis(1).\n",
+                       stdout);
+            return 0;
+        }
+        std::fputs("usage: KORVALIS [--help | --version]\n", stderr);
+        return 2;
+    }
     const int taken = take_blocks();
     return_blocks(taken);
     if (taken < kBlockCount) {
@@ -55,7 +74,7 @@ int main() {
     }
     // A path with a directory part, so nothing is searched along PATH.
     char name[] = "KORVALS2.EXE";
-    char* const argv[] = {name, nullptr};
-    ::execve("./KORVALS2.EXE", argv, environ);
+    char* const program_argv[] = {name, nullptr};
+    ::execve("./KORVALS2.EXE", program_argv, environ);
     return kExitStartFailed;
 }

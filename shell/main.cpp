@@ -3,13 +3,46 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string_view>
+
+#include "korvalis_version.h"
 
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
 #include "shell/shell.h"
 
-int main() {
+namespace {
+
+constexpr const char* kUsage = "usage: KORVALS2.EXE [--help | --version]\n";
+
+// The screens take no arguments; --help and --version answer and end.
+// None: start the program.
+std::optional<int> answer_arguments(int argc, char** argv) {
+    if (argc <= 1) return std::nullopt;
+    const std::string_view arg = argv[1];
+    if (argc == 2 && arg == "--version") {
+        std::printf("KORVALS2 %s\n", KORVALIS_VERSION);
+        return 0;
+    }
+    if (argc == 2 && arg == "--help") {
+        std::fputs(kUsage, stdout);
+        std::fputs("The KORVALIS field service program, started by the launcher KORVALIS in its\n"
+                   "program directory. Its configuration is the environment (KORVALIS_COM1,\n"
+                   "KORVALIS_COM2, KORVALIS_LPT1, KORVALIS_DRIVE_A..Z, KORVALIS_TRACE, NO_COLOR)\n"
+                   "and KORVALIS.CFG; see korvalis(1).\n",
+                   stdout);
+        return 0;
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const std::optional<int> answered = answer_arguments(argc, argv)) return *answered;
     if (!platform::terminal_open()) {
         std::fputs("KORVALS2 must be started in a terminal.\n", stderr);
         return 1;
