@@ -24,6 +24,8 @@ constexpr int kDcFunctionsHeading = 7;
 constexpr int kShownTones = 15;
 constexpr int kTonesInFirstColumn = 8;
 constexpr int kFirstLine = 5;  // body row of the first tone or line current
+// A tone's text and "Hz       :  " start this many columns before its function.
+constexpr int kToneTextBefore = 17;
 
 constexpr std::array<const char*, kFunctionTones + 1> kToneTexts = {
     "",     "2050", "1950", "1850", "1750", "1650", "1550", "1450", "1350",
@@ -134,7 +136,7 @@ void draw_tones() {
     text_colour();
     for (int tone = 1; tone <= kShownTones; ++tone) {
         const Place at = tone_place(tone);
-        goto_xy(at.column - 17, at.row);
+        goto_xy(at.column - kToneTextBefore, at.row);
         write_str(std::string(kToneTexts[tone]) + "Hz       :  ");
     }
     text_attr = saved;

@@ -23,6 +23,7 @@
 #include "ui/field_value.h"
 #include "ui/fkeys.h"
 #include "ui/frame.h"
+#include "ui/popwarn.h"
 #include "ui/screen.h"
 
 namespace {
@@ -239,6 +240,52 @@ TEST_F(RemoteScreenTest, F10GoesBackOneScreenAndEscUnwindsAll) {
     EXPECT_TRUE(escape_pressed);
     EXPECT_EQ(fkey_row, kCallerRow);
     EXPECT_EQ(title(), "");
+}
+
+// F1 opens each screen's own help topic (on the durations screen that of
+// the parameter being edited), F5 prints the screen.
+TEST_F(RemoteScreenTest, HelpTopicAndPrintScreenOnEveryScreen) {
+    std::filesystem::copy_file(std::filesystem::path(KORVALIS_DIST_DIR) / "KORVALIS.HLP", drive_ / "KORVALIS.HLP");
+    ::setenv("KORVALIS_LPT1", (drive_ / "LPT1.PRN").c_str(), 1);
+    struct Case {
+        const char* what;
+        void (*screen)(int);
+        std::string keys;  // before F1
+        const char* help;  // a line of the topic
+        const char* body;  // a line of the screen, printed by F5
+    } cases[] = {
+        {"remote", editor::remote_screen, "", "REMOTE OPTION", "GENERAL PARAMETERS"},
+        {"tone functions", editor::tone_functions_screen, "",
+         "Each function tone that the console sends, 2050 Hz down to 650 Hz, makes", "1950Hz       :"},
+        {"DC functions", editor::dc_functions_screen, "",
+         "A DC remote console controls the station with line currents: +12.5,", "Use ENTER for next field"},
+        {"durations, first", editor::durations_screen, "", "TONE DURATIONS: MIN GUARD TONE DURATION",
+         "All values except sensitivity"},
+        {"durations, third", editor::durations_screen, kTab + kTab, "TONE DURATIONS: MIN FUNCTION TONE DURATION",
+         "Max Function Tone Duration"},
+        {"durations, last", editor::durations_screen, kEnd, "TONE DURATIONS: LINE SENSITIVITY",
+         "Line Sensitivity [1 - 255]"},
+        {"DC delay", editor::dc_delay_screen, "",
+         "DC DELAY is the delay, in milliseconds, with which the board acts on the", "DC DELAY :"},
+    };
+    auto on_screen = [](const std::string& text) {
+        for (int row = 1; row <= 25; ++row)
+            if (test::row_text(row).find(text) != std::string::npos) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        station(0, "B");
+        std::filesystem::remove(drive_ / "LPT1.PRN");
+        EXPECT_FALSE(run(c.screen, fkey(5)));
+        EXPECT_NE(test::slurp(drive_ / "LPT1.PRN").find(c.body), std::string::npos);
+        screen_title.clear();
+        EXPECT_FALSE(run(c.screen, c.keys + fkey(1)));
+        EXPECT_TRUE(on_screen(c.help));
+        while (open_popup_count() > 0) close_popup();
+        screen_title.clear();
+    }
+    ::unsetenv("KORVALIS_LPT1");
 }
 
 // ---- The function selector ----
