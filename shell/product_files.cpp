@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "archive/line_file.h"
+#include "editor/remote_params.h"
 #include "platform/keyboard.h"
 #include "ui/screen.h"
 
@@ -53,9 +54,9 @@ void take_value(int16_t& field, const std::string& text, int min, int max, int s
 
 constexpr int kMinLevel = 1;
 constexpr int kMaxLevel = 254;
-constexpr int kMinDcDelay = 10;
-constexpr int kMaxDcDelay = 400;
-constexpr int kDcDelayStep = 5;
+using editor::kDcDelayStep;
+using editor::kMaxDcDelay;
+using editor::kMinDcDelay;
 
 }  // namespace
 

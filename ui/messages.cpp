@@ -29,6 +29,12 @@ void draw_pair(int window_number, int foreground, const LineBuffers& lines) {
     select_window(kBodyWindow);
 }
 
+// The texts as the lines hold them: 38 characters each.
+LineBuffers cut_to_lines(const std::string& line1, const std::string& line2) {
+    constexpr size_t kWidth = 38;
+    return {line1.substr(0, kWidth), line2.substr(0, kWidth)};
+}
+
 void fill(LineBuffers& lines, CatalogueEntry entry) {
     lines.line1 = entry.line1;
     lines.line2 = entry.line2;
@@ -75,9 +81,13 @@ void show_status_once(bool blink, bool timed, int n) {
 }
 
 void show_status_text(const std::string& line1, const std::string& line2, bool blink) {
-    constexpr size_t kWidth = 38;
-    status_lines = {line1.substr(0, kWidth), line2.substr(0, kWidth)};
+    status_lines = cut_to_lines(line1, line2);
     show_status(blink, false, -1);
+}
+
+void show_message_text(const std::string& line1, const std::string& line2) {
+    message_lines = cut_to_lines(line1, line2);
+    show_message(-1);
 }
 
 void message_text(int n, std::string& line1, std::string& line2) {

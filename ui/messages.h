@@ -35,6 +35,8 @@ inline void show_status_timed(int n) { show_status(false, true, n); }
 // Shows texts that are not in the catalogue (a file's own error, a port's
 // device name) on the status lines, cut to the lines' 38 characters.
 void show_status_text(const std::string& line1, const std::string& line2, bool blink = false);
+// Shows texts of a screen's own on the message lines, cut to 38 characters.
+void show_message_text(const std::string& line1, const std::string& line2);
 void message_text(int n, std::string& line1, std::string& line2);
 void status_text(int n, std::string& line1, std::string& line2);
 
