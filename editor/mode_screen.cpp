@@ -131,6 +131,7 @@ private:
 
     void draw_mode();
     void draw_conventional_lines();
+    int draw_squelch_lines(Side side, int field, int& type_field, int& code_field);
     void edit_current_field();
     void act_on_key();
     void step_value(StepDirection direction);
@@ -321,6 +322,23 @@ void ModeEditor::edit_code(Side side, int row, bool editable) {
         edit_dcq_code(u.squelch_code[mode_slot_], row, editable);
 }
 
+// The type line of one side as field `field`, and below it the code line
+// when the type has a code; the numbers of both (0: no code line) and the
+// last field drawn.
+int ModeEditor::draw_squelch_lines(Side side, int field, int& type_field, int& code_field) {
+    const bool receive = side == Side::receive;
+    type_field = field;
+    put_line(row_of(field), receive ? "RX SQ Type                    :" : "TX SQ Type                    :");
+    edit_squelch_type(side, row_of(field), false);
+    code_field = 0;
+    if (has_code_line(unit(side).squelch_type[mode_slot_])) {
+        code_field = ++field;
+        put_line(row_of(field), receive ? "RX SQ Code [See Help Table]   :" : "TX SQ Code [See Help Table]   :");
+        edit_code(side, row_of(field), false);
+    }
+    return field;
+}
+
 void ModeEditor::draw_conventional_lines() {
     for (const Side side : {Side::receive, Side::transmit}) {
         const int field = side == Side::receive ? 2 : 3;
@@ -330,26 +348,8 @@ void ModeEditor::draw_conventional_lines() {
             edit_frequency(unit(side).frequency[mode_slot_], *limits, side == Side::transmit, row_of(field), false);
         }
     }
-    int field = 4;
-    rx_type_field_ = field;
-    put_line(row_of(field), "RX SQ Type                    :");
-    edit_squelch_type(Side::receive, row_of(field), false);
-    rx_code_field_ = 0;
-    if (has_code_line(rc_.receiver.squelch_type[mode_slot_])) {
-        rx_code_field_ = ++field;
-        put_line(row_of(field), "RX SQ Code [See Help Table]   :");
-        edit_code(Side::receive, row_of(field), false);
-    }
-    tx_type_field_ = ++field;
-    put_line(row_of(field), "TX SQ Type                    :");
-    edit_squelch_type(Side::transmit, row_of(field), false);
-    tx_code_field_ = 0;
-    if (has_code_line(rc_.transmitter.squelch_type[mode_slot_])) {
-        tx_code_field_ = ++field;
-        put_line(row_of(field), "TX SQ Code [See Help Table]   :");
-        edit_code(Side::transmit, row_of(field), false);
-    }
-    last_field_ = field;
+    const int rx_last = draw_squelch_lines(Side::receive, 4, rx_type_field_, rx_code_field_);
+    last_field_ = draw_squelch_lines(Side::transmit, rx_last + 1, tx_type_field_, tx_code_field_);
 }
 
 void ModeEditor::draw_mode() {
@@ -431,15 +431,11 @@ void ModeEditor::step_value(StepDirection direction) {
     } else if (current_field_ == rx_code_field_ || current_field_ == tx_code_field_) {
         RadioUnit& u = unit(current_field_ == rx_code_field_ ? Side::receive : Side::transmit);
         std::string& code = u.squelch_code[mode_slot_];
-        if (u.squelch_type[mode_slot_] == kSquelchTcq) {
-            const SteppedCode stepped = step_tone(tone_index_, direction);
-            tone_index_ = stepped.index;
-            code = stepped.text;
-        } else {
-            const SteppedCode stepped = step_dcq(dcq_index_, direction);
-            dcq_index_ = stepped.index;
-            code = stepped.text;
-        }
+        const bool tone = u.squelch_type[mode_slot_] == kSquelchTcq;
+        int& index = tone ? tone_index_ : dcq_index_;
+        const SteppedCode stepped = tone ? step_tone(index, direction) : step_dcq(index, direction);
+        index = stepped.index;
+        code = stepped.text;
     }
 }
 

@@ -10,12 +10,6 @@
 namespace editor {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string right_aligned(int value, size_t width) {
     std::string text = std::to_string(value);
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -23,6 +17,12 @@ std::string right_aligned(int value, size_t width) {
 }
 
 }  // namespace
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 std::string off_or_number_text(int value, int width) {
     return value == 0 ? std::string("OFF") : right_aligned(value, static_cast<size_t>(width));

@@ -8,6 +8,9 @@
 
 namespace editor {
 
+// The text without the blanks before and after it.
+std::string_view trimmed(std::string_view text);
+
 // "OFF" for 0, else the number right-aligned in `width` columns (0: as many
 // columns as it has digits).
 std::string off_or_number_text(int value, int width);
