@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "archive/mode_page.h"
 #include "archive_test_support.h"
 #include "editor/mode_screen.h"
-#include "editor/tones.h"
 #include "editor/radio_config.h"
+#include "editor/tones.h"
 #include "editor_screen_support.h"
+#include "print/printer.h"
 
 namespace {
 
@@ -457,6 +457,17 @@ TEST_F(ModeScreenTest, HelpTopicFollowsTheField) {
         EXPECT_TRUE(found);
         while (open_popup_count() > 0) close_popup();
     }
+}
+
+TEST_F(ModeScreenTest, F5PrintsTheScreen) {
+    const std::filesystem::path printout = drive_ / "LPT1.PRN";
+    ::setenv("KORVALIS_LPT1", printout.c_str(), 1);
+    ASSERT_TRUE(run(fkey(5)));
+    ::unsetenv("KORVALIS_LPT1");
+    print::reset_printer_state();
+    const std::string printed = test::slurp(printout);
+    EXPECT_NE(printed.find("Korvalis RADIO CONFIGURATION"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("RX frequency [449 - 470 MHZ]  :    450.00000"), std::string::npos) << printed;
 }
 
 // ---- Paging ----

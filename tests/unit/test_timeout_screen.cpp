@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "editor/radio_config.h"
 #include "editor/timeout_screen.h"
 #include "editor_screen_support.h"
+#include "file_test_support.h"
+#include "print/printer.h"
 
 namespace {
 
@@ -98,6 +104,19 @@ TEST_F(TimeoutScreenTest, TrunkedStationChangesNothing) {
     EXPECT_EQ(status_line(1), "Key Not Defined.  See Menu Below.");
     EXPECT_EQ(beep_count(), beeps + 1);
     EXPECT_EQ(editor::radio_config.timeout_timer, 9);
+}
+
+TEST_F(TimeoutScreenTest, F5PrintsTheScreen) {
+    char pattern[] = "/tmp/korvalis-timeout-XXXXXX";
+    const std::filesystem::path dir = ::mkdtemp(pattern);
+    ::setenv("KORVALIS_LPT1", (dir / "LPT1.PRN").c_str(), 1);
+    editor::radio_config.timeout_timer = 42;
+    ASSERT_TRUE(run(fkey(5)));
+    ::unsetenv("KORVALIS_LPT1");
+    print::reset_printer_state();
+    const std::string printed = test::slurp(dir / "LPT1.PRN");
+    std::filesystem::remove_all(dir);
+    EXPECT_NE(printed.find("TIMEOUT TIMER [1 - 255 / OFF] :     42"), std::string::npos) << printed;
 }
 
 TEST_F(TimeoutScreenTest, EscLeavesWithKeyExitAndKeepsTheValue) {
