@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/value_entry.h"
+
 namespace editor {
 
 const std::array<uint16_t, kToneCount + 1> tone_table{
@@ -44,12 +46,6 @@ constexpr SquelchType kSquelchTypes[] = {
 
 const SquelchType* squelch_type(int type) {
     return type >= 1 && type <= 4 ? &kSquelchTypes[type - 1] : nullptr;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // A typed number, blanks around it allowed; anything else counts as 0.0.

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "bus/stx_com.h"
+#include "editor/change_menu.h"
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
 #include "platform/video.h"
@@ -58,7 +59,7 @@ const MenuSpec& main_menu_spec() {
             {"F1  - HELP", {}},
             {"F2  - SERVICE Align Remote Option", {}},
             {"F3  - GET/SAVE/PROGRAM Codeplug Data", {}},
-            {"F4  - CHANGE/CREATE/VIEW Codeplug Data", {}},
+            {"F4  - CHANGE/CREATE/VIEW Codeplug Data", function_screen(editor::change_view_menu)},
             {"F5  - PRINT Codeplug Data", {}},
             {"F6  - FILE MAINTENANCE", {}},
             {"F7  - ", {}},
