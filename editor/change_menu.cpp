@@ -1,5 +1,7 @@
 #include "editor/change_menu.h"
 
+#include "editor/remote_screen.h"
+
 #include "editor/mode_screen.h"
 #include "editor/radio_config.h"
 #include "editor/timeout_screen.h"
@@ -34,8 +36,7 @@ void remote_option_key(int own_row) {
         return;
     }
     codeplug_modified = true;
-    // The remote option screen joins here.
-    key_not_defined();
+    remote_screen(own_row);
 }
 
 const MenuSpec& change_menu_spec() {

@@ -9,7 +9,7 @@
 #include "editor/freqtab.h"
 #include "editor/radio_config.h"
 #include "editor/tones.h"
-#include "editor/value_entry.h"
+#include "ui/field_value.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
@@ -172,7 +172,7 @@ private:
 
 void ModeEditor::edit_mode_number(int16_t& value, int low, int high, int row, bool editable) {
     pending_key_ = KEY_NONE;
-    const std::string shown = off_or_number_text(value, 0);
+    const std::string shown = ui::off_or_number_text(value, 0);
     if (!editable) {
         put(kValueCol, row, padded(shown, 3));
     } else {
@@ -180,14 +180,14 @@ void ModeEditor::edit_mode_number(int16_t& value, int low, int high, int row, bo
         std::string text = shown;
         for (;;) {
             pending_key_ = edit_field(text, true, true, true, 2, kValueCol, row, KeyVariant::Editor);
-            if (const auto typed = parse_off_or_number(text, low, high)) {
+            if (const auto typed = ui::parse_off_or_number(text, low, high)) {
                 value = static_cast<int16_t>(*typed);
                 break;
             }
-            refuse_entry(value_range_text(low, high), true);
+            ui::refuse_value(ui::value_range_text(low, high));
             text = shown;
         }
-        put(kValueCol, row, padded(off_or_number_text(value, 0), 3));
+        put(kValueCol, row, padded(ui::off_or_number_text(value, 0), 3));
     }
     put(kValueCol + 3, row, "    ");
 }
@@ -201,7 +201,7 @@ void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero
             pending_key_ = edit_field(text, true, true, true, 9, kValueCol, row, KeyVariant::Editor);
             // A text that is not a number is refused like one out of the
             // band: read as 0.0 it would switch the transmitter off.
-            const std::optional<double> mhz = parse_real(text);
+            const std::optional<double> mhz = ui::parse_real(text);
             if (mhz && *mhz == 0.0 && zero_allowed) {
                 khz = 0.0;
                 break;
@@ -212,11 +212,10 @@ void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero
                     khz = static_cast<double>(round_nearest(*mhz * 1e6)) / 1000.0;
                     break;
                 }
-                refuse_entry("", true);  // the grid check's texts
+                ui::refuse_value(std::string(kOffGridText1), std::string(kOffGridText2));
             } else {
-                refuse_entry(" FREQUENCY is " + one_decimal(limits.low_mhz) + " to " +
-                                 one_decimal(limits.high_mhz) + " MHz",
-                             true);
+                ui::refuse_value(" FREQUENCY is " + one_decimal(limits.low_mhz) + " to " +
+                                 one_decimal(limits.high_mhz) + " MHz");
             }
             text = shown;
         }
@@ -282,10 +281,10 @@ void ModeEditor::edit_tone_code(std::string& code, int row, bool editable) {
                 tone_index_ = typed.index;
                 break;
             }
-            refuse_entry(typed.outcome == ToneCode::Outcome::out_of_range
-                             ? " SQ Code is " + one_decimal(kLowestTone) + " to " + one_decimal(kHighestTone) + " Hz"
-                             : " Use HELP to see valid values",
-                         false);
+            ui::refuse_value(typed.outcome == ToneCode::Outcome::out_of_range
+                                 ? " SQ Code is " + one_decimal(kLowestTone) + " to " + one_decimal(kHighestTone) + " Hz"
+                                 : " Use HELP to see valid values",
+                             "", false);
         }
         put(kValueCol, row, padded(code, 5));
     }
@@ -307,7 +306,7 @@ void ModeEditor::edit_dcq_code(std::string& code, int row, bool editable) {
                 dcq_index_ = *index;
                 break;
             }
-            refuse_entry(" Use HELP to see valid values", false);
+            ui::refuse_value(" Use HELP to see valid values", "", false);
         }
         put(kValueCol, row, code);
     }

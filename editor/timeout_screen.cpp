@@ -3,7 +3,7 @@
 #include <string>
 
 #include "editor/radio_config.h"
-#include "editor/value_entry.h"
+#include "ui/field_value.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
 #include "ui/messages.h"
@@ -42,7 +42,7 @@ void set_message_lines(const std::string& line2) {
 // field stays open with the value it had.
 uint8_t edit_timeout(bool editable) {
     uint16_t& timer = radio_config.timeout_timer;
-    const std::string shown = off_or_number_text(timer, 3);
+    const std::string shown = ui::off_or_number_text(timer, 3);
     uint8_t key = KEY_NONE;
     if (!editable) {
         put(kValueCol, kValueRow, shown);
@@ -50,14 +50,14 @@ uint8_t edit_timeout(bool editable) {
         std::string text = shown;
         for (;;) {
             key = edit_field(text, true, true, true, 3, kValueCol, kValueRow, KeyVariant::Editor);
-            if (const auto value = parse_off_or_number(text, 0, kHighest)) {
+            if (const auto value = ui::parse_off_or_number(text, 0, kHighest)) {
                 timer = static_cast<uint16_t>(*value);
                 break;
             }
-            refuse_entry(value_range_text(0, kHighest), true);
+            ui::refuse_value(ui::value_range_text(0, kHighest));
             text = shown;
         }
-        put(kValueCol, kValueRow, off_or_number_text(timer, 3));
+        put(kValueCol, kValueRow, ui::off_or_number_text(timer, 3));
     }
     put(kValueCol + 3, kValueRow, "    ");
     return key;

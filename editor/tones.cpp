@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "editor/value_entry.h"
+#include "ui/field_value.h"
 
 namespace editor {
 
@@ -50,7 +50,7 @@ const SquelchType* squelch_type(int type) {
 
 // A typed number, blanks around it allowed; anything else counts as 0.0.
 double real_of(std::string_view text) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = ui::trimmed(text);
     double value = 0.0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return 0.0;
@@ -145,7 +145,7 @@ std::string tone_code_name(std::string_view code) {
 }
 
 std::optional<int> parse_dcq_code(std::string_view typed) {
-    const std::string_view t = trimmed(typed);
+    const std::string_view t = ui::trimmed(typed);
     int value = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
