@@ -6,6 +6,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
+#include "archive/mode_page.h"
 #include "archive_test_support.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -32,6 +33,10 @@ protected:
     // (the screen, or a box on it, is still open and can be read).
     template <class Screen>
     bool run(const std::string& keys, Screen&& screen) {
+        // A run before may have ended inside a screen or a box.
+        ui::screen_title.clear();
+        ui::reset_popups();
+        ui::select_window(ui::kBodyWindow);
         platform::key_clear();
         platform::key_push(keys);
         try {
