@@ -340,6 +340,20 @@ TEST_F(PathTest, TwoProgramsAddingEntriesAtOnceLoseNone) {
     EXPECT_EQ(read_archive_index("C:\\ARC"), 30);
 }
 
+TEST_F(PathTest, LeavingRewritesTheIndexAsItIsOnDiskNotAsItWasRead) {
+    write_index("C:\\ARC", {"MINE"});
+    read_archive_index("C:\\ARC");
+    const ArchiveIndex as_read = archive_index;
+    write_index("C:\\ARC", {"MINE", "THEIRS"});  // another program saved meanwhile
+    archive_index = as_read;
+    EXPECT_EQ(rewrite_archive_index("C:\\ARC"), IndexUpdate::written);
+    EXPECT_EQ(read_archive_index("C:\\ARC"), 2);
+    // A directory without an index gets an empty one, as on leaving SAVE.
+    fs::create_directories(drive_ / "EMPTY");
+    EXPECT_EQ(rewrite_archive_index("C:\\EMPTY"), IndexUpdate::written);
+    EXPECT_EQ(slurp(drive_ / "EMPTY" / "KORVALIS.ARC"), "  0;\r\n");
+}
+
 // ---- Page files follow their codeplug ----
 
 TEST_F(SaveScreenTest, A110ModeCodeplugIsSavedElsewhereAfterChangeArchive) {
