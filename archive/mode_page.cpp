@@ -5,6 +5,7 @@
 
 #include "archive/archive_io.h"
 #include "archive/line_file.h"
+#include "archive/page_directory.h"
 #include "editor/tones.h"
 #include "platform/files.h"
 #include "shell/config.h"
@@ -57,6 +58,11 @@ int slots_of(int n) { return std::clamp(n, 0, kPageSlots); }
 bool valid_page(int page) { return page == 1 || page == 2; }
 
 int first_of(int page) { return kPageSlots * (page - 1); }
+
+void remove_pages_in(const std::string& directory) {
+    for (int page = 1; page <= 2; ++page)
+        platform::remove_file(line_full_name(directory, page_file_name(page)));
+}
 
 }  // namespace
 
@@ -195,7 +201,7 @@ std::string archive_directory() { return shell::config.archive_path.text(); }
 
 PageRead read_mode_page(int page, RadioConfig& record) {
     if (!valid_page(page)) return PageRead::unreadable;
-    const int opened = line_open_read(archive_directory(), page_file_name(page));
+    const int opened = line_open_read(page_directory(), page_file_name(page));
     if (opened == kLineDiskFull) return PageRead::disk_full;
     if (opened != kLineOpened) return PageRead::unreadable;
     const std::vector<std::string> values = read_line_values();
@@ -218,23 +224,29 @@ bool load_mode_page(int page, RadioConfig& record) {
 
 bool store_mode_page(int page, const RadioConfig& record) {
     if (!valid_page(page)) return false;
-    if (line_open_write(archive_directory(), page_file_name(page)) != kLineOpened) return false;
+    const std::string directory = page_directory();
+    if (line_open_write(directory, page_file_name(page)) != kLineOpened) return false;
     for (const std::string& line :
          encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
         line_write(line);
-    if (line_close_write()) return true;
+    if (line_close_write()) {
+        keep_pages_in(directory);
+        return true;
+    }
     ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
     return false;
 }
 
 bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_page) {
+    // A new codeplug's pages: into the archive directory as it is now.
+    const std::string directory = archive_directory();
     const RadioConfig* pages[] = {&first_page, &second_page};
     std::unique_ptr<platform::ReplacementFile> files[2];
     for (int page = 1; page <= 2; ++page) {
         auto& file = files[page - 1];
         const RadioConfig& record = *pages[page - 1];
         file = std::make_unique<platform::ReplacementFile>(
-            line_full_name(archive_directory(), page_file_name(page)));
+            line_full_name(directory, page_file_name(page)));
         bool written = file->opened();
         for (const std::string& line :
              encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
@@ -250,12 +262,21 @@ bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_p
             return false;
         }
     }
+    // The pages of the codeplug before, left in another directory, belong
+    // to nothing now.
+    const std::string before = page_directory();
+    if (before != directory) remove_pages_in(before);
+    keep_pages_in(directory);
     return true;
 }
 
 void delete_mode_pages() {
-    for (int page = 1; page <= 2; ++page)
-        platform::remove_file(line_full_name(archive_directory(), page_file_name(page)));
+    // The pages of the codeplug in memory, and any left in the archive
+    // directory, which the next codeplug's pages will use.
+    const std::string kept = page_directory();
+    remove_pages_in(kept);
+    if (kept != archive_directory()) remove_pages_in(archive_directory());
+    forget_page_directory();
 }
 
 }  // namespace archive

@@ -92,8 +92,11 @@ constexpr int kPageSlots = editor::kModeSlots;
 // "korvals1.tmp" for page 1, "korvals2.tmp" for page 2.
 std::string page_file_name(int page);
 
-// The archive directory: the archive path of the configuration, where the
-// page files live whichever directory an archive file is read from.
+// The archive directory: the archive path of the configuration, where a
+// new codeplug's page files go whichever directory an archive file is read
+// from. The pages stay there while that codeplug is in memory, even when
+// the archive path changes (page_directory.h): every operation below works
+// in page_directory().
 std::string archive_directory();
 
 // Reads page 1 or 2 into the slots of the record (the page then in

@@ -286,6 +286,11 @@ bool make_directory(std::string_view dos_path) {
            }) == 0;
 }
 
+NewDirectory create_directory(std::string_view dos_path) {
+    if (make_directory(dos_path)) return NewDirectory::created;
+    return errno == EEXIST ? NewDirectory::exists : NewDirectory::failed;
+}
+
 bool remove_file(std::string_view dos_path) {
     return path_call(FileOp::other, dos_path,
                      [](const std::string& host) { return ::unlink(host.c_str()); }) == 0;

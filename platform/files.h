@@ -42,6 +42,10 @@ bool is_plain_file_name(std::string_view name);
 bool file_exists(std::string_view dos_path);
 bool directory_exists(std::string_view dos_path);
 bool make_directory(std::string_view dos_path);
+// make_directory telling why it failed: the name exists already, or any
+// other reason (a parent missing, a drive without a mapping, a bad name).
+enum class NewDirectory { created, exists, failed };
+NewDirectory create_directory(std::string_view dos_path);
 bool remove_file(std::string_view dos_path);
 
 // Free clusters (file-system blocks available to the program) of the drive

@@ -2,6 +2,8 @@
 
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
+#include "archive/page_directory.h"
+#include "archive/save_screen.h"
 #include "bus/stx_com.h"
 #include "editor/model_table.h"
 #include "editor/radio_config.h"
@@ -29,6 +31,8 @@ void reset_program_state() {
     editor::reset_editor_state();
     archive::reset_line_files();
     archive::reset_archive_index();
+    archive::reset_page_directory();
+    archive::reset_save_screen_state();
     bus::reset_bus_state();
     print::reset_printer_state();
 }

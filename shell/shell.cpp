@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "archive/file_maintenance_menu.h"
 #include "bus/stx_com.h"
 #include "editor/change_menu.h"
 #include "editor/radio_config.h"
@@ -61,7 +62,7 @@ const MenuSpec& main_menu_spec() {
             {"F3  - GET/SAVE/PROGRAM Codeplug Data", {}},
             {"F4  - CHANGE/CREATE/VIEW Codeplug Data", function_screen(editor::change_view_menu)},
             {"F5  - PRINT Codeplug Data", {}},
-            {"F6  - FILE MAINTENANCE", {}},
+            {"F6  - FILE MAINTENANCE", function_screen(archive::file_maintenance_menu)},
             {"F7  - ", {}},
             {"F8  - ", {}},
             // After setup the serial line is programmed again and the port
