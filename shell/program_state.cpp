@@ -6,6 +6,7 @@
 #include "editor/model_table.h"
 #include "editor/radio_config.h"
 #include "print/printer.h"
+#include "service/tune.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/shell.h"
@@ -31,6 +32,7 @@ void reset_program_state() {
     archive::reset_archive_index();
     bus::reset_bus_state();
     print::reset_printer_state();
+    service::reset_service_state();
 }
 
 }  // namespace shell

@@ -9,6 +9,8 @@
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
 #include "platform/video.h"
+#include "print/codeplug_report.h"
+#include "service/rxtxleve.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
@@ -56,10 +58,10 @@ const MenuSpec& main_menu_spec() {
         .heading = "MAIN MENU",
         .lines = {{
             {"F1  - HELP", {}},
-            {"F2  - SERVICE Align Remote Option", {}},
+            {"F2  - SERVICE Align Remote Option", function_screen(service::align_remote_screen)},
             {"F3  - GET/SAVE/PROGRAM Codeplug Data", {}},
             {"F4  - CHANGE/CREATE/VIEW Codeplug Data", {}},
-            {"F5  - PRINT Codeplug Data", {}},
+            {"F5  - PRINT Codeplug Data", function_screen(print::print_codeplug)},
             {"F6  - FILE MAINTENANCE", {}},
             {"F7  - ", {}},
             {"F8  - ", {}},
