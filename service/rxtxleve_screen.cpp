@@ -30,12 +30,6 @@ constexpr int kAlignHeading = 4;
 
 const ui::ScreenSpec kAlignSpec{.title = "ALIGN REMOTE", .key_row = kOwnRow, .help_topic = 2001, .prints_screen = true};
 
-std::string three_columns(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%3d", value);
-    return text;
-}
-
 int16_t& level_of(int field) { return field == kReceiveField ? radio_config.rx_level : radio_config.tx_level; }
 
 // A number of digits only, blanks around it allowed.
@@ -183,7 +177,7 @@ void write_levels() {
 }
 
 uint8_t level_field(int16_t& value, int minimum, int maximum, bool edit, int row, int column) {
-    std::string text = three_columns(value);
+    std::string text = level_text(value);
     if (!edit) {
         ui::goto_xy(column, row);
         ui::write_str(text);
@@ -196,10 +190,10 @@ uint8_t level_field(int16_t& value, int minimum, int maximum, bool edit, int row
             value = static_cast<int16_t>(*number);
             return key;
         }
-        ui::show_status_text(" VALUE is " + three_columns(minimum) + " to " + three_columns(maximum), "");
+        ui::show_status_text(" VALUE is " + level_text(minimum) + " to " + level_text(maximum), "");
         ui::beep();
         platform::tty_write("\a");
-        text = three_columns(value);
+        text = level_text(value);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "service/tune.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "ui/screen.h"
 
@@ -9,6 +10,12 @@ namespace service {
 uint16_t bar_position = 0;
 
 void reset_service_state() { bar_position = 0; }
+
+std::string level_text(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d", value);
+    return text;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace service {
 
@@ -29,6 +30,9 @@ extern uint16_t bar_position;
 
 // Back to start-up: no bar drawn yet.
 void reset_service_state();
+
+// A level right-aligned in 3 columns, blank-filled: "  7", "254".
+std::string level_text(int value);
 
 // ---- The bar ----
 

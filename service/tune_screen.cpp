@@ -19,12 +19,6 @@ constexpr int kOwnRow = 13;
 constexpr int kBarRow = 6;
 constexpr int kBarColumn = 25;
 
-std::string three_columns(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%3d", value);
-    return text;
-}
-
 void put_cell(int column, int row, uint8_t ch) {
     ui::goto_xy(column, row);
     ui::write_str(std::string(1, static_cast<char>(ch)));
@@ -34,7 +28,7 @@ void outline_colour() { ui::set_colour(shell::config.outline_colour, shell::conf
 
 void show_level(int16_t level) {
     ui::goto_xy(50, 2);
-    ui::write_str(three_columns(level));
+    ui::write_str(level_text(level));
 }
 
 // The level goes to the board as it is now; the outcome is not looked at
@@ -64,7 +58,7 @@ void level_bar(bool first, int minimum, int maximum, int value) {
         std::snprintf(text, sizeof text, "%2d", minimum);
         ui::write_str(text);
         ui::goto_xy(maximum < 10 ? 53 : 54, 5);
-        ui::write_str(three_columns(maximum));
+        ui::write_str(level_text(maximum));
         ui::goto_xy(24, 7);
         ui::write_str("MIN");
         ui::goto_xy(54, 7);

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,23 +13,6 @@
 #include "tmux_session.h"
 
 namespace {
-
-// The requests the board heard, as "baud what", from the simulator's trace.
-std::vector<std::string> requests_in(const std::string& trace) {
-    std::ifstream in(trace);
-    std::vector<std::string> all;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string seconds, baud, who;
-        fields >> seconds >> baud >> who;
-        if (who.rfind("PC>", 0) != 0) continue;
-        std::string what;
-        std::getline(fields, what);
-        what = what.substr(what.find_first_not_of(' '));
-        all.push_back(baud + " " + what.substr(0, what.find("  [")));
-    }
-    return all;
-}
 
 struct EndCase {
     const char* name;
@@ -84,7 +65,7 @@ TEST_P(AlignRemoteE2E, EndingWhileTheTransmitterIsKeyedSendsClose) {
     ASSERT_TRUE(e2e::TmuxSession::poll_until(
         [&] { return sim.command("status").find("transmitter keyed") == std::string::npos; }, 3000))
         << sim.command("status");
-    const std::vector<std::string> sent = requests_in(trace);
+    const std::vector<std::string> sent = test::SimProcess::traced_requests(trace);
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[sent.size() - 2], "9600 SET_TX_LEVEL AB");
     EXPECT_EQ(sent.back(), "9600 CLOSE");

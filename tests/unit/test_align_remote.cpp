@@ -93,19 +93,7 @@ protected:
     // The requests the board heard since the last call, as "baud what".
     std::vector<std::string> requests() {
         sim_.command("status");  // the simulator has written everything it got
-        std::ifstream in(trace_);
-        std::vector<std::string> all;
-        for (std::string line; std::getline(in, line);) {
-            std::istringstream fields(line);
-            std::string seconds, baud, who;
-            fields >> seconds >> baud >> who;
-            if (who.rfind("PC>", 0) != 0) continue;
-            std::string what;
-            std::getline(fields, what);
-            what = what.substr(what.find_first_not_of(' '));
-            what = what.substr(0, what.find("  ["));
-            all.push_back(baud + " " + what);
-        }
+        const std::vector<std::string> all = test::SimProcess::traced_requests(trace_.string());
         std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(requests_seen_), all.end());
         requests_seen_ = all.size();
         return fresh;
