@@ -46,6 +46,32 @@ std::vector<std::string> with_entry(std::vector<std::string> middle, bool closed
     return all;
 }
 
+// The COM port's line, cut after a number of requests: from then on nothing
+// reaches the bus and no echo comes back (the cable pulled mid-way).
+class LineCutAfter final : public platform::SerialLine {
+public:
+    explicit LineCutAfter(int requests) : left_(requests) {}
+    void set_line(unsigned baud, uint8_t line_control) override { platform::com_line().set_line(baud, line_control); }
+    void restore_format() override { platform::com_line().restore_format(); }
+    int64_t now_us() override { return platform::com_line().now_us(); }
+    void discard_input() override { platform::com_line().discard_input(); }
+    void write_char(uint8_t c) override {
+        if (c == 0x04 && left_ >= 0) --left_;
+        if (left_ >= 0) platform::com_line().write_char(c);
+    }
+    std::optional<platform::LineChar> read_char(int64_t deadline_us) override {
+        if (left_ < 0) {
+            const int64_t wait = deadline_us - now_us();
+            if (wait > 0) ::usleep(static_cast<useconds_t>(wait));
+            return std::nullopt;
+        }
+        return platform::com_line().read_char(deadline_us);
+    }
+
+private:
+    int left_;
+};
+
 class AlignRemote : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,6 +84,7 @@ protected:
         test::reset_program_state();
     }
     void TearDown() override {
+        bus::use_line(nullptr);
         bus::restore_ports();
         ::unsetenv("KORVALIS_COM1");
         sim_.stop();
@@ -336,6 +363,36 @@ TEST_F(AlignRemote, BoardThatCannotBeReachedGetsTheBoxAndTheClosingSteps) {
     EXPECT_FALSE(editor::codeplug_modified);
     EXPECT_EQ(ui::screen_title, "");
     EXPECT_EQ(ui::fkey_row, 3);
+}
+
+TEST_F(AlignRemote, FailedStoreGetsTheBoxAndEndsTheAlignment) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
+    test::reset_program_state();
+    // The probe and the three reads get through; the store does not.
+    LineCutAfter line(4);
+    bus::use_line(&line);
+    platform::key_push(fkey(2));
+    platform::key_push("201");
+    platform::key_push(fkey(8));
+    try {
+        service::align_remote_screen(3);
+    } catch (const platform::KeyboardScriptEnded&) {
+    }
+    EXPECT_NE(test::row_text(13).find("REMOTE OPTION CANNOT BE ACCESSED"), std::string::npos) << test::row_text(13);
+    ui::reset_popups();
+    EXPECT_EQ(requests(), kEntry);
+    EXPECT_EQ(stored_levels(), (std::vector<uint8_t>{0x96, 0xAA}));
+    EXPECT_EQ(editor::radio_config.rx_level, 201) << "the level stays in the record";
+
+    // With F2 on the box the alignment ends through its closing steps.
+    test::reset_program_state();
+    LineCutAfter again(4);
+    bus::use_line(&again);
+    run({fkey(2), "201", fkey(8), fkey(2)});
+    EXPECT_EQ(ui::screen_title, "");
+    EXPECT_EQ(ui::fkey_row, 3);
+    EXPECT_EQ(bus::line_in_force.baud, 0u);
+    EXPECT_TRUE(editor::codeplug_modified);
 }
 
 TEST_F(AlignRemote, F10AtTheSelectorQuestionSendsNothing) {
