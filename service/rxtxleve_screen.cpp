@@ -216,7 +216,7 @@ void align_remote_screen(int caller_row) {
             board_open = true;
             bus::use_board_rate();
             bus::open_step1();
-            if (bus::bus_error == bus::kBusOk) read_levels(board_kind);
+            read_levels(board_kind);
             reached = bus::bus_error == bus::kBusOk;
             if (!reached) board_not_reachable();
         }
