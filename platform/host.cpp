@@ -17,6 +17,7 @@ namespace {
 
 volatile sig_atomic_t shutdown_signal = 0;
 int wake_pipe[2] = {-1, -1};
+int deferrals = 0;
 
 // Fixed slots, readable from a signal handler: the terminal (input and
 // output) and both serial ports.
@@ -86,13 +87,16 @@ void install_signal_handlers() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-int shutdown_wake_fd() { return wake_pipe[0]; }
+int shutdown_wake_fd() { return deferrals > 0 ? -1 : wake_pipe[0]; }
 
 bool shutdown_pending() { return shutdown_signal != 0; }
 
 void check_shutdown() {
-    if (shutdown_signal != 0) throw ShutdownRequested{shutdown_signal};
+    if (shutdown_signal != 0 && deferrals == 0) throw ShutdownRequested{shutdown_signal};
 }
+
+ShutdownDeferral::ShutdownDeferral() { ++deferrals; }
+ShutdownDeferral::~ShutdownDeferral() { --deferrals; }
 
 void remember_tty_settings(int fd) {
     RememberedTty* slot = slot_of(fd);

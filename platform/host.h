@@ -19,13 +19,27 @@ struct ShutdownRequested {
 void install_signal_handlers();
 
 // The read end of the self-pipe; readable once a shut-down signal arrived.
+// -1 while a ShutdownDeferral lives (a poll then skips it).
 int shutdown_wake_fd();
 
 // True once a shut-down signal has arrived.
 bool shutdown_pending();
 
-// Throws ShutdownRequested when a shut-down signal has arrived.
+// Throws ShutdownRequested when a shut-down signal has arrived, unless a
+// ShutdownDeferral is alive.
 void check_shutdown();
+
+// While one lives, the waits neither raise ShutdownRequested nor wake on the
+// self-pipe: closing steps that must reach a device before the program ends
+// (the CLOSE that lets a keyed transmitter go) run to their end. The signal
+// stays noted; the next check after the last deferral ends raises it.
+class ShutdownDeferral {
+public:
+    ShutdownDeferral();
+    ~ShutdownDeferral();
+    ShutdownDeferral(const ShutdownDeferral&) = delete;
+    ShutdownDeferral& operator=(const ShutdownDeferral&) = delete;
+};
 
 // Remembers the settings of a terminal device now, so the crash path can put
 // them back with tcsetattr. Up to a few devices (the terminal, both ports).

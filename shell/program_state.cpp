@@ -8,6 +8,7 @@
 #include "editor/model_table.h"
 #include "editor/radio_config.h"
 #include "print/printer.h"
+#include "service/tune.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/shell.h"
@@ -35,6 +36,7 @@ void reset_program_state() {
     archive::reset_save_screen_state();
     bus::reset_bus_state();
     print::reset_printer_state();
+    service::reset_service_state();
 }
 
 }  // namespace shell

@@ -11,6 +11,8 @@
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
 #include "platform/video.h"
+#include "print/codeplug_report.h"
+#include "service/rxtxleve.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
@@ -44,8 +46,7 @@ void program_serial_line() { bus::set_line(bus::kRadioSlow.baud, bus::kRadioSlow
 
 // A function screen called from the main menu. Its return leaves F10 in
 // current_key, which stops an Esc's unwinding here; the menu is shown again.
-// (Used as each function screen joins the menu.)
-[[maybe_unused]] std::function<void(int)> function_screen(void (*screen)(int row)) {
+std::function<void(int)> function_screen(void (*screen)(int row)) {
     return [screen](int row) {
         screen(row);
         current_key = KEY_F10;
@@ -58,10 +59,10 @@ const MenuSpec& main_menu_spec() {
         .heading = "MAIN MENU",
         .lines = {{
             {"F1  - HELP", {}},
-            {"F2  - SERVICE Align Remote Option", {}},
+            {"F2  - SERVICE Align Remote Option", function_screen(service::align_remote_screen)},
             {"F3  - GET/SAVE/PROGRAM Codeplug Data", {}},
             {"F4  - CHANGE/CREATE/VIEW Codeplug Data", function_screen(editor::change_view_menu)},
-            {"F5  - PRINT Codeplug Data", {}},
+            {"F5  - PRINT Codeplug Data", function_screen(print::print_codeplug)},
             {"F6  - FILE MAINTENANCE", function_screen(archive::file_maintenance_menu)},
             {"F7  - ", {}},
             {"F8  - ", {}},

@@ -159,6 +159,9 @@ public:
     }
 
     bool dead() const { return query("#{pane_dead}") == "1"; }
+    // Closes the pane's terminal under the program, as a dropped connection
+    // or a closed terminal window would.
+    void kill_pane() { tmux("kill-pane -t main"); }
     // Waits for the command to end; its exit status, or -1 on time-out.
     int wait_exit(int timeout_ms = 5000) const {
         if (!poll_until([&] { return dead(); }, timeout_ms)) return -1;

@@ -124,6 +124,27 @@ public:
         return bytes;
     }
 
+    // The requests a trace file of the simulator (--trace) shows, in order,
+    // each as its line speed and what it was: "9600 WRITE_BYTE B621 = 96".
+    static std::vector<std::string> traced_requests(const std::string& trace_file) {
+        std::vector<std::string> requests;
+        std::FILE* f = std::fopen(trace_file.c_str(), "r");
+        if (f == nullptr) return requests;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, f) != nullptr) {
+            char seconds[32], baud[16], who[32];
+            int used = 0;
+            if (std::sscanf(buffer, "%31s %15s %31s %n", seconds, baud, who, &used) != 3) continue;
+            if (std::strncmp(who, "PC>", 3) != 0) continue;
+            std::string what(buffer + used);
+            what = what.substr(0, what.find("  ["));
+            while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
+            requests.push_back(std::string(baud) + " " + what);
+        }
+        std::fclose(f);
+        return requests;
+    }
+
     // Whether the station has the unit ("transmitter", "receiver", "board").
     bool has(const std::string& unit) {
         const std::string status = command("status");

@@ -88,6 +88,34 @@ bool same_modes(const termios& a, const termios& b) {
     std::_Exit(thrown == SIGTERM && platform::monotonic_ms() - start < 2'000 ? 0 : 1);
 }
 
+// Under a deferral a noted signal neither ends a wait nor is raised; once
+// the deferral ends, the next check raises it.
+[[noreturn]] void signal_under_a_deferral() {
+    platform::install_signal_handlers();
+    raise(SIGTERM);
+    bool thrown_inside = false;
+    uint64_t waited = 0;
+    {
+        platform::ShutdownDeferral hold;
+        const uint64_t start = platform::host_monotonic_ms();
+        try {
+            platform::check_shutdown();
+            platform::host_sleep_ms(30);
+        } catch (const platform::ShutdownRequested&) {
+            thrown_inside = true;
+        }
+        waited = platform::host_monotonic_ms() - start;
+        if (platform::shutdown_wake_fd() != -1) std::_Exit(2);
+    }
+    int thrown = 0;
+    try {
+        platform::check_shutdown();
+    } catch (const platform::ShutdownRequested& request) {
+        thrown = request.signal_number;
+    }
+    std::_Exit(!thrown_inside && waited >= 30 && thrown == SIGTERM ? 0 : 1);
+}
+
 void crash_with_ttys_changed(int sig, int kept, int forgotten) {
     platform::remember_tty_settings(kept);
     platform::remember_tty_settings(forgotten);
@@ -105,6 +133,10 @@ TEST(HostSignalsDeathTest, ShutdownSignalIsNotedAndWakesTheWaits) {
 
 TEST(HostSignalsDeathTest, SignalDuringAWaitEndsItAtOnce) {
     EXPECT_EXIT(signal_during_sleep(), testing::ExitedWithCode(0), "");
+}
+
+TEST(HostSignalsDeathTest, DeferredSignalLetsClosingStepsFinishAndIsRaisedAfter) {
+    EXPECT_EXIT(signal_under_a_deferral(), testing::ExitedWithCode(0), "");
 }
 
 TEST(HostSignalsDeathTest, CrashPutsBackRememberedTtysAndDiesOfTheSignal) {
