@@ -4,9 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "archive/archive_io.h"
 #include "bus/stx_com.h"
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
+#include "platform/files.h"
 #include "platform/video.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
@@ -101,7 +103,10 @@ bool start_up() {
     // The defaults stand first, so a file that is short or unreadable
     // leaves them rather than a record of zeros (black on black).
     apply_config_defaults(0);
-    if (exist(kConfigFileName)) {
+    // A configuration that is there but cannot be opened just now (no
+    // descriptor free, no permission) is not missing: it is read, which may
+    // fail and leave the defaults, and never set up and written afresh.
+    if (exist(kConfigFileName) || !platform::file_missing(kConfigFileName)) {
         read_config();
     } else {
         text_colour();
@@ -111,6 +116,9 @@ bool start_up() {
         draw_model();
         // Next: the setup menu, so a first-time user configures the PC first.
     }
+
+    // What saves that were killed left behind goes before anything is saved.
+    archive::sweep_save_directories();
 
     program_serial_line();
 

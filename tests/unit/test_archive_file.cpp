@@ -168,7 +168,7 @@ TEST_F(ArchiveFileTest, HandWrittenFileWrittenBackTheSame) {
     copy_fixture("B123ABC4.567");
     RadioConfig r = test::reset_record();
     ASSERT_TRUE(read_file("B123ABC4.567", r));
-    ASSERT_TRUE(write_file("BCOPY.XXX", r));
+    ASSERT_TRUE(write_file("BCOPYXXX.XXX", r));
     std::string want = slurp(test::archive_fixture("B123ABC4.567"));
     const auto replace = [&want](const std::string& from, const std::string& to) {
         const size_t at = want.find(from);
@@ -177,7 +177,7 @@ TEST_F(ArchiveFileTest, HandWrittenFileWrittenBackTheSame) {
     };
     replace("\r\n102;", "\r\n100;");            // 20 steps of 5 ms
     replace("DCQ 023;\r\nSIGNAL ?", "DCQ;\r\nSIGNAL ?");
-    EXPECT_EQ(slurp(arc_ / "BCOPY.XXX"), want);
+    EXPECT_EQ(slurp(arc_ / "BCOPYXXX.XXX"), want);
 }
 
 // ---- Round trips: record -> file -> record ----
@@ -233,11 +233,11 @@ TEST_F(ArchiveFileTest, RepeaterIsSavedWithItsOneMode) {
     RadioConfig r = test::conventional_station(9);
     r.repeater = 1;
     const RadioConfig before = r;
-    ASSERT_TRUE(write_file("BREPEAT.XXX", r));
+    ASSERT_TRUE(write_file("BREPEATX.XXX", r));
     EXPECT_TRUE(r == before);  // saving leaves the record as it is
 
     RadioConfig got = test::reset_record();
-    ASSERT_TRUE(read_file("BREPEAT.XXX", got));
+    ASSERT_TRUE(read_file("BREPEATX.XXX", got));
     RadioConfig want = test::as_archived(test::conventional_station(1));
     want.repeater = 1;
     want.mode_count = 1;
@@ -246,19 +246,19 @@ TEST_F(ArchiveFileTest, RepeaterIsSavedWithItsOneMode) {
 
 TEST_F(ArchiveFileTest, TrunkedStation) {
     const RadioConfig r = test::trunked_station();
-    ASSERT_TRUE(write_file("BTRUNK.XXX", r));
+    ASSERT_TRUE(write_file("BTRUNKXX.XXX", r));
     RadioConfig got = previous_codeplug();
     got.trunked = 0;
-    ASSERT_TRUE(read_file("BTRUNK.XXX", got));
+    ASSERT_TRUE(read_file("BTRUNKXX.XXX", got));
     test::expect_same_codeplug(test::as_archived(r), got);
 }
 
 TEST_F(ArchiveFileTest, MoreThan110ModesKeepTheCountButNoModes) {
     const RadioConfig r = test::conventional_station(111);
-    ASSERT_TRUE(write_file("BBIG.XXX", r));
-    EXPECT_EQ(line_count(arc_ / "BBIG.XXX"), 53);
+    ASSERT_TRUE(write_file("BBIGXXXX.XXX", r));
+    EXPECT_EQ(line_count(arc_ / "BBIGXXXX.XXX"), 53);
     RadioConfig got = previous_codeplug();
-    ASSERT_TRUE(read_file("BBIG.XXX", got));
+    ASSERT_TRUE(read_file("BBIGXXXX.XXX", got));
     test::expect_same_codeplug(test::as_archived(r), got);
 }
 
@@ -272,10 +272,10 @@ TEST_F(ArchiveFileTest, FileEndingEarlyIsRefusedAndChangesNothing) {
     ASSERT_TRUE(store_mode_pages(page1, second));
     const std::string page_file = slurp(arc_ / "korvals1.tmp");
     for (size_t keep : {full.rfind("150;"), full.find("460.00625"), size_t{0}}) {
-        spit(arc_ / "BSHORT.XXX", full.substr(0, keep));
+        spit(arc_ / "BSHORTXX.XXX", full.substr(0, keep));
         RadioConfig r = page1;
         const int beeps = ui::beep_count();
-        EXPECT_FALSE(read_file("BSHORT.XXX", r)) << keep;
+        EXPECT_FALSE(read_file("BSHORTXX.XXX", r)) << keep;
         EXPECT_EQ(ui::status_lines.line1, "Archive File Incomplete");
         EXPECT_EQ(ui::beep_count(), beeps + 1);
         EXPECT_TRUE(r == page1);
@@ -286,7 +286,7 @@ TEST_F(ArchiveFileTest, FileEndingEarlyIsRefusedAndChangesNothing) {
 TEST_F(ArchiveFileTest, MissingFileIsNotFound) {
     RadioConfig r = test::conventional_station(3);
     const RadioConfig before = r;
-    EXPECT_FALSE(read_file("BNONE.XXX", r));
+    EXPECT_FALSE(read_file("BNONEXXX.XXX", r));
     EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found");
     EXPECT_TRUE(r == before);
     EXPECT_FALSE(read_archive_file("C:\\NODIR", "B123ABC4.567", r));
@@ -338,7 +338,7 @@ TEST_F(ArchiveFileTest, FullDiskDuringSaveLeavesTheOldFileAndTheRecord) {
 
 TEST_F(ArchiveFileTest, FileThatCannotBeCreatedIsNotFound) {
     shell::config.archive_path.set("C:\\NODIR");
-    EXPECT_FALSE(write_archive_file("C:\\NODIR", "BX.XXX", test::reset_record()));
+    EXPECT_FALSE(write_archive_file("C:\\NODIR", "BXXXXXXX.XXX", test::reset_record()));
     EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found");
     EXPECT_FALSE(ui::status_lines.line2.empty());  // the system's text
 }
@@ -376,18 +376,18 @@ TEST_F(ArchiveFileTest, FullDiskWritingPageFilesOnGetChangesNothing) {
     RadioConfig page2_other = second;
     page2_other.description = other.description;
     ASSERT_TRUE(store_mode_pages(other, page2_other));
-    ASSERT_TRUE(write_file("BOTHER.XXX", other));
+    ASSERT_TRUE(write_file("BOTHERXX.XXX", other));
     ASSERT_TRUE(store_mode_pages(memory, old_second));
 
     const RadioConfig before = memory;
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
-    EXPECT_FALSE(read_file("BOTHER.XXX", memory));
+    EXPECT_FALSE(read_file("BOTHERXX.XXX", memory));
     EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
     EXPECT_TRUE(memory == before);
     EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), old_page1);
     EXPECT_EQ(slurp(arc_ / "korvals2.tmp"), old_page2);
     platform::inject_file_error(0, 0);
-    EXPECT_EQ(arc_files(), (std::vector<std::string>{"BOTHER.XXX", "korvals1.tmp", "korvals2.tmp"}));
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{"BOTHERXX.XXX", "korvals1.tmp", "korvals2.tmp"}));
 }
 
 // ---- Mode page files ----
@@ -504,7 +504,7 @@ TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
     // The file itself comes from elsewhere: write it with page files on C:.
     shell::config.archive_path.set("C:\\ARC");
     ASSERT_TRUE(store_mode_pages(other, second));
-    ASSERT_TRUE(write_archive_file("C:\\ARC", "BOTHER.XXX", other));
+    ASSERT_TRUE(write_archive_file("C:\\ARC", "BOTHERXX.XXX", other));
     shell::config.archive_path.set("T:");
     // Page 1 takes the one block left; page 2 finds none.
     ASSERT_EQ(free_blocks(), 1u);
@@ -512,7 +512,7 @@ TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
 
     RadioConfig memory = test::conventional_station(3);
     const RadioConfig before = memory;
-    EXPECT_FALSE(read_archive_file("C:\\ARC", "BOTHER.XXX", memory));
+    EXPECT_FALSE(read_archive_file("C:\\ARC", "BOTHERXX.XXX", memory));
     EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
     EXPECT_TRUE(memory == before);
     EXPECT_EQ(slurp(mount_ / "korvals1.tmp"), "old page 1;\r\n");
@@ -545,13 +545,13 @@ TEST_F(FullDriveTest, ReadsReportADiskFull) {
     EXPECT_TRUE(r == before);
 
     ui::status_lines = {};
-    EXPECT_FALSE(read_archive_file("T:", "KORVALIS.ARC", r));
+    EXPECT_FALSE(read_archive_file("T:", "B1234567.890", r));
     EXPECT_EQ(ui::status_lines.line1, "Disk is full");
 
     // A save that needs the page files meets the same.
     ui::status_lines = {};
     beeps = ui::beep_count();
-    EXPECT_FALSE(write_archive_file("C:\\ARC", "BX.XXX", r));
+    EXPECT_FALSE(write_archive_file("C:\\ARC", "BXXXXXXX.XXX", r));
     EXPECT_EQ(ui::status_lines.line1, "Disk is full");
     EXPECT_EQ(ui::beep_count(), beeps + 1);
     EXPECT_TRUE(arc_files().empty());

@@ -167,7 +167,7 @@ struct Fault {
 constexpr Fault kFaults[] = {
     {"full disk creating", ENOSPC, platform::FileOp::open, false},
     {"full disk writing", ENOSPC, platform::FileOp::write, false},
-    {"full disk renaming", ENOSPC, platform::FileOp::other, false},
+    {"full disk renaming", ENOSPC, platform::FileOp::rename, false},
     {"I/O error creating", EIO, platform::FileOp::open, true},
     {"I/O error writing", EIO, platform::FileOp::write, true},
 };
