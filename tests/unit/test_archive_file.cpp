@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
+#include "archive/archive_texts.h"
 #include "archive/mode_page.h"
 #include "archive_test_support.h"
 #include "editor/radio_config.h"
@@ -312,6 +315,40 @@ TEST_F(ArchiveFileTest, NamesThatAreNotPlainAreNeverOpened) {
     EXPECT_TRUE(arc_files().empty());
 }
 
+TEST_F(ArchiveFileTest, IndexEntriesNamingOtherFilesAreNeverTouched) {
+    // The archive directory holds the index, the page files, a
+    // configuration and product files beside one archive file.
+    copy_fixture("KORVALIS.ARC");
+    copy_fixture("B123ABC4.567");
+    for (const char* name : {"korvals1.tmp", "korvals2.tmp", "KORVALIS.CFG", "KORVALIS.TTL", "korvalis.mdl"})
+        spit(arc_ / name, std::string(name) + ";\r\n");
+    auto contents = [this] {
+        std::map<std::string, std::string> all;
+        for (const std::string& name : arc_files()) all[name] = slurp(arc_ / name);
+        return all;
+    };
+    const auto before = contents();
+    for (const char* name : {"korvalis.arc", "KORVALIS.ARC", "Korvalis.Arc", "KORVALS1.TMP", "korvals2.tmp",
+                             "KORVALIS.CFG", "KORVALIS.TTL", "korvalis.mdl", ".. ", ". ", "   ", "..",
+                             "b123abc4.567", "B123ABC4.56", "B123ABC4.5678", "B123ABC4567.", "B1 3ABC4.567"}) {
+        RadioConfig r = test::conventional_station(3);
+        const RadioConfig record = r;
+        EXPECT_FALSE(read_file(name, r)) << name;
+        EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found") << name;
+        EXPECT_EQ(ui::status_lines.line2, own_text::kNotArchiveName) << name;
+        EXPECT_TRUE(r == record) << name;
+        EXPECT_FALSE(write_file(name, r)) << name;
+        EXPECT_FALSE(remove_archive_file("C:\\ARC", name)) << name;
+        EXPECT_EQ(contents(), before) << name;
+    }
+    // The archive file itself is, also as an index line may hold its name.
+    RadioConfig r = test::conventional_station(3);
+    EXPECT_TRUE(read_file("B123ABC4.567  ", r));
+    EXPECT_TRUE(remove_archive_file("C:\\ARC", "B123ABC4.567"));
+    EXPECT_FALSE(fs::exists(arc_ / "B123ABC4.567"));
+    EXPECT_TRUE(remove_archive_file("C:\\ARC", "B123ABC4.567"));  // missing is no error
+}
+
 TEST_F(ArchiveFileTest, FullDiskDuringSaveLeavesTheOldFileAndTheRecord) {
     copy_fixture("B123ABC4.567");
     const std::string old_file = slurp(arc_ / "B123ABC4.567");
@@ -388,6 +425,59 @@ TEST_F(ArchiveFileTest, FullDiskWritingPageFilesOnGetChangesNothing) {
     EXPECT_EQ(slurp(arc_ / "korvals2.tmp"), old_page2);
     platform::inject_file_error(0, 0);
     EXPECT_EQ(arc_files(), (std::vector<std::string>{"BOTHERXX.XXX", "korvals1.tmp", "korvals2.tmp"}));
+}
+
+TEST_F(ArchiveFileTest, PageFilesAreReplacedTogetherOrNotAtAll) {
+    RadioConfig second;
+    RadioConfig other = test::conventional_station(100, &second);
+    other.description = "Another station";
+    second.description = other.description;
+    ASSERT_TRUE(store_mode_pages(other, second));
+    ASSERT_TRUE(write_file("BOTHERXX.XXX", other));
+    RadioConfig old_second;
+    const RadioConfig memory = test::conventional_station(80, &old_second);
+    platform::set_critical_handler(nullptr);  // the I/O error box answers fail
+
+    struct Case {
+        const char* what;
+        bool old_pages;    // the previous codeplug had page files
+        int renames_done;  // renames that go through before the one that fails
+    } cases[] = {
+        {"second rename fails", true, 1},
+        {"first rename fails", true, 0},
+        {"second rename fails, no page files before", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete_mode_pages();
+        if (c.old_pages) {
+            ASSERT_TRUE(store_mode_pages(memory, old_second));
+        }
+        auto page = [this](int n) -> std::optional<std::string> {
+            const fs::path file = arc_ / page_file_name(n);
+            return fs::exists(file) ? std::optional(slurp(file)) : std::nullopt;
+        };
+        const auto old_page1 = page(1), old_page2 = page(2);
+
+        RadioConfig record = memory;
+        platform::inject_file_error(EIO, 1, platform::FileOp::rename, c.renames_done);
+        EXPECT_FALSE(read_file("BOTHERXX.XXX", record));
+        platform::inject_file_error(0, 0);
+        EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
+        EXPECT_EQ(ui::status_lines.line2, std::generic_category().message(EIO).substr(0, 38));
+        EXPECT_TRUE(record == memory);
+        EXPECT_EQ(page(1), old_page1);
+        EXPECT_EQ(page(2), old_page2);
+        const std::vector<std::string> with_pages{"BOTHERXX.XXX", "korvals1.tmp", "korvals2.tmp"};
+        EXPECT_EQ(arc_files(), c.old_pages ? with_pages : std::vector<std::string>{"BOTHERXX.XXX"});
+    }
+    // Without the fault both go in.
+    RadioConfig record = memory;
+    ASSERT_TRUE(read_file("BOTHERXX.XXX", record));
+    RadioConfig page1 = record;
+    ASSERT_TRUE(load_mode_page(1, page1));
+    EXPECT_EQ(page1.receiver.frequency[1], other.receiver.frequency[1]);
+    EXPECT_EQ(record.receiver.frequency[1], second.receiver.frequency[1]);
 }
 
 // ---- Mode page files ----
