@@ -411,7 +411,7 @@ bool is_plain_file_name(std::string_view name) {
 
 bool file_exists(std::string_view dos_path) {
     const auto host = host_path(dos_path);
-    if (!host) return false;
+    if (!host || take_injection(FileOp::open)) return false;
     const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     FdCloser closer(fd);

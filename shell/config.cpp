@@ -149,6 +149,10 @@ int read_config() {
     return 0;
 }
 
+bool config_file_missing() {
+    return !platform::file_exists(kConfigFileName) && platform::file_missing(kConfigFileName);
+}
+
 int write_config() {
     platform::ReplacementFile file(kConfigFileName);
     if (!file.opened()) {

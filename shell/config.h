@@ -48,6 +48,11 @@ constexpr const char* kConfigFileName = "KORVALIS.CFG";
 void apply_config_defaults(int which);
 // 0 loaded, 1 failed (the record is then unchanged).
 int read_config();
+// True when KORVALIS.CFG is missing: it cannot be opened (`exist`) and the
+// host says there is no such file. One that is there but cannot be opened
+// just now (no descriptor free, no permission) is not missing, so the
+// first-start setup never writes over it.
+bool config_file_missing();
 // 0 stored, 1 failed.
 int write_config();
 

@@ -8,7 +8,6 @@
 #include "bus/stx_com.h"
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
-#include "platform/files.h"
 #include "platform/video.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
@@ -103,10 +102,10 @@ bool start_up() {
     // The defaults stand first, so a file that is short or unreadable
     // leaves them rather than a record of zeros (black on black).
     apply_config_defaults(0);
-    // A configuration that is there but cannot be opened just now (no
-    // descriptor free, no permission) is not missing: it is read, which may
-    // fail and leave the defaults, and never set up and written afresh.
-    if (exist(kConfigFileName) || !platform::file_missing(kConfigFileName)) {
+    // A configuration that is there but cannot be opened just now is not
+    // missing: it is read, which may fail and leave the defaults, and never
+    // set up and written afresh.
+    if (!config_file_missing()) {
         read_config();
     } else {
         text_colour();

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -347,6 +350,33 @@ TEST_F(ArchiveFileTest, IndexEntriesNamingOtherFilesAreNeverTouched) {
     EXPECT_TRUE(remove_archive_file("C:\\ARC", "B123ABC4.567"));
     EXPECT_FALSE(fs::exists(arc_ / "B123ABC4.567"));
     EXPECT_TRUE(remove_archive_file("C:\\ARC", "B123ABC4.567"));  // missing is no error
+}
+
+TEST_F(ArchiveFileTest, EverySaveSweepsItsDirectoryFirst) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string stale = ".~korvalis-" + std::to_string(dead) + "-0123abcd.tmp";
+    const std::string running = ".~korvalis-1-0123abcd.tmp";  // a process still there
+    RadioConfig second;
+    const RadioConfig record = test::conventional_station(3);
+    const RadioConfig big = test::conventional_station(60, &second);
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+    } cases[] = {
+        {"archive file", [&] { return write_file("B1234567.890", record); }},
+        {"index", [] { return write_archive_index("C:\\ARC"); }},
+        {"one page", [&] { return store_mode_page(1, record); }},
+        {"both pages", [&] { return store_mode_pages(big, second); }},
+    };
+    for (const Case& c : cases) {
+        spit(arc_ / stale, "stale");
+        spit(arc_ / running, "running");
+        EXPECT_TRUE(c.save()) << c.what;
+        EXPECT_FALSE(fs::exists(arc_ / stale)) << c.what;
+        EXPECT_TRUE(fs::exists(arc_ / running)) << c.what;
+    }
 }
 
 TEST_F(ArchiveFileTest, FullDiskDuringSaveLeavesTheOldFileAndTheRecord) {

@@ -172,6 +172,29 @@ TEST_F(ConfigTest, NoColorDisplayGetsMonochromeDefaults) {
     EXPECT_EQ(config.archive_path.length, 0);  // colours only
 }
 
+TEST_F(ConfigTest, MissingOnlyWhenThereIsNoSuchFile) {
+    struct Case {
+        bool present;
+        int injected;  // the error opening and looking up meet, 0: none
+        bool missing;
+    } cases[] = {
+        {true, 0, false},
+        {false, 0, true},
+        {false, ENOENT, true},
+        // There, but not to be opened just now: never taken for missing.
+        {true, EMFILE, false},
+        {true, ENFILE, false},
+        {true, EACCES, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir_ / "KORVALIS.CFG");
+        if (c.present) put_file(golden_file());
+        platform::inject_file_error(c.injected, c.injected != 0 ? 2 : 0);
+        EXPECT_EQ(shell::config_file_missing(), c.missing) << c.present << " " << c.injected;
+        platform::inject_file_error(0, 0);
+    }
+}
+
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
     put_file(golden_file());
     shell::apply_config_defaults(0);

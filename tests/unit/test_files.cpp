@@ -326,7 +326,13 @@ TEST_F(ReplacementTest, FailedCreationLeavesNothing) {
 // ---- Links, read-only files, the steps of a replacement ----
 
 TEST_F(ReplacementTest, LinksAreReplacedWhereTheyLead) {
-    // The real file lies on D: (shared storage); C: links to it in three ways.
+    // The real file lies on D: (shared storage); C: links to it in three
+    // ways. A killed save there left its temporary, which the first save
+    // through a link sweeps away.
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    spit(d_ / (".~korvalis-" + std::to_string(dead) + "-0123abcd.tmp"), "stale");
     spit(d_ / "Shared.Arc", "old");
     fs::create_symlink(d_ / "Shared.Arc", c_ / "ABS.ARC");
     fs::create_symlink("../d/Shared.Arc", c_ / "REL.ARC");
