@@ -472,6 +472,20 @@ TEST_F(ReplacementTest, KeptFileGoesBackWhenAskedAndLeavesNothingBehind) {
     EXPECT_EQ(slurp(c_ / "korvalis.arc"), "new");
     EXPECT_EQ(names_in(c_), std::vector<std::string>{"korvalis.arc"});
     {
+        // A file system without hard links (the link is refused): a copy
+        // is kept instead, with the file's mode.
+        ASSERT_EQ(::chmod((c_ / "korvalis.arc").c_str(), 0604), 0);
+        platform::inject_file_error(EPERM, 1, FileOp::other, 1);  // after the look-up
+        platform::KeptFile kept("KORVALIS.ARC");
+        platform::inject_file_error(0, 0);
+        ASSERT_TRUE(kept.kept());
+        ASSERT_TRUE(replace("KORVALIS.ARC", "newer"));
+        EXPECT_TRUE(kept.restore());
+    }
+    EXPECT_EQ(slurp(c_ / "korvalis.arc"), "new");
+    EXPECT_EQ(fs::status(c_ / "korvalis.arc").permissions(), fs::perms(0604));
+    EXPECT_EQ(names_in(c_), std::vector<std::string>{"korvalis.arc"});
+    {
         platform::KeptFile kept("NEW.ARC");  // missing, and kept as missing
         ASSERT_TRUE(kept.kept());
         ASSERT_TRUE(replace("NEW.ARC", "new"));
