@@ -154,6 +154,8 @@ bool config_file_missing() {
 }
 
 int write_config() {
+    // The program directory, where a killed save may have left its temporary.
+    platform::remove_stale_temporaries("");
     platform::ReplacementFile file(kConfigFileName);
     if (!file.opened()) {
         // DOS text-mode output turned each "\n" into CR LF.

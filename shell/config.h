@@ -53,7 +53,8 @@ int read_config();
 // just now (no descriptor free, no permission) is not missing, so the
 // first-start setup never writes over it.
 bool config_file_missing();
-// 0 stored, 1 failed.
+// 0 stored, 1 failed. Stale temporaries of killed saves in the program
+// directory are removed first.
 int write_config();
 
 // The 212-byte file image of a record, and back (false when too short).

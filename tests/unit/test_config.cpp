@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -193,6 +196,18 @@ TEST_F(ConfigTest, MissingOnlyWhenThereIsNoSuchFile) {
         EXPECT_EQ(shell::config_file_missing(), c.missing) << c.present << " " << c.injected;
         platform::inject_file_error(0, 0);
     }
+}
+
+TEST_F(ConfigTest, SaveSweepsWhatAKilledSaveLeft) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const fs::path stale = dir_ / (".~korvalis-" + std::to_string(dead) + "-0123abcd.tmp");
+    std::ofstream(stale) << "half a configuration";
+    shell::apply_config_defaults(0);
+    EXPECT_EQ(shell::write_config(), 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
 }
 
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
