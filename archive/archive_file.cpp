@@ -2,7 +2,9 @@
 
 #include <type_traits>
 
+#include "archive/archive_index.h"
 #include "archive/archive_io.h"
+#include "archive/archive_texts.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
 #include "archive/text_form.h"
@@ -250,8 +252,8 @@ bool decode_archive_file(std::span<const std::string> values, RadioConfig& first
 }
 
 bool write_archive_file(std::string_view directory, std::string_view name, const RadioConfig& record) {
-    if (!platform::is_plain_file_name(name)) {
-        show_archive_status("Archive File Not Found", "Not a plain file name", true);
+    if (!is_archive_file_name(name)) {
+        show_archive_status("Archive File Not Found", own_text::kNotArchiveName, true);
         return false;
     }
     RadioConfig first_page = record;
@@ -264,7 +266,7 @@ bool write_archive_file(std::string_view directory, std::string_view name, const
                 return false;
             }
             if (result != PageRead::loaded) {
-                show_archive_status("Archive File Not Saved", "Mode page file " + page_file_name(page), true);
+                show_archive_status(own_text::kFileNotSaved, own_text::kModePageFile + page_file_name(page), true);
                 return false;
             }
         }
@@ -278,16 +280,22 @@ bool write_archive_file(std::string_view directory, std::string_view name, const
     }
     for (const std::string& line : lines) line_write(line);
     if (!line_close_write()) {
-        show_archive_status("Archive File Not Saved", error_text(), true);
+        show_archive_status(own_text::kFileNotSaved, error_text(), true);
         return false;
     }
     show_archive_status("Save Archive File Completed", "", false);
     return true;
 }
 
+bool remove_archive_file(std::string_view directory, std::string_view name) {
+    if (!is_archive_file_name(name)) return false;
+    const std::string full = line_full_name(directory, name);
+    return platform::remove_file(full) || platform::file_missing(full);
+}
+
 bool read_archive_file(std::string_view directory, std::string_view name, RadioConfig& record) {
-    if (!platform::is_plain_file_name(name)) {
-        show_archive_status("Archive File Not Found", "Not a plain file name", true);
+    if (!is_archive_file_name(name)) {
+        show_archive_status("Archive File Not Found", own_text::kNotArchiveName, true);
         return false;
     }
     const int opened = line_open_read(directory, name);
@@ -304,12 +312,12 @@ bool read_archive_file(std::string_view directory, std::string_view name, RadioC
     editor::reset_remote_option(first_page);
     RadioConfig second_page;
     if (!decode_archive_file(values, first_page, second_page)) {
-        show_archive_status("Archive File Incomplete", "", true);
+        show_archive_status(own_text::kFileIncomplete, "", true);
         return false;
     }
     if (two_pages(first_page.mode_count)) {
         if (!store_mode_pages(first_page, second_page)) {
-            show_archive_status("Mode Pages Not Written", ui::status_lines.line2, true);
+            show_archive_status(own_text::kPagesNotWritten, ui::status_lines.line2, true);
             return false;
         }
         record = std::move(second_page);

@@ -4,6 +4,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/archive_io.h"
+#include "archive/archive_texts.h"
 #include "archive/line_file.h"
 #include "archive/text_form.h"
 #include "platform/clock.h"
@@ -122,6 +123,15 @@ std::string make_archive_name(std::string_view serial) {
     return name;
 }
 
+bool is_archive_file_name(std::string_view name) {
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    constexpr std::string_view kTemplate = "BXXXXXXX.XXX";
+    if (name.size() != kTemplate.size() || name[0] != 'B' || name[8] != '.') return false;
+    for (size_t i = 1; i < name.size(); ++i)
+        if (i != 8 && !safe_in_name(name[i])) return false;
+    return true;
+}
+
 bool same_serial(std::string_view a, std::string_view b) {
     return without_absent_characters(a) == without_absent_characters(b);
 }
@@ -137,7 +147,7 @@ int name_clash_slot(const ArchiveIndex& index, std::string_view name, std::strin
 void show_name_clash(const ArchiveIndex& index, int slot) {
     if (slot < 1 || slot > kArchiveSlots) return;
     const std::string other(without_absent_characters(index.entry[slot].serial));
-    show_archive_status("File Name Taken By Serial", other, true);
+    show_archive_status(own_text::kNameTaken, other, true);
 }
 
 // ---- Entries ----

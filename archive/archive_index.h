@@ -92,6 +92,13 @@ bool write_archive_index(std::string_view path);
 // 0x7F) becomes "_".
 std::string make_archive_name(std::string_view serial);
 
+// True for a name make_archive_name can give, as it will be used (without
+// trailing blanks): "B", seven characters safe in a name, ".", three more.
+// Only such a name is ever opened, replaced or deleted for an index entry:
+// any other entry (the index itself, KORVALIS.CFG, a page or product file,
+// a path) is shown but never touched.
+bool is_archive_file_name(std::string_view name);
+
 // Two serials are the same when they agree without their trailing blanks
 // and NULs.
 bool same_serial(std::string_view a, std::string_view b);

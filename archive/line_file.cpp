@@ -104,6 +104,7 @@ void line_close_read() { reader = Reader{}; }
 
 int line_open_write(std::string_view path, std::string_view name) {
     line_abandon_write();
+    platform::remove_stale_temporaries(without_trailing_blanks(path));
     auto file = std::make_unique<platform::ReplacementFile>(line_full_name(path, name));
     if (!file->opened()) {
         ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);

@@ -60,6 +60,7 @@ void line_close_read();
 // Starts a new path\name: kLineOpened or kLineCannotOpen, which leaves the
 // system's error text (at most kLineErrorTextMax characters) in the second
 // status buffer. A file still open for writing is dropped unfinished.
+// Temporaries that killed saves left in the path are removed first.
 int line_open_write(std::string_view path, std::string_view name);
 // Adds one value; false once the file can no longer be written (it will
 // then not replace the old one).

@@ -241,6 +241,7 @@ bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_p
     // A new codeplug's pages: into the archive directory as it is now.
     const std::string directory = archive_directory();
     const RadioConfig* pages[] = {&first_page, &second_page};
+    platform::remove_stale_temporaries(archive_directory());
     std::unique_ptr<platform::ReplacementFile> files[2];
     for (int page = 1; page <= 2; ++page) {
         auto& file = files[page - 1];
@@ -256,11 +257,18 @@ bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_p
             return false;
         }
     }
-    for (auto& file : files) {
-        if (!file->commit()) {
-            ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
-            return false;
-        }
+    auto failed = [] {
+        ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
+        return false;
+    };
+    // Page 1 is replaced first; its old contents stay at hand until page 2
+    // is in place too, and go back if page 2 cannot be.
+    platform::KeptFile old_first(line_full_name(archive_directory(), page_file_name(1)));
+    if (!old_first.kept() || !files[0]->commit()) return failed();
+    if (!files[1]->commit()) {
+        failed();  // the status tells why page 2 failed
+        old_first.restore();
+        return false;
     }
     // The pages of the codeplug before, left in another directory, belong
     // to nothing now.

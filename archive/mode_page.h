@@ -116,9 +116,11 @@ PageRead read_mode_page(int page, editor::RadioConfig& record);
 bool store_mode_page(int page, const editor::RadioConfig& record = editor::radio_config);
 
 // Writes both pages, page 1 from the slots of `first_page` and page 2 from
-// those of `second_page`: both files are written out completely before
-// either replaces its old file, so a failure to write either leaves both
-// old ones (only a failed rename between the two could split them).
+// those of `second_page`, whole or not at all: both files are written out
+// completely before either replaces its old file, and the old page 1 is
+// kept aside until page 2 has replaced its own, so a failure at any step
+// leaves both old files (or both missing, as they were). Stale
+// temporaries of killed saves in the archive directory are removed first.
 bool store_mode_pages(const editor::RadioConfig& first_page, const editor::RadioConfig& second_page);
 
 // Deletes both page files; a missing file is no error.

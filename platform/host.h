@@ -9,13 +9,18 @@
 
 namespace platform {
 
-// Thrown by a wait when SIGINT, SIGTERM or SIGHUP has arrived.
+// Thrown by a wait when a shut-down signal has arrived.
 struct ShutdownRequested {
     int signal_number = 0;
 };
 
-// Installs the handlers for SIGINT, SIGTERM, SIGHUP (orderly) and SIGSEGV,
-// SIGABRT, SIGBUS, SIGFPE (emergency). Call after the terminal is set up.
+// Installs the handlers for every signal whose default action ends the
+// process: the crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
+// SIGQUIT, SIGSYS, SIGTRAP) take the emergency path, all others (SIGINT,
+// SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGXFSZ, the real-time signals, ...)
+// the orderly one. A SIGPIPE the process raises itself by writing into a
+// closed pipe is left to that write, which fails with EPIPE. Call after the
+// terminal is set up.
 void install_signal_handlers();
 
 // The read end of the self-pipe; readable once a shut-down signal arrived.
@@ -40,6 +45,15 @@ public:
     ShutdownDeferral(const ShutdownDeferral&) = delete;
     ShutdownDeferral& operator=(const ShutdownDeferral&) = delete;
 };
+
+// How many more descriptors the process can open, counted up to `up_to`.
+int free_descriptors(int up_to);
+
+// Descriptors the program needs free at start: the self-pipe, both serial
+// ports, a line file read while another is written (each with its
+// temporary and the directory listings that find names), a kept page file,
+// the help file, the printer's pipe and its command, and room to spare.
+constexpr int kDescriptorsNeeded = 16;
 
 // Remembers the settings of a terminal device now, so the crash path can put
 // them back with tcsetattr. Up to a few devices (the terminal, both ports).

@@ -43,6 +43,14 @@ std::optional<int> answer_arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (const std::optional<int> answered = answer_arguments(argc, argv)) return *answered;
+    // Checked before the screen is taken: with the descriptor table nearly
+    // full, the files, the help and the serial ports would fail one by one
+    // and the program would run on without them.
+    if (platform::free_descriptors(platform::kDescriptorsNeeded) < platform::kDescriptorsNeeded) {
+        std::fprintf(stderr, "KORVALS2: fewer than %d file descriptors are free; raise the limit (ulimit -n).\n",
+                     platform::kDescriptorsNeeded);
+        return 1;
+    }
     if (!platform::terminal_open()) {
         std::fputs("KORVALS2 must be started in a terminal.\n", stderr);
         return 1;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "archive/archive_io.h"
 #include "archive/file_maintenance_menu.h"
 #include "bus/stx_com.h"
 #include "editor/change_menu.h"
@@ -116,7 +117,10 @@ bool start_up() {
     // The defaults stand first, so a file that is short or unreadable
     // leaves them rather than a record of zeros (black on black).
     apply_config_defaults(0);
-    if (exist(kConfigFileName)) {
+    // A configuration that is there but cannot be opened just now is not
+    // missing: it is read, which may fail and leave the defaults, and never
+    // set up and written afresh.
+    if (!config_file_missing()) {
         read_config();
     } else {
         text_colour();
@@ -126,6 +130,9 @@ bool start_up() {
         draw_model();
         // Next: the setup menu, so a first-time user configures the PC first.
     }
+
+    // What saves that were killed left behind goes before anything is saved.
+    archive::sweep_save_directories();
 
     program_serial_line();
 

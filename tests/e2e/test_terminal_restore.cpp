@@ -23,6 +23,15 @@ const SignalCase kCases[] = {
     {"SighupOnMainMenu", SIGHUP, false},   {"SigintInExitBox", SIGINT, true},
     {"SigtermInExitBox", SIGTERM, true},   {"SighupInExitBox", SIGHUP, true},
     {"SigsegvOnMainMenu", SIGSEGV, false},
+    // Every other signal whose default action ends the process.
+    {"Sigusr1OnMainMenu", SIGUSR1, false},     {"Sigusr2OnMainMenu", SIGUSR2, false},
+    {"SigalrmOnMainMenu", SIGALRM, false},     {"SigvtalrmOnMainMenu", SIGVTALRM, false},
+    {"SigprofOnMainMenu", SIGPROF, false},     {"SigxcpuOnMainMenu", SIGXCPU, false},
+    {"SigxfszOnMainMenu", SIGXFSZ, false},     {"SigpwrOnMainMenu", SIGPWR, false},
+    {"SigioOnMainMenu", SIGIO, false},         {"SigpipeOnMainMenu", SIGPIPE, false},
+    {"SigstkfltOnMainMenu", SIGSTKFLT, false}, {"SigrtminOnMainMenu", SIGRTMIN, false},
+    {"SigrtmaxOnMainMenu", SIGRTMAX, false},   {"Sigusr1InExitBox", SIGUSR1, true},
+    {"SigquitOnMainMenu", SIGQUIT, false},     {"SigabrtOnMainMenu", SIGABRT, false},
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }

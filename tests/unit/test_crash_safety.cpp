@@ -1,7 +1,8 @@
 // Saves that survive: every file the program replaces is, after a crash in
 // the middle of a save, a full disk or an I/O error, either its complete
-// old or its complete new contents, and nothing is left beside it that the
-// program would later take for one of its files.
+// old or its complete new contents; nothing is left beside it that the
+// program would later take for one of its files, and what a killed save
+// left is gone after the next start.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "archive/archive_io.h"
 #include "file_test_support.h"
 #include "platform/files.h"
 #include "save_kinds.h"
@@ -139,10 +141,12 @@ TEST_P(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
         for (const std::string& name : entries()) {
             if (name == GetParam().file) continue;
             ASSERT_TRUE(is_temporary_name(name)) << "round " << round << " left " << name;
-            fs::remove(dir_ / name);
             left = true;
         }
         temporary_left += left ? 1 : 0;
+        // The next start sweeps the directories it saves into.
+        archive::sweep_save_directories();
+        ASSERT_EQ(entries(), std::vector<std::string>{GetParam().file}) << "round " << round;
         // The program still finds its own file under its name.
         ASSERT_EQ(platform::host_path(std::string("C:\\") + GetParam().file),
                   (dir_ / GetParam().file).string());
@@ -167,7 +171,7 @@ struct Fault {
 constexpr Fault kFaults[] = {
     {"full disk creating", ENOSPC, platform::FileOp::open, false},
     {"full disk writing", ENOSPC, platform::FileOp::write, false},
-    {"full disk renaming", ENOSPC, platform::FileOp::other, false},
+    {"full disk renaming", ENOSPC, platform::FileOp::rename, false},
     {"I/O error creating", EIO, platform::FileOp::open, true},
     {"I/O error writing", EIO, platform::FileOp::write, true},
 };
