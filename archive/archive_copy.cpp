@@ -11,8 +11,10 @@ namespace archive {
 
 namespace {
 
+// Only a name the program itself makes for an archive file is touched:
+// never the index, the configuration, the page or the product files.
 bool refuse_name(const ArchiveEntry& entry) {
-    if (platform::is_plain_file_name(entry.file_name)) return false;
+    if (is_archive_file_name(entry.file_name)) return false;
     show_archive_status("Archive Name Not Valid", entry.file_name, true);
     return true;
 }
@@ -38,7 +40,7 @@ bool delete_archive(std::string_view path, const ArchiveEntry& entry) {
             if (index.entry[i].file_name == entry.file_name && same_serial(index.entry[i].serial, entry.serial))
                 slot = i;
         // A missing file is no error.
-        platform::remove_file(line_full_name(path, entry.file_name));
+        remove_archive_file(path, entry.file_name);
         deleted = true;
         return delete_entry(index, slot);
     });
