@@ -34,6 +34,18 @@ if "$bin/korvalis" --no-such-option 2>/dev/null; then
   exit 1
 fi
 
+# A user's own regular file in the program directory is kept; the
+# installed files appear as links.
+own="$root/own"
+mkdir -m 700 "$own"
+echo "the user's own model table" > "$own/korvalis.mdl"
+KORVALIS_HOME="$own" "$bin/korvalis" </dev/null >/dev/null 2>&1 || true
+if [ -L "$own/korvalis.mdl" ] || [ "$(cat "$own/korvalis.mdl")" != "the user's own model table" ] ||
+   [ ! -L "$own/KORVALIS.HLP" ] || [ ! -e "$own/KORVALIS.HLP" ]; then
+  echo "the per-user program directory replaced a user's file or lacks a link" >&2
+  exit 1
+fi
+
 home="$root/home"
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s main \
   "env KORVALIS_HOME='$home' KORVALIS_COM1=/dev/null TERM=xterm-256color '$bin/korvalis'; sleep 30"
