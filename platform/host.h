@@ -14,6 +14,11 @@ struct ShutdownRequested {
     int signal_number = 0;
 };
 
+// Thrown by a keyboard wait when F10 or Ctrl-C is typed while the terminal
+// is too small to show the program: it ends in order, as after F10 on the
+// main menu.
+struct LeaveRequested {};
+
 // Installs the handlers for SIGINT, SIGTERM, SIGHUP (orderly) and SIGSEGV,
 // SIGABRT, SIGBUS, SIGFPE (emergency). Call after the terminal is set up.
 void install_signal_handlers();

@@ -92,15 +92,18 @@ bool start_up() {
 
     install_critical_handler();
 
+    // The defaults stand before anything can draw: an error box raised by
+    // the product-file reads (a missing drive) needs its colours, and a
+    // configuration file that is short or unreadable leaves them rather
+    // than a record of zeros (black on black).
+    apply_config_defaults(0);
+
     select_window(kFullWindow);
     clear_window();
 
     read_defaults_file();
     read_model_file();
 
-    // The defaults stand first, so a file that is short or unreadable
-    // leaves them rather than a record of zeros (black on black).
-    apply_config_defaults(0);
     if (exist(kConfigFileName)) {
         read_config();
     } else {
