@@ -136,8 +136,9 @@ bool start_up() {
     clear_screen_outlined();
     enter_screen(saved_main_title, "", kMainMenuRow);
     config.backup_path = config.archive_path;
-    // A port that could not be taken is told now, where nothing wipes it.
-    bus::show_port_problem();
+    // A port that could not be taken is told now, where nothing wipes it;
+    // with a good port, a bus trace that cannot be written.
+    if (!bus::show_port_problem()) bus::show_trace_problem();
     return true;
 }
 

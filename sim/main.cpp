@@ -187,7 +187,7 @@ int run(const Options& options)
     const sim::TimePoint start = sim::Clock::now();
     sim::Trace trace(start);
     if (!options.trace.empty()) {
-        if (std::string why = trace.open(options.trace); !why.empty()) {
+        if (std::string why = trace.open(options.trace, options.station); !why.empty()) {
             std::fprintf(stderr, "korvalis-sim: cannot write the trace %s: %s\n", options.trace.c_str(), why.c_str());
             return 1;
         }

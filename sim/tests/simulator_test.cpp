@@ -527,6 +527,14 @@ TEST(Simulator, SaveKeepsWhatTheProgramWroteAndDumpShowsIt)
 TEST(Simulator, TraceHoldsEveryRequestAndReply)
 {
     const std::string path = temp_path("bus.trace");
+    std::remove(path.c_str());
+    // A run before: the next one is appended after its own header.
+    {
+        Sim earlier({"--trace", path, station_path(vhf_station)});
+        ASSERT_TRUE(earlier.started());
+        earlier.command("quit");
+        earlier.finish();
+    }
     Sim sim({"--trace", path, station_path(vhf_station)});
     ASSERT_TRUE(sim.started());
     Line line(sim.slave());
@@ -536,6 +544,15 @@ TEST(Simulator, TraceHoldsEveryRequestAndReply)
     EXPECT_FALSE(line.exchange(open_1()));
     sim.command("quit");
     sim.finish();
+    {
+        std::ifstream in(path);
+        int headers = 0;
+        for (std::string l; std::getline(in, l);)
+            headers += l.rfind("# korvalis-sim, run of 20", 0) == 0 &&
+                       l.find(", station " + station_path(vhf_station) + "; times in seconds from then") !=
+                           std::string::npos;
+        EXPECT_EQ(headers, 2);
+    }
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
