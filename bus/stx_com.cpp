@@ -36,6 +36,13 @@ int64_t steps(int n) { return n * kDelayStepUs; }
 
 int port_number() { return shell::config.com_port == 2 ? 2 : 1; }
 
+std::string port_device() {
+    return test_line != nullptr ? std::string("a test line") : platform::com_device(port_number());
+}
+
+// The port the trace last named.
+int traced_port = 0;
+
 // The trace is opened at start-up; a bus used without it (tests) opens it
 // at its first transaction.
 bool tracing() {
@@ -222,17 +229,23 @@ void set_line(unsigned baud, uint8_t line_control) {
     select_port();
     line().set_line(baud, line_control);
     line_in_force = {baud, line_control};
+    // The header names the port the trace began on; a change of port
+    // (the setup) is noted where it happens.
+    if (trace_on() && port_number() != traced_port) {
+        traced_port = port_number();
+        trace(line().now_us(), "port", {}, "COM " + std::to_string(traced_port) + " on " + port_device());
+    }
 }
 
 void open_ports(unsigned baud, uint8_t line_control) {
     platform::save_com_settings();
     set_line(baud, line_control);
-    start_trace();
 }
 
 void start_trace() {
-    const std::string device = test_line != nullptr ? std::string("a test line") : platform::com_device(port_number());
-    open_trace(line().now_us(), port_number(), device);
+    if (trace_looked_at()) return;
+    open_trace(line().now_us(), port_number(), port_device());
+    traced_port = port_number();
 }
 
 bool show_trace_problem() {

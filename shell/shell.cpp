@@ -138,6 +138,7 @@ bool start_up() {
     config.backup_path = config.archive_path;
     // A port that could not be taken is told now, where nothing wipes it;
     // with a good port, a bus trace that cannot be written.
+    bus::start_trace();
     if (!bus::show_port_problem()) bus::show_trace_problem();
     return true;
 }

@@ -361,10 +361,16 @@ TEST_F(BusOnSim, EachRunOfTheTraceStartsWithItsHeader) {
         bus::read_byte(0xB600);
         ASSERT_EQ(bus::bus_error, 0);
     }
+    // A change of port later in the run is noted where it happens.
+    setenv("KORVALIS_COM2", sim.slave().c_str(), 1);
+    shell::config.com_port = 2;
+    bus::use_board_rate();
+    shell::config.com_port = 1;
+    bus::use_board_rate();
     bus::reset_trace();
 
     const std::vector<std::string> lines = lines_of(trace_file);
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 8u);
     const std::regex header("# KORVALS2 " KORVALIS_VERSION ", run of 20[0-9]{2}-[01][0-9]-[0-3][0-9] "
                             "[0-2][0-9]:[0-5][0-9]:[0-5][0-9], COM 1 on (.*); times in seconds from then");
     for (size_t at : {0u, 3u}) {
@@ -375,6 +381,8 @@ TEST_F(BusOnSim, EachRunOfTheTraceStartsWithItsHeader) {
         EXPECT_EQ(lines[at + 1].rfind("     0.", 0), 0u) << lines[at + 1];
         EXPECT_EQ(lines[at + 2].rfind("     0.", 0), 0u) << lines[at + 2];
     }
+    EXPECT_NE(lines[6].find(" port   | COM 2 on " + sim.slave()), std::string::npos) << lines[6];
+    EXPECT_NE(lines[7].find(" port   | COM 1 on " + sim.slave()), std::string::npos) << lines[7];
 }
 
 TEST_F(BusOnSim, ATraceThatCannotBeWrittenIsNamedOnTheStatusLines) {
