@@ -27,6 +27,7 @@ const SignalCase kCases[] = {
     {"SigsegvOnMainMenu", SIGSEGV, false},
     // No alternate screen: the program wipes what it drew itself.
     {"SigtermOnALinuxConsole", SIGTERM, false, "linux"},
+    {"SigsegvOnALinuxConsole", SIGSEGV, false, "linux"},
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
@@ -64,8 +65,15 @@ TEST_P(TerminalRestore, SignalLeavesTheTerminalAsFound) {
     // The shell's own screen is back: the program's frame is gone.
     EXPECT_EQ(session.screen_text().find("MAIN MENU"), std::string::npos) << session.screen_text();
     if (*c.term) {
-        EXPECT_TRUE(session.blank()) << session.screen_text();
-        EXPECT_EQ(session.cursor_position(), "0,0");
+        // Nothing of the last frame stays; after a crash only the shell's
+        // own word about it.
+        const std::string shown = session.screen_text();
+        EXPECT_EQ(shown.find("\u2551"), std::string::npos) << shown;  // the frame's side
+        EXPECT_EQ(shown.find("TO DOS"), std::string::npos) << shown;   // the key bar
+        if (c.signal_number != SIGSEGV) {
+            EXPECT_TRUE(session.blank()) << shown;
+            EXPECT_EQ(session.cursor_position(), "0,0");
+        }
     }
 }
 
