@@ -104,9 +104,9 @@ bool take_resize_note() {
 }
 
 // Asks the terminal to become 80 x 25 (the xterm window-size request; many
-// terminals honour it, the rest ignore it). Once for each size it is found
-// at, so a terminal that answers with another small size is not asked
-// again and again.
+// terminals honour it, the rest ignore it). Once each time it is found too
+// small at a new size, so a terminal that answers with another small size
+// is not asked again and again.
 void ask_for_full_size() {
     if (LINES == term.asked_at_rows && COLS == term.asked_at_cols) return;
     term.asked_at_rows = LINES;
@@ -139,7 +139,10 @@ void apply_size() {
     term.shown_valid = false;
     erase();
     clearok(curscr, TRUE);
-    if (term.too_small) show_enlarge_request();
+    if (term.too_small)
+        show_enlarge_request();
+    else
+        term.asked_at_rows = term.asked_at_cols = 0;  // made small again later, it is asked again
 }
 
 // ---- Colours and attributes -------------------------------------------------
