@@ -34,10 +34,14 @@ fi
 . "$dist/korvalis-runs.sh"
 runs=$(korvalis_runs_dir)
 korvalis_remove_stale_runs "$runs"
-run=$(mktemp -d "$runs/run.XXXXXX")
+# Registered under its final name only once it names its run.sh, so a
+# start beside it never takes it for a dead run.
+new=$(mktemp -d "$runs/new.XXXXXX")
 station=${KORVALIS_STATION:-stations/vhf2_tone_b.stn}
-echo $$ > "$run/pid"
-echo "$station  since $(date +%H:%M:%S)  in $here" > "$run/info"
+echo $$ > "$new/pid"
+echo "$station  since $(date +%H:%M:%S)  in $here" > "$new/info"
+run="$runs/run.${new##*.}"
+mv "$new" "$run"
 control="$run/control"
 link="$run/com1"
 
