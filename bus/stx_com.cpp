@@ -34,9 +34,25 @@ SerialLine& line() { return test_line != nullptr ? *test_line : platform::com_li
 
 int64_t steps(int n) { return n * kDelayStepUs; }
 
+int port_number() { return shell::config.com_port == 2 ? 2 : 1; }
+
+std::string port_device() {
+    return test_line != nullptr ? std::string("a test line") : platform::com_device(port_number());
+}
+
+// The port the trace last named.
+int traced_port = 0;
+
+// The trace is opened at start-up; a bus used without it (tests) opens it
+// at its first transaction.
+bool tracing() {
+    if (!trace_looked_at()) start_trace();
+    return trace_on();
+}
+
 void trace(int64_t time_us, std::string_view what, std::span<const LineChar> chars,
            std::string_view note) {
-    if (trace_on())
+    if (tracing())
         trace_line(time_us, line_in_force.baud, line_in_force.line_control, what, chars, note);
 }
 
@@ -206,18 +222,38 @@ void reset_bus_state() {
 // ---- The port ----
 
 void select_port() {
-    if (test_line == nullptr) platform::select_com_port(shell::config.com_port == 2 ? 2 : 1);
+    if (test_line == nullptr) platform::select_com_port(port_number());
 }
 
 void set_line(unsigned baud, uint8_t line_control) {
     select_port();
     line().set_line(baud, line_control);
     line_in_force = {baud, line_control};
+    // The header names the port the trace began on; a change of port
+    // (the setup) is noted where it happens.
+    if (trace_on() && port_number() != traced_port) {
+        traced_port = port_number();
+        trace(line().now_us(), "port", {}, "COM " + std::to_string(traced_port) + " on " + port_device());
+    }
 }
 
 void open_ports(unsigned baud, uint8_t line_control) {
     platform::save_com_settings();
     set_line(baud, line_control);
+}
+
+void start_trace() {
+    if (trace_looked_at()) return;
+    open_trace(line().now_us(), port_number(), port_device());
+    traced_port = port_number();
+}
+
+bool show_trace_problem() {
+    const TraceProblem problem = trace_problem();
+    if (!problem.any()) return false;
+    ui::status_lines = {problem.line1, problem.line2};
+    ui::show_status(true, false, -1);
+    return true;
 }
 
 void restore_ports() {
@@ -254,7 +290,7 @@ void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t addr
         size_t sent = 0;
         std::string note;
         result = send_with_echo(l, chars, sent, note);
-        if (trace_on()) {
+        if (tracing()) {
             std::vector<LineChar> out;
             for (size_t i = 0; i < sent; ++i) out.push_back({chars[i], platform::CharFault::none});
             trace(sent_at, "send", out, request_summary(opcode, length, address) + "; " + note);

@@ -30,8 +30,10 @@ struct RememberedTty {
 constexpr int kMaxRememberedTtys = 8;
 RememberedTty remembered[kMaxRememberedTtys];
 
-// Attributes off, cursor shown, alternate screen left, on a fresh line.
-constexpr char kTerminalReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
+// Attributes off, the screen wiped with the cursor at the top left (on a
+// terminal without an alternate screen nothing of the last frame stays),
+// cursor shown, alternate screen left, at the start of the line.
+constexpr char kTerminalReset[] = "\033[0m\033[H\033[2J\033[?25h\033[?1049l\r";
 
 // Which way out a signal takes.
 enum class Way {

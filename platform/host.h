@@ -14,6 +14,11 @@ struct ShutdownRequested {
     int signal_number = 0;
 };
 
+// Thrown by a keyboard wait when F10 or Ctrl-C is typed while the terminal
+// is too small to show the program: it ends in order, as after F10 on the
+// main menu.
+struct LeaveRequested {};
+
 // Installs the handlers for every signal whose default action ends the
 // process: the crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
 // SIGQUIT, SIGSYS, SIGTRAP) take the emergency path, all others (SIGINT,

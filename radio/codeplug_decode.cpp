@@ -24,15 +24,8 @@ std::string cut(std::string text, size_t width) {
 
 uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]); }
 
-// A frequency decoded from a programmed word also gives the record the
-// band's channel steps.
 void take_frequency(RadioConfig& record, RadioUnit& unit, int slot, uint16_t word) {
     unit.frequency[slot] = decode_frequency(word, record.band);
-    if (word != kNotProgrammed) {
-        const ChannelSteps steps = channel_steps_of(record.band);
-        record.channel_step_1 = steps.step_1;
-        record.channel_step_2 = steps.step_2;
-    }
 }
 
 void take_squelch(RadioConfig& record, Side side, int slot, uint8_t flags, uint16_t code_word) {
@@ -250,6 +243,11 @@ bool read_band(RadioConfig& record, CodeplugMemory& memory) {
     // Tested before the mask: 0xFF would mask to LOW_4.
     if (!byte || *byte == radio_map::no_band) return false;
     record.band = band_of_byte(*byte);
+    // The band gives the channel steps, whether or not any mode holds a
+    // programmed frequency word: the editor validates and steps with them.
+    const ChannelSteps steps = channel_steps_of(record.band);
+    record.channel_step_1 = steps.step_1;
+    record.channel_step_2 = steps.step_2;
     return true;
 }
 

@@ -58,10 +58,15 @@ int main(int argc, char** argv) {
     platform::install_signal_handlers();
 
     int status = 0;
+    bool interrupted = false;
     const char* failure = nullptr;
     try {
         if (shell::start_up()) shell::main_menu();
         shell::shut_down();
+    } catch (const platform::LeaveRequested&) {
+        // F10 or Ctrl-C while the terminal was too small to show anything:
+        // the technician meant to leave, as with F10.
+        interrupted = true;
     } catch (const platform::ShutdownRequested& request) {
         status = 128 + request.signal_number;
     } catch (const platform::ReturnToDos&) {
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
         failure = "unexpected error";
         status = 1;
     }
-    if (status != 0) {
+    if (interrupted || status != 0) {
         // Interrupted: the screens were not left in order, but the machine
         // is put back all the same.
         try {

@@ -108,15 +108,18 @@ bool start_up() {
 
     install_critical_handler();
 
+    // The defaults stand before anything can draw: an error box raised by
+    // the product-file reads (a missing drive) needs its colours, and a
+    // configuration file that is short or unreadable leaves them rather
+    // than a record of zeros (black on black).
+    apply_config_defaults(0);
+
     select_window(kFullWindow);
     clear_window();
 
     read_defaults_file();
     read_model_file();
 
-    // The defaults stand first, so a file that is short or unreadable
-    // leaves them rather than a record of zeros (black on black).
-    apply_config_defaults(0);
     // A configuration that is there but cannot be opened just now is not
     // missing: it is read, which may fail and leave the defaults, and never
     // set up and written afresh.
@@ -155,8 +158,10 @@ bool start_up() {
     clear_screen_outlined();
     enter_screen(saved_main_title, "", kMainMenuRow);
     config.backup_path = config.archive_path;
-    // A port that could not be taken is told now, where nothing wipes it.
-    bus::show_port_problem();
+    // A port that could not be taken is told now, where nothing wipes it;
+    // with a good port, a bus trace that cannot be written.
+    bus::start_trace();
+    if (!bus::show_port_problem()) bus::show_trace_problem();
     return true;
 }
 

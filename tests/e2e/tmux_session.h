@@ -86,10 +86,10 @@ public:
 class TmuxSession {
 public:
     // Starts `command` through /bin/sh in `workdir`, with `env` ("NAME=value"
-    // entries) added to the environment. The pane stays after the command
-    // ends so its exit status can be read.
+    // entries) added to the environment, in a pane of 80 x `rows`. The pane
+    // stays after the command ends so its exit status can be read.
     TmuxSession(const std::string& command, const std::string& workdir,
-                const std::vector<std::string>& env = {}) {
+                const std::vector<std::string>& env = {}, int rows = 25) {
         static int counter = 0;
         socket_ = "korvalis-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
         std::string envs;
@@ -100,7 +100,7 @@ public:
         }
         if (!port_given) envs += " " + sh_quote("KORVALIS_COM1=" + test::idle_serial_line());
         const std::string inner = "cd " + sh_quote(workdir) + " && exec env" + envs + " sh -c " + sh_quote(command);
-        tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " + sh_quote(inner));
+        tmux("-f /dev/null new-session -d -x 80 -y " + std::to_string(rows) + " -s main " + sh_quote(inner));
         tmux("set-option -g remain-on-exit on");
         tmux("set-option -g status off");
     }
@@ -170,6 +170,10 @@ public:
     int pane_pid() const { return std::stoi(query("#{pane_pid}")); }
     // The cursor as tmux shows it: visible flag and position.
     bool cursor_visible() const { return query("#{cursor_flag}") == "1"; }
+    // "column,row" from 0.
+    std::string cursor_position() const { return query("#{cursor_x},#{cursor_y}"); }
+    // True when every row of the pane is blank.
+    bool blank() const { return screen_text().find_first_not_of(" \n") == std::string::npos; }
 
     static bool poll_until(const std::function<bool()>& done, int timeout_ms) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -124,14 +124,17 @@ public:
         return bytes;
     }
 
-    // The requests a trace file of the simulator (--trace) shows, in order,
-    // each as its line speed and what it was: "9600 WRITE_BYTE B621 = 96".
+    // The requests a trace file of the simulator (--trace) shows for its
+    // last run, in order, each as its line speed and what it was:
+    // "9600 WRITE_BYTE B621 = 96".
     static std::vector<std::string> traced_requests(const std::string& trace_file) {
         std::vector<std::string> requests;
         std::FILE* f = std::fopen(trace_file.c_str(), "r");
         if (f == nullptr) return requests;
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, f) != nullptr) {
+            // Runs are appended: only the last run's requests count.
+            if (std::strncmp(buffer, "# korvalis-sim, run of", 22) == 0) requests.clear();
             char seconds[32], baud[16], who[32];
             int used = 0;
             if (std::sscanf(buffer, "%31s %15s %31s %n", seconds, baud, who, &used) != 3) continue;

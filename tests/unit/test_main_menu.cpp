@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "../idle_line.h"
+#include "bus/bus_trace.h"
 #include "bus/stx_com.h"
 #include "screen_test_support.h"
 #include "shell/shell.h"
@@ -170,6 +171,16 @@ TEST_F(MainMenuTest, StartUpTakesTheArchivePathAsBackupPath) {
     ASSERT_EQ(shell::write_config(), 0);
     run_menu("");
     EXPECT_EQ(shell::config.backup_path.text(), "\\ARCH");
+}
+
+TEST_F(MainMenuTest, ABusTraceThatCannotBeWrittenIsNamedAtStartUp) {
+    ::setenv("KORVALIS_TRACE", "/nonexistent-directory/bus.trace", 1);
+    bus::reset_trace();
+    run_menu("");
+    ::unsetenv("KORVALIS_TRACE");
+    bus::reset_trace();
+    EXPECT_EQ(text_at(42, 4, 22), "Bus Trace Not Written:");
+    EXPECT_EQ(text_at(42, 5, 32), "/nonexistent-directory/bus.trace");
 }
 
 TEST_F(MainMenuTest, ShutDownRestoresTheScreenFoundAtStart) {
