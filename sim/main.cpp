@@ -1,6 +1,7 @@
 // korvalis-sim: the station simulator. It plays the interface box and the
 // units behind it on a pseudo-terminal, so the program can be run, tested
 // and demonstrated without a station on the desk.
+#include "korvalis_version.h"
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -46,6 +47,7 @@ void print_help()
         "  --trace FILE     append every request and reply to FILE, after a header\n"
         "                   line for the run\n"
         "  --help           this text\n"
+        "  --version        the version\n"
         "\n"
         "With --command, sends COMMAND to the simulator whose control socket is\n"
         "CONTROL_PATH and prints its answer; the exit status is 0 when the answer\n"
@@ -96,6 +98,10 @@ bool parse_options(int argc, char** argv, Options& o, bool& help)
         if (arg == "--help" || arg == "-h") {
             help = true;
             return true;
+        }
+        if (arg == "--version") {
+            std::printf("korvalis-sim %s\n", KORVALIS_VERSION);
+            std::exit(0);
         }
         if (arg == "--pace" && !has_value) {
             o.pace = true;

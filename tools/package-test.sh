@@ -29,6 +29,10 @@ dpkg-deb -x "$deb" "$root/install"
 bin="$root/install/usr/bin"
 "$bin/korvalis" --version | grep -qx "korvalis [0-9.]*"
 "$bin/korvalis-archive" --help | grep -q "show"
+for command in korvalis korvalis-sim korvalis-selector korvalis-archive; do
+  "$bin/$command" --version | grep -qx "$command [0-9.]*"
+  "$bin/$command" --help >/dev/null
+done
 if "$bin/korvalis" --no-such-option 2>/dev/null; then
   echo "korvalis took an unknown option" >&2
   exit 1
