@@ -20,7 +20,9 @@ build=${KORVALIS_BUILD_DIR:-$here/build}
 # Only what running the program needs; the tests (and GoogleTest) are
 # test.sh's business. A build directory that exists is taken as it is.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+  . "$here/tools/generator.sh"
+  # shellcheck disable=SC2046
+  cmake -S "$here" -B "$build" $(cmake_generator_args "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 fi
 echo "Building the program in $build ..."
 cmake --build "$build" -j"$(nproc)" --target korvals2 korvalis_launcher korvalis_help korvalis-sim
