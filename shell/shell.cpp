@@ -9,6 +9,7 @@
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
 #include "platform/video.h"
+#include "setup/f9.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
@@ -65,7 +66,13 @@ const MenuSpec& main_menu_spec() {
             {"F8  - ", {}},
             // After setup the serial line is programmed again and the port
             // problem told, even when nothing was changed.
-            {"F9  - SETUP Computer Configuration", {}},
+            {"F9  - SETUP Computer Configuration",
+             [](int row) {
+                 setup::setup_menu(row);
+                 program_serial_line();
+                 bus::show_port_problem();
+                 current_key = KEY_F10;
+             }},
             {"F10 - EXIT Radio Service Software, Return to DOS", {}},
         }},
         .on_exit_key = [] {
@@ -121,7 +128,10 @@ bool start_up() {
         set_border();
         draw_outline();
         draw_model();
-        // Next: the setup menu, so a first-time user configures the PC first.
+        // A first-time user configures the PC before anything else.
+        setup::setup_menu(kMainMenuRow);
+        // An Esc there ends the setup, not the program.
+        current_key = KEY_NONE;
     }
 
     program_serial_line();
