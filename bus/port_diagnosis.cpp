@@ -106,7 +106,7 @@ std::array<std::string, 3> port_diagnosis(const PortStatus& s, const PortFacts& 
         case PortFault::none: lines = well_port(device_line, bus_error); break;
         case PortFault::missing:
             lines = {device_line + ": there is no such device.", device_list(facts),
-                     "Plug the adapter in and COMM TEST again, or start with " + setting_name(s) + "=device."};
+                     "Plug it in and COMM TEST again, or start with " + setting_name(s) + "=device."};
             break;
         case PortFault::no_permission: {
             const platform::DeviceAccess& a = facts.access;
@@ -147,13 +147,13 @@ std::array<std::string, 3> port_diagnosis(const PortStatus& s, const PortFacts& 
         case PortFault::rate_not_taken:
             lines = {device_line + ": the adapter ran " + std::to_string(s.asked_rate) + " baud as " +
                          std::to_string(s.got_rate) + " baud.",
-                     "The station's bus needs exactly 952 and 7680 baud; this adapter rounds them.",
-                     "Use another serial adapter, one that runs any rate (F1 names them)."};
+                     "The radios need exactly 952 and 7680 baud, and this adapter rounds them.",
+                     "Use another serial adapter, one that runs any rate (see F1)."};
             break;
         case PortFault::format_not_taken:
-            lines = {device_line + ": the adapter does not take " + format_text(s.line_control) + ".",
+            lines = {device_line + ": the adapter refuses " + format_text(s.line_control) + ".",
                      "The radios speak 7E1 and the remote option board 8N1: use another",
-                     "serial adapter (F1 names them)."};
+                     "serial adapter (see F1)."};
             break;
     }
     for (std::string& line : lines) line = cut(line);

@@ -113,10 +113,10 @@ TEST(PortDiagnosis, DeviceCauseAndRemedy) {
           "from the box to the station, then COMM TEST again."}},
         {"missing", status_of(PortFault::missing), facts.access, bus::kNoEcho,
          {"COM 1 is /dev/ttyUSB0: there is no such device.", devices,
-          "Plug the adapter in and COMM TEST again, or start with KORVALIS_COM1=device."}},
+          "Plug it in and COMM TEST again, or start with KORVALIS_COM1=device."}},
         {"missing on COM 2", second, facts.access, bus::kNoEcho,
          {"COM 2 is /dev/ttyS1: there is no such device.", devices,
-          "Plug the adapter in and COMM TEST again, or start with KORVALIS_COM2=device."}},
+          "Plug it in and COMM TEST again, or start with KORVALIS_COM2=device."}},
         {"no permission, not in the group", status_of(PortFault::no_permission), {"dialout", "jan", false, false}, 5,
          {"COM 1 is /dev/ttyUSB0: no permission; it belongs to group dialout.",
           "Add the user to that group: sudo usermod -aG dialout jan",
@@ -138,12 +138,12 @@ TEST(PortDiagnosis, DeviceCauseAndRemedy) {
           "End that program or keep it off the adapter, then COMM TEST again.", ""}},
         {"rate rounded", rate, facts.access, 2,
          {"COM 1 is /dev/ttyUSB0: the adapter ran 7680 baud as 7200 baud.",
-          "The station's bus needs exactly 952 and 7680 baud; this adapter rounds them.",
-          "Use another serial adapter, one that runs any rate (F1 names them)."}},
+          "The radios need exactly 952 and 7680 baud, and this adapter rounds them.",
+          "Use another serial adapter, one that runs any rate (see F1)."}},
         {"format refused", format, facts.access, 2,
-         {"COM 1 is /dev/ttyUSB0: the adapter does not take 7E1 (7 data bits, even parity).",
+         {"COM 1 is /dev/ttyUSB0: the adapter refuses 7E1 (7 data bits, even parity).",
           "The radios speak 7E1 and the remote option board 8N1: use another",
-          "serial adapter (F1 names them)."}},
+          "serial adapter (see F1)."}},
         {"not a serial device", status_of(PortFault::not_serial, "/tmp/notes"), facts.access, 5,
          {"COM 1 is /tmp/notes: this is not a serial device.", devices,
           "Start the program with KORVALIS_COM1 naming a serial device."}},
@@ -159,11 +159,12 @@ TEST(PortDiagnosis, DeviceCauseAndRemedy) {
         bus::PortFacts f = facts;
         f.access = c.access;
         const std::array<std::string, 3> lines = bus::port_diagnosis(c.status, f, c.bus_error);
-        for (size_t i = 0; i < 3; ++i) {
-            std::string want = c.lines[i].substr(0, bus::kDiagnosisWidth);
-            EXPECT_EQ(lines[i], want) << "line " << i + 1;
-        }
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i], c.lines[i]) << "line " << i + 1;
     }
+    // A device name too long for the line is cut at the line's end.
+    const std::string long_name = "/dev/serial/by-id/" + std::string(70, 'x');
+    EXPECT_EQ(bus::port_diagnosis(status_of(PortFault::missing, long_name), facts, 5)[0],
+              ("COM 1 is " + long_name).substr(0, bus::kDiagnosisWidth));
     // No serial device at all is said so.
     bus::PortFacts none;
     EXPECT_EQ(bus::port_diagnosis(status_of(PortFault::missing), none, 5)[1],
@@ -277,7 +278,7 @@ TEST_F(PortDiagnosisOnScreen, RoundedRateNeedsAnotherAdapter) {
     // the adapter runs well.
     comm_test();
     EXPECT_EQ(row(13), "COM 1 is " + device + ": the adapter ran 952 baud as 1200 baud.");
-    EXPECT_EQ(row(15), "Use another serial adapter, one that runs any rate (F1 names them).");
+    EXPECT_EQ(row(15), "Use another serial adapter, one that runs any rate (see F1).");
 }
 
 TEST_F(PortDiagnosisOnScreen, AdapterPluggedInAfterStartIsTakenByCommTest) {
