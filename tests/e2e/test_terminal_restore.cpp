@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "program_files.h"
 #include "tmux_session.h"
 
 namespace {
@@ -37,6 +38,7 @@ const std::string kScript =
 TEST_P(TerminalRestore, SignalLeavesTheTerminalAsFound) {
     const SignalCase& c = GetParam();
     e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
     e2e::TmuxSession session(kScript, dir.path());
     ASSERT_TRUE(session.wait_for_main_menu()) << session.screen_text();
     if (c.in_exit_box) {
