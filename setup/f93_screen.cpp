@@ -59,11 +59,13 @@ void put(int col, int row, std::string_view text) {
     write_str(text);
 }
 
-void draw_value(const Record& r, int index) {
+// The value in the Highlight colour, padded with blanks to its width (the
+// path to 64 characters).
+void draw_value(const Record& r) {
     const uint8_t saved = text_attr;
     highlight_colour();
     std::string shown = r.text;
-    if (index == 0 && shown.size() < static_cast<size_t>(kPathWidth)) shown.resize(kPathWidth, ' ');
+    if (shown.size() < static_cast<size_t>(r.width)) shown.resize(static_cast<size_t>(r.width), ' ');
     put(r.col, r.row, shown);
     text_attr = saved;
 }
@@ -106,7 +108,7 @@ void switch_port(Record& port) {
     config.com_port = to_second ? 2 : 1;
     config.other_port = to_second ? 1 : 2;
     port.text = port_text();
-    draw_value(port, 3);
+    draw_value(port);
     // What was told belongs to the other port.
     clear_diagnosis();
 }
@@ -118,8 +120,8 @@ void pc_configuration_screen(int caller_row) {
     Records records;
     load_records(records);
     draw_labels();
-    draw_value(records[0], 0);
-    draw_value(records[3], 3);
+    draw_value(records[0]);
+    draw_value(records[3]);
     int current = 0;  // record 1 or 4, by index
 
     while (frame.running()) {
@@ -148,11 +150,11 @@ void pc_configuration_screen(int caller_row) {
             case KEY_TAB:
             case KEY_BACKTAB:
                 // Two fields: next and previous are the same one.
-                draw_value(r, current);
+                draw_value(r);
                 current = current == 0 ? 3 : 0;
                 break;
             case KEY_HOME:
-                draw_value(r, current);
+                draw_value(r);
                 current = 0;
                 break;
             case KEY_F1:
@@ -166,7 +168,7 @@ void pc_configuration_screen(int caller_row) {
                 config.backup_path.set(records[1].text);
                 config.spare_path.set(records[2].text);
                 save_configuration();
-                draw_value(r, current);
+                draw_value(r);
                 current = 0;
                 break;
             case KEY_F9:
@@ -175,8 +177,8 @@ void pc_configuration_screen(int caller_row) {
                 config.backup_path.set(kDefaultPath);
                 config.spare_path.set(kDefaultPath);
                 load_records(records);
-                draw_value(records[0], 0);
-                draw_value(records[3], 3);
+                draw_value(records[0]);
+                draw_value(records[3]);
                 clear_diagnosis();
                 current = 0;
                 break;

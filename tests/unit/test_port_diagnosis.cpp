@@ -201,14 +201,27 @@ protected:
     static std::string status(int line) { return test::rstrip(text_at(42, 3 + line, 38)); }
 };
 
-TEST_F(PortDiagnosisOnScreen, MissingDevice) {
-    use_device("/nonexistent/ttyKORVALIS");
-    comm_test();
-    EXPECT_EQ(status(1), "Serial Bus Error:") << "the bus error stays on the status lines";
-    EXPECT_EQ(status(2), " #5 - Power Failure");
-    EXPECT_EQ(row(13), "COM 1 is /nonexistent/ttyKORVALIS: there is no such device.");
-    EXPECT_EQ(row(14).rfind("Serial devices here: ", 0), 0u) << row(14);
-    EXPECT_NE(row(15).find("KORVALIS_COM1"), std::string::npos) << row(15);
+TEST_F(PortDiagnosisOnScreen, MissingOrNotASerialDevice) {
+    struct Case {
+        const char* device;
+        const char* row13;
+        const char* row15_names;
+    } cases[] = {
+        {"/nonexistent/ttyKORVALIS", "COM 1 is /nonexistent/ttyKORVALIS: there is no such device.", "KORVALIS_COM1"},
+        {"/dev/null", "COM 1 is /dev/null: this is not a serial device.", "KORVALIS_COM1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        SetUp();
+        use_device(c.device);
+        comm_test();
+        EXPECT_EQ(status(1), "Serial Bus Error:") << "the bus error stays on the status lines";
+        EXPECT_EQ(status(2), " #5 - Power Failure");
+        EXPECT_EQ(row(13), c.row13);
+        EXPECT_EQ(row(14).rfind("Serial devices here: ", 0), 0u) << row(14);
+        EXPECT_NE(row(15).find(c.row15_names), std::string::npos) << row(15);
+        bus::restore_ports();
+    }
 }
 
 TEST_F(PortDiagnosisOnScreen, HeldByAnotherProgram) {
