@@ -76,6 +76,7 @@ protected:
         platform::inject_file_error(0, 0);
         bus::restore_ports();
         ::unsetenv("KORVALIS_COM1");
+        ::unsetenv("KORVALIS_COM2");
         ::unsetenv("NO_COLOR");
         fs::current_path(old_dir_);
         fs::remove_all(dir_);
@@ -121,6 +122,22 @@ TEST_F(SetupTest, SetupMenuShowsItsLinesUnderLabelSetNine) {
     EXPECT_EQ(label_set, 0);
     EXPECT_EQ(fkey_row, 3);
     EXPECT_NE(row_text(24).find("ALIGN"), std::string::npos);
+}
+
+TEST_F(SetupTest, MainMenuF9ProgramsTheLineForThePortChosenAndTellsItsProblem) {
+    ::setenv("KORVALIS_COM2", "/nonexistent/ttyKORVALIS2", 1);
+    shell::apply_config_defaults(0);
+    ASSERT_EQ(shell::write_config(), 0);
+    test::reset_program_state();
+    // Title page, F9, the PC configuration, COM 2, back twice to the main menu.
+    platform::key_push(" " + fkey(9) + fkey(3) + kTab + kUp + fkey(10) + fkey(10));
+    ASSERT_TRUE(shell::start_up());
+    EXPECT_THROW(shell::main_menu(), platform::KeyboardScriptEnded);
+    EXPECT_EQ(text_at(37, 8, 9), "MAIN MENU");
+    EXPECT_EQ(bus::line_in_force.baud, bus::kRadioSlow.baud);
+    EXPECT_EQ(bus::port_status().port, 2);
+    EXPECT_EQ(status1(), "Serial Port COM 2 Not Found:");
+    EXPECT_EQ(status2(), "/nonexistent/ttyKORVALIS2");
 }
 
 // ---- PC configuration ----
