@@ -130,7 +130,7 @@ public:
     void select(int port);
     void close_port();
     // An open or loss fault first; else a rate the adapter would not take,
-    // which stays told while the adapter is held.
+    // which stays told while the adapter is held. Always with the device.
     PortStatus status() const {
         PortStatus s = status_.any() ? status_ : rate_status_;
         s.port = port_;
@@ -170,13 +170,11 @@ ComPort the_port;
 void ComPort::set_fault(PortFault fault, int system_error) {
     status_ = {};
     status_.fault = fault;
-    status_.port = port_;
-    status_.device = com_device(port_);
     status_.system_error = system_error;
 }
 
 void ComPort::note_holder() {
-    if (const std::optional<DeviceHolder> holder = device_holder(status_.device)) {
+    if (const std::optional<DeviceHolder> holder = device_holder(com_device(port_))) {
         status_.holder_pid = holder->pid;
         status_.holder_name = holder->name;
     }
@@ -262,12 +260,13 @@ void ComPort::close_port() {
 }
 
 void ComPort::lost() {
+    const int error = errno;
     forget_tty_settings(fd_);
     ::close(fd_);
     fd_ = -1;
     pending_.clear();
     rate_status_ = {};
-    set_fault(PortFault::lost, errno);
+    set_fault(PortFault::lost, error);
 }
 
 void ComPort::set_line(unsigned baud, uint8_t line_control) {
@@ -294,8 +293,6 @@ void ComPort::set_line(unsigned baud, uint8_t line_control) {
     if (!close_enough(got.output, baud) || !close_enough(got.input, baud)) {
         rate_status_ = {};
         rate_status_.fault = PortFault::rate_not_taken;
-        rate_status_.port = port_;
-        rate_status_.device = com_device(port_);
         rate_status_.asked_rate = baud;
         rate_status_.got_rate = close_enough(got.output, baud) ? got.input : got.output;
         return;
