@@ -3,7 +3,9 @@
 // PC configuration after COMM TEST.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "program_files.h"
 #include "tmux_session.h"
@@ -12,6 +14,13 @@ namespace {
 
 using e2e::ProgramDir;
 using e2e::TmuxSession;
+
+// A key whose effect does not show; the next key waits a little, as the
+// program drops keys typed ahead of its next read.
+void press_unseen(TmuxSession& s, const std::string& key) {
+    s.send_keys(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
 
 TEST(SetupE2E, FirstStartWithoutConfigurationOpensSetup) {
     ProgramDir dir;
@@ -25,7 +34,7 @@ TEST(SetupE2E, FirstStartWithoutConfigurationOpensSetup) {
     // writes the configuration file.
     s.send_keys("F3");
     ASSERT_TRUE(s.wait_for("CONFIGURE COMPUTER")) << s.screen_text();
-    s.send_keys("Tab");
+    press_unseen(s, "Tab");
     s.send_keys("F3");
     ASSERT_TRUE(s.wait_for("COM 1 is " + test::idle_serial_line() + ": nothing comes back on the line."))
         << s.screen_text();
@@ -52,7 +61,7 @@ TEST(SetupE2E, WrongPortIsExplainedAfterCommTest) {
     ASSERT_TRUE(s.wait_for("SERVICE SOFTWARE CONFIGURATION MENU")) << s.screen_text();
     s.send_keys("F3");
     ASSERT_TRUE(s.wait_for("CONFIGURE COMPUTER")) << s.screen_text();
-    s.send_keys("Tab");
+    press_unseen(s, "Tab");
     s.send_keys("F3");
     ASSERT_TRUE(s.wait_for("COM 1 is /dev/ttyKORVALIS-none: there is no such device.")) << s.screen_text();
     EXPECT_TRUE(s.wait_for("Serial devices here:")) << s.screen_text();
