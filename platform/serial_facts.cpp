@@ -3,11 +3,15 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace platform {
 namespace {
@@ -34,9 +38,36 @@ bool has_uart(const std::string& name) {
     return !type.empty() && type != "0";
 }
 
+std::string command_name(int pid) { return first_line(fs::path("/proc") / std::to_string(pid) / "comm"); }
+
+// The process holding a lock on the device, from /proc/locks, whose lines
+// read "1: FLOCK  ADVISORY  WRITE 812 00:1e:3 0 EOF" (device numbers in
+// hex, the inode in decimal); waiters ("1: -> FLOCK ...") hold nothing.
+std::optional<DeviceHolder> lock_holder(const std::string& device) {
+    struct stat st {};
+    if (stat(device.c_str(), &st) != 0) return std::nullopt;
+    char want[64];
+    std::snprintf(want, sizeof want, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream words(line);
+        std::string id, kind, mode, access, pid, where;
+        if (!(words >> id >> kind >> mode >> access >> pid >> where) || kind == "->") continue;
+        if (where != want) continue;
+        const int number = std::atoi(pid.c_str());
+        if (number > 0 && number != getpid()) return DeviceHolder{number, command_name(number)};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DeviceHolder> device_holder(const std::string& device) {
+    // The lock says who keeps others out; other processes may only have
+    // the device open (a simulator watching its own line, say).
+    if (std::optional<DeviceHolder> holder = lock_holder(device)) return holder;
     const std::string target = resolved(device);
     const int self = static_cast<int>(getpid());
     std::error_code ec;
@@ -50,7 +81,7 @@ std::optional<DeviceHolder> device_holder(const std::string& device) {
             std::error_code link_ec;
             const fs::path link = fs::read_symlink(fd.path(), link_ec);
             if (link_ec || link.string() != target) continue;
-            return DeviceHolder{pid, first_line(proc.path() / "comm")};
+            return DeviceHolder{pid, command_name(pid)};
         }
     }
     return std::nullopt;

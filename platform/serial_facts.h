@@ -13,9 +13,10 @@ struct DeviceHolder {
     int pid = 0;
     std::string name;  // its command name
 };
-// The first other process holding the device open (through any name of
-// it); nullopt when none is seen (another user's processes stay hidden
-// from a user who is not root).
+// The other process that holds the lock on the device, else the first
+// other process that has it open (through any name of it); nullopt when
+// none is seen (another user's open files stay hidden from a user who is
+// not root).
 std::optional<DeviceHolder> device_holder(const std::string& device);
 
 // A serial device of this machine: USB adapters (ttyUSB, ttyACM) and the

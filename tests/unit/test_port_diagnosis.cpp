@@ -226,6 +226,19 @@ TEST_F(PortDiagnosisOnScreen, MissingOrNotASerialDevice) {
 
 TEST_F(PortDiagnosisOnScreen, HeldByAnotherProgram) {
     const std::string device = test::idle_serial_line();
+    // A process that only has the device open, started first: the one with
+    // the lock is the one named.
+    pid_t onlooker = -1;
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, device.c_str(), O_RDONLY | O_NOCTTY, 0);
+        std::string sleep_binary = "/bin/sleep";
+        std::string seconds = "30";
+        char* argv[] = {sleep_binary.data(), seconds.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&onlooker, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
     int in[2];
     int out[2];
     ASSERT_EQ(::pipe(in), 0);
@@ -258,6 +271,8 @@ TEST_F(PortDiagnosisOnScreen, HeldByAnotherProgram) {
     ::close(in[1]);  // the holder lets go
     ::waitpid(holder, nullptr, 0);
     ::close(out[0]);
+    ::kill(onlooker, SIGKILL);
+    ::waitpid(onlooker, nullptr, 0);
     comm_test();
     EXPECT_EQ(row(13).rfind("COM 1 is " + device + ": nothing comes back", 0), 0u) << row(13);
 }
