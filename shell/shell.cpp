@@ -68,10 +68,9 @@ const MenuSpec& main_menu_spec() {
             // problem told, even when nothing was changed.
             {"F9  - SETUP Computer Configuration",
              [](int row) {
-                 setup::setup_menu(row);
+                 function_screen(setup::setup_menu)(row);
                  program_serial_line();
                  bus::show_port_problem();
-                 current_key = KEY_F10;
              }},
             {"F10 - EXIT Radio Service Software, Return to DOS", {}},
         }},
@@ -130,8 +129,6 @@ bool start_up() {
         draw_model();
         // A first-time user configures the PC before anything else.
         setup::setup_menu(kMainMenuRow);
-        // An Esc there ends the setup, not the program.
-        current_key = KEY_NONE;
     }
 
     program_serial_line();

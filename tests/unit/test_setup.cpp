@@ -124,6 +124,21 @@ TEST_F(SetupTest, SetupMenuShowsItsLinesUnderLabelSetNine) {
     EXPECT_NE(row_text(24).find("ALIGN"), std::string::npos);
 }
 
+TEST_F(SetupTest, FirstStartWithoutConfigurationRunsSetupBeforeTheTitlePage) {
+    // Esc leaves setup (it unwinds to start-up, not out of the program);
+    // the space then takes the title page away.
+    platform::key_push(test::kEsc + " ");
+    ASSERT_TRUE(shell::start_up());
+    EXPECT_FALSE(platform::key_available()) << "setup did not take the first key";
+    EXPECT_EQ(label_set, 0);
+    EXPECT_EQ(fkey_row, 3);
+    EXPECT_EQ(config.com_port, 1);
+    EXPECT_EQ(config.archive_path.text(), std::string(64, ' '));
+    // The main menu runs: it reads a key rather than ending at once.
+    EXPECT_THROW(shell::main_menu(), platform::KeyboardScriptEnded);
+    EXPECT_EQ(text_at(37, 8, 9), "MAIN MENU");
+}
+
 TEST_F(SetupTest, MainMenuF9ProgramsTheLineForThePortChosenAndTellsItsProblem) {
     ::setenv("KORVALIS_COM2", "/nonexistent/ttyKORVALIS2", 1);
     shell::apply_config_defaults(0);
