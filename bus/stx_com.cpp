@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bus/bus_trace.h"
+#include "bus/port_diagnosis.h"
 #include "shell/config.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
@@ -261,11 +262,15 @@ void restore_ports() {
     line_in_force = {};
 }
 
+platform::PortStatus port_status() {
+    if (test_line != nullptr) return {};
+    return platform::com_status();
+}
+
 bool show_port_problem() {
-    if (test_line != nullptr) return false;
-    const platform::PortProblem problem = platform::com_problem();
-    if (!problem.any()) return false;
-    ui::status_lines = {problem.line1, problem.line2};
+    const PortLines lines = port_status_lines(port_status());
+    if (lines.line1.empty()) return false;
+    ui::status_lines = {lines.line1, lines.line2};
     ui::show_status(true, false, -1);
     return true;
 }
@@ -453,9 +458,9 @@ void bus_line_test() {
         keep_first(first);
     }
     bus_error = first;
+    // The bus error stays on the status lines; the PC configuration tells
+    // the host's side of it below.
     show_bus_error(bus_error);
-    // The host's own trouble with the port says more than the bus code.
-    if (bus_error != kBusOk) show_port_problem();
 }
 
 // ---- Radio memory ----

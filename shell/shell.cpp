@@ -14,6 +14,7 @@
 #include "platform/video.h"
 #include "print/codeplug_report.h"
 #include "service/rxtxleve.h"
+#include "setup/f9.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
@@ -69,7 +70,12 @@ const MenuSpec& main_menu_spec() {
             {"F8  - ", {}},
             // After setup the serial line is programmed again and the port
             // problem told, even when nothing was changed.
-            {"F9  - SETUP Computer Configuration", {}},
+            {"F9  - SETUP Computer Configuration",
+             [](int row) {
+                 function_screen(setup::setup_menu)(row);
+                 program_serial_line();
+                 bus::show_port_problem();
+             }},
             {"F10 - EXIT Radio Service Software, Return to DOS", {}},
         }},
         .on_exit_key = [] {
@@ -131,7 +137,8 @@ bool start_up() {
         set_border();
         draw_outline();
         draw_model();
-        // Next: the setup menu, so a first-time user configures the PC first.
+        // A first-time user configures the PC before anything else.
+        setup::setup_menu(kMainMenuRow);
     }
 
     // What saves that were killed left behind goes before anything is saved.

@@ -206,7 +206,11 @@ TEST(MissingDriveE2E, ErrorBoxesInTheDefaultColoursThenTheMainMenu) {
         [&] {
             const std::string text = s.screen_text();
             if (text.find("MAIN MENU") != std::string::npos) return true;
-            s.send_keys(text.find("A SYSTEM ERROR HAS OCCURRED !") != std::string::npos ? "F10" : "Enter");
+            // No drive C: means no KORVALIS.CFG: the first-start setup
+            // opens, and F10 leaves it.
+            const bool f10 = text.find("A SYSTEM ERROR HAS OCCURRED !") != std::string::npos ||
+                             text.find("SERVICE SOFTWARE CONFIGURATION MENU") != std::string::npos;
+            s.send_keys(f10 ? "F10" : "Enter");
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             return false;
         },

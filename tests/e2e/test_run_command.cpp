@@ -35,6 +35,23 @@ Outcome run(const std::string& command) {
     return o;
 }
 
+// The program of a run, past the first-start setup (the program directory
+// of a fresh build has no KORVALIS.CFG) and the title page.
+bool reaches_main_menu(TmuxSession& session) {
+    const bool shown = TmuxSession::poll_until(
+        [&] {
+            const std::string text = session.screen_text();
+            return text.find("SERVICE SOFTWARE CONFIGURATION MENU") != std::string::npos ||
+                   text.find("Press any key to continue") != std::string::npos ||
+                   text.find("MAIN MENU") != std::string::npos;
+        },
+        30'000);
+    if (!shown) return false;
+    if (session.screen_text().find("SERVICE SOFTWARE CONFIGURATION MENU") != std::string::npos)
+        session.send_keys("F10");
+    return session.wait_for_main_menu(30'000);
+}
+
 class RunCommand : public ::testing::Test {
 protected:
     // The runs register under this test's own runtime directory.
@@ -59,9 +76,9 @@ protected:
 TEST_F(RunCommand, TwoRunsInOneCheckoutKeepApartAndEachCleansUp) {
     TmuxSession first(KORVALIS_SOURCE_DIR "/run.sh; echo $? > " + runtime_.file("first-status"),
                       KORVALIS_SOURCE_DIR, env());
-    ASSERT_TRUE(first.wait_for_main_menu(30'000)) << first.screen_text();
+    ASSERT_TRUE(reaches_main_menu(first)) << first.screen_text();
     auto second = std::make_unique<TmuxSession>(KORVALIS_SOURCE_DIR "/run.sh", KORVALIS_SOURCE_DIR, env());
-    ASSERT_TRUE(second->wait_for_main_menu(30'000)) << second->screen_text();
+    ASSERT_TRUE(reaches_main_menu(*second)) << second->screen_text();
     std::vector<std::string> dirs = run_dirs();
     ASSERT_EQ(dirs.size(), 2u);
 

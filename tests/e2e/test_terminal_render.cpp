@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "program_files.h"
 #include "tmux_session.h"
 
 namespace {
@@ -41,6 +42,7 @@ struct ColourCase {
 TEST(TerminalRender, BrightForegroundsAsTheTerminalAllows) {
     const ColourCase kCases[] = {{"tmux-256color", true}, {"screen", false}};
     e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
     for (const ColourCase& c : kCases) {
         e2e::TmuxSession session("./KORVALS2.EXE", dir.path(), {std::string("TERM=") + c.term});
         ASSERT_TRUE(session.wait_for_main_menu()) << c.term;
@@ -53,6 +55,7 @@ TEST(TerminalRender, BrightForegroundsAsTheTerminalAllows) {
 
 TEST(TerminalRender, NoColorGivesAttributesOnly) {
     e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
     e2e::TmuxSession session("./KORVALS2.EXE", dir.path(), {"NO_COLOR=1"});
     ASSERT_TRUE(session.wait_for_main_menu());
     const std::string shown = session.screen_with_attributes();
@@ -63,6 +66,7 @@ TEST(TerminalRender, NoColorGivesAttributesOnly) {
 
 TEST(TerminalRender, SmallWindowAsksToEnlargeAndIgnoresKeys) {
     e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
     e2e::TmuxSession session("./KORVALS2.EXE", dir.path());
     ASSERT_TRUE(session.wait_for_main_menu());
     const std::string full_screen = session.screen_text();
@@ -101,6 +105,7 @@ class TooSmall : public testing::TestWithParam<TooSmallCase> {};
 TEST_P(TooSmall, F10AndCtrlCLeaveInOrder) {
     const TooSmallCase& c = GetParam();
     e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
     e2e::TmuxSession session(
         "stty -a > stty.before; ./KORVALIS; echo $? > status; stty -a > stty.after; exec sleep 60", dir.path(),
         {}, c.shrunk_on_main_menu ? 25 : 24);

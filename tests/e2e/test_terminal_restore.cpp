@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "program_files.h"
 #include "tmux_session.h"
 
 namespace {
@@ -51,6 +52,7 @@ const std::string kScript =
 TEST_P(TerminalRestore, SignalLeavesTheTerminalAsFound) {
     const SignalCase& c = GetParam();
     e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
     e2e::TmuxSession session(kScript, dir.path(),
                              *c.term ? std::vector<std::string>{std::string("TERM=") + c.term}
                                      : std::vector<std::string>{});

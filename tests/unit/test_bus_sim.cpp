@@ -530,10 +530,12 @@ TEST_F(BusOnSim, MissingDeviceBehavesAsAMissingUart) {
     EXPECT_EQ(bus::bus_error, bus::kNoEcho);
     bus::close_connection();
 
-    // The line test tells the technician why, not just the code.
+    // The line test leaves its bus error on the status lines; why, the
+    // port's status tells (the PC configuration shows it).
     bus::bus_line_test();
     EXPECT_EQ(bus::bus_error, bus::kNoEcho);
-    EXPECT_EQ(ui::status_lines.line1, "Serial Port COM 1 Not Found:");
+    EXPECT_EQ(ui::status_lines.line1, "Serial Bus Error:");
+    EXPECT_EQ(bus::port_status().fault, platform::PortFault::missing);
 }
 
 TEST_F(BusOnSim, SecondPortIsTheConfiguredOne) {
