@@ -7,6 +7,7 @@
 #include "bus/bus_trace.h"
 #include "bus/port_diagnosis.h"
 #include "shell/config.h"
+#include "ui/catalogue.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
@@ -315,7 +316,7 @@ void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t addr
 
 void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t length,
                  uint16_t opcode, int data_count) {
-    ui::show_status(true, false, 1);
+    ui::show_status_blinking(ui::st::kAccessingSerialBus);
     buffer[0] = 0x00;
     const BusBuffer request_data = buffer;
     const LineSetting request_setting = line_in_force;
