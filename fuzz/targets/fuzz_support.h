@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "temp_dir.h"
 
 namespace fuzz {
 
@@ -64,12 +65,9 @@ void clear_workspace();
 class DriveC {
 public:
     DriveC();
-    ~DriveC();
-    DriveC(const DriveC&) = delete;
-    DriveC& operator=(const DriveC&) = delete;
 
 private:
-    std::optional<std::string> previous_;
+    test::ScopedEnv drive_;
 };
 
 // Files of the workspace by their exact names.

@@ -20,6 +20,7 @@
 #include "service/tune.h"
 #include "shell/product_files.h"
 #include "sim_process.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -76,10 +77,6 @@ class AlignRemote : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!test::SimProcess::available()) GTEST_SKIP() << "no simulator at " << test::SimProcess::binary();
-        char pattern[] = "/tmp/korvalis-align-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        old_cwd_ = fs::current_path();
-        fs::current_path(dir_);
         platform::use_clock(&clock_);
         test::reset_program_state();
     }
@@ -90,8 +87,6 @@ protected:
         sim_.stop();
         platform::use_clock(nullptr);
         platform::key_clear();
-        fs::current_path(old_cwd_);
-        fs::remove_all(dir_);
     }
 
     // The simulator on a sample station with its trace, the selector at 3,
@@ -130,7 +125,8 @@ protected:
 
     platform::VirtualClock clock_;
     test::SimProcess sim_;
-    fs::path dir_, old_cwd_, trace_;
+    test::TempDir dir_{"align", test::TempDir::current_dir};
+    fs::path trace_;
     size_t requests_seen_ = 0;
 };
 
