@@ -72,8 +72,7 @@ protected:
 };
 
 TEST_F(CriticalErrorTest, WriteProtectedRetryCompletesTheWrite) {
-    std::vector<std::string> under_box;
-    for (int row = 10; row <= 20; ++row) under_box.push_back(test::row_text(row));
+    const std::vector<std::string> under_box = test::rows(10, 20);
     platform::inject_file_error(EROFS, 1, FileOp::write);
     platform::key_push(fkey(2));
     EXPECT_TRUE(save("codeplug"));

@@ -300,13 +300,7 @@ protected:
     // Runs the help on `topic` with the keys; true when it ended by itself,
     // false when it was still waiting for a key when they ran out.
     static bool run_help(const std::string& keys, int topic = 100) {
-        platform::key_push(keys);
-        try {
-            ui::help(topic, 5);
-            return true;
-        } catch (const platform::KeyboardScriptEnded&) {
-            return false;
-        }
+        return test::run_screen(keys, [topic] { ui::help(topic, 5); });
     }
 
     // Body row (1-based) from body column 2, blanks cut.

@@ -226,14 +226,7 @@ protected:
         return ui::colour_attr(shell::config.highlight_colour, shell::config.background);
     }
     // Runs the page; true when it stopped waiting for a key that never came.
-    static bool show_without_key() {
-        try {
-            shell::show_title_page();
-        } catch (const platform::KeyboardScriptEnded&) {
-            return true;
-        }
-        return false;
-    }
+    static bool show_without_key() { return !test::run_screen("", shell::show_title_page); }
 };
 
 TEST_F(TitlePageTest, ShowsTheLinesUpToTheStarAndWaitsForAKey) {
