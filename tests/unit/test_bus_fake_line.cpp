@@ -10,6 +10,7 @@
 #include "bus/stx_com.h"
 #include "platform/serial.h"
 #include "screen_test_support.h"
+#include "scripted_line.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using platform::LineChar;
 // A line with a clock of its own. Every character written comes back as its
 // echo one step later; when a whole request has gone out, the scripted
 // reply for that attempt follows, a character a step.
-class ScriptedLine final : public platform::SerialLine {
+class ScriptedLine final : public test::ScriptedSerialLine {
 public:
     // Marks put on the echo of character `index` (from 0) of every request.
     std::map<size_t, CharFault> echo_faults;
@@ -29,41 +30,20 @@ public:
     std::vector<bus::LineSetting> settings;
 
     void set_line(unsigned baud, uint8_t line_control) override { settings.push_back({baud, line_control}); }
-    void restore_format() override {}
-    int64_t now_us() override { return now_; }
-    void discard_input() override {
-        while (!queue_.empty() && queue_.front().due <= now_) queue_.pop_front();
-    }
     void write_char(uint8_t c) override {
         if (c == bus::kRequestLead) position_ = 0;
         const auto fault = echo_faults.find(position_);
-        queue_.push_back({{c, fault != echo_faults.end() ? fault->second : CharFault::none}, now_ + kStep});
+        arrive({c, fault != echo_faults.end() ? fault->second : CharFault::none}, now() + kStep);
         if (++position_ != request_chars) return;
         const std::vector<LineChar>& answer = replies[std::min(requests_++, replies.size() - 1)];
-        int64_t due = now_ + kStep;
-        for (const LineChar& r : answer) queue_.push_back({r, due += kStep});
-    }
-    std::optional<LineChar> read_char(int64_t deadline_us) override {
-        if (!queue_.empty() && queue_.front().due <= deadline_us) {
-            now_ = std::max(now_, queue_.front().due);
-            const LineChar c = queue_.front().c;
-            queue_.pop_front();
-            return c;
-        }
-        now_ = std::max(now_, deadline_us);
-        return std::nullopt;
+        int64_t due = now() + kStep;
+        for (const LineChar& r : answer) arrive(r, due += kStep);
     }
 
 private:
     static constexpr int64_t kStep = bus::kDelayStepUs;
-    struct Timed {
-        LineChar c;
-        int64_t due;
-    };
-    std::deque<Timed> queue_;
     size_t position_ = 0;  // within the request going out
     size_t requests_ = 0;
-    int64_t now_ = 0;
 };
 
 // An acknowledge of OPEN_1 as the units send it: 00 21 01 00 00, data 00.
