@@ -19,7 +19,8 @@
 #include "radio/codeplug_image.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
-#include "tests/unit/sim_process.h"
+#include "sim_process.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -75,10 +76,8 @@ int main() {
 
     // The page files of the second 55 modes go to a drive of their own, and
     // the model table comes from the program directory.
-    char pattern[] = "/tmp/korvalis-bench-XXXXXX";
-    const std::string drive = mkdtemp(pattern);
-    std::filesystem::copy_file(std::string(KORVALIS_DIST_DIR) + "/korvalis.mdl", drive + "/korvalis.mdl");
-    setenv("KORVALIS_DRIVE_C", drive.c_str(), 1);
+    const test::TempDir drive("bench", test::TempDir::drive_c);
+    std::filesystem::copy_file(std::string(KORVALIS_DIST_DIR) + "/korvalis.mdl", drive / "korvalis.mdl");
     shell::apply_config_defaults(2);
     shell::read_model_file();
 
@@ -97,7 +96,6 @@ int main() {
 
     bus::restore_ports();
     sim.stop();
-    std::filesystem::remove_all(drive);
     if (!grouped.ok || !single.ok) return fail("the decode failed");
 
     std::printf("station: %s, %d modes, paced at the real baud rate\n", kStation, grouped.modes);

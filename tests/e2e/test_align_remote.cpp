@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "../unit/sim_process.h"
 #include "program_files.h"
+#include "sim_process.h"
 #include "tmux_session.h"
 
 namespace {

@@ -56,16 +56,16 @@ class RunCommand : public ::testing::Test {
 protected:
     // The runs register under this test's own runtime directory.
     std::vector<std::string> env() const {
-        return {"XDG_RUNTIME_DIR=" + runtime_.path(), "KORVALIS_BUILD_DIR=" KORVALIS_BUILD_DIR, "KORVALIS_COM1="};
+        return {"XDG_RUNTIME_DIR=" + runtime_.path().string(), "KORVALIS_BUILD_DIR=" KORVALIS_BUILD_DIR, "KORVALIS_COM1="};
     }
     std::string selector(const std::string& args, const std::string& control = "") const {
-        return "XDG_RUNTIME_DIR=" + e2e::sh_quote(runtime_.path()) +
+        return "XDG_RUNTIME_DIR=" + e2e::sh_quote(runtime_.path().string()) +
                (control.empty() ? " KORVALIS_SIM_CONTROL=" : " KORVALIS_SIM_CONTROL=" + e2e::sh_quote(control)) +
                " " + e2e::dist_dir() + "/korvalis-selector " + args;
     }
     std::vector<std::string> run_dirs() const {
         std::vector<std::string> dirs;
-        const std::string runs = runtime_.path() + "/korvalis";
+        const std::string runs = runtime_.path().string() + "/korvalis";
         if (!std::filesystem::exists(runs)) return dirs;
         for (const auto& entry : std::filesystem::directory_iterator(runs)) dirs.push_back(entry.path().string());
         return dirs;
@@ -116,7 +116,7 @@ TEST_F(RunCommand, TwoRunsInOneCheckoutKeepApartAndEachCleansUp) {
 // A run that died without cleaning up (run.sh killed outright) leaves its
 // directory; the next start, or the selector, recognises it and removes it.
 TEST_F(RunCommand, ADeadRunsDirectoryIsRemoved) {
-    const std::string runs = runtime_.path() + "/korvalis";
+    const std::string runs = runtime_.path().string() + "/korvalis";
     std::filesystem::create_directories(runs + "/run.dead01");
     std::ofstream(runs + "/run.dead01/pid") << "999999999\n";
     const Outcome none = run(selector("3"));

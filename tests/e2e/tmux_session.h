@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../idle_line.h"
+#include "temp_dir.h"
 
 namespace e2e {
 
@@ -45,23 +46,9 @@ inline std::string run_output(const std::string& command) {
 inline std::string dist_dir() { return KORVALIS_DIST_DIR; }
 
 // A fresh temporary directory, removed with the object.
-class TempDir {
+class TempDir : public test::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvalis-e2e-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    TempDir() : test::TempDir("e2e") {}
 };
 
 inline std::string read_text(const std::string& path) {
@@ -77,7 +64,7 @@ class ProgramDir : public TempDir {
 public:
     ProgramDir() {
         for (const auto& entry : std::filesystem::directory_iterator(dist_dir()))
-            std::filesystem::copy(entry.path(), path() + "/" + entry.path().filename().string(),
+            std::filesystem::copy(entry.path(), path() / entry.path().filename(),
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::copy_symlinks);
     }

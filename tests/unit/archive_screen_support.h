@@ -37,25 +37,14 @@ protected:
         ui::screen_title.clear();
         ui::reset_popups();
         ui::select_window(ui::kBodyWindow);
-        platform::key_clear();
-        platform::key_push(keys);
-        try {
-            screen();
-        } catch (const platform::KeyboardScriptEnded&) {
-            return false;
-        }
-        return true;
+        return run_screen(keys, screen);
     }
 
     // Body text: `length` characters from body column `col` of body row `row`.
     static std::string body_at(int col, int row, size_t length) { return text_at(col + 1, row + 6, length); }
     static std::string body_row(int row) { return rstrip(body_at(1, row, 78)); }
     // Anywhere on the screen, as text.
-    static bool screen_shows(const std::string& text) {
-        for (int row = 1; row <= 25; ++row)
-            if (row_text(row).find(text) != std::string::npos) return true;
-        return false;
-    }
+    static bool screen_shows(const std::string& text) { return rows_show(text); }
 
     // An index entry as SAVE makes it for `serial`.
     static archive::ArchiveEntry entry_of(const std::string& serial, const std::string& customer = "") {

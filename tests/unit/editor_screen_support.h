@@ -12,13 +12,7 @@ namespace test {
 // screen then stands as the last key left it), false when it returned.
 template <class Screen>
 bool run_on_keys(const std::string& keys, Screen screen) {
-    platform::key_push(keys);
-    try {
-        screen();
-    } catch (const platform::KeyboardScriptEnded&) {
-        return true;
-    }
-    return false;
+    return !run_screen(keys, screen);
 }
 
 inline std::string key_up() { return ext(platform::scan::kUp); }

@@ -20,6 +20,7 @@
 #include "service/tune.h"
 #include "shell/product_files.h"
 #include "sim_process.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -76,10 +77,6 @@ class AlignRemote : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!test::SimProcess::available()) GTEST_SKIP() << "no simulator at " << test::SimProcess::binary();
-        char pattern[] = "/tmp/korvalis-align-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        old_cwd_ = fs::current_path();
-        fs::current_path(dir_);
         platform::use_clock(&clock_);
         test::reset_program_state();
     }
@@ -90,8 +87,6 @@ protected:
         sim_.stop();
         platform::use_clock(nullptr);
         platform::key_clear();
-        fs::current_path(old_cwd_);
-        fs::remove_all(dir_);
     }
 
     // The simulator on a sample station with its trace, the selector at 3,
@@ -109,12 +104,13 @@ protected:
     // Runs the alignment from the main menu on the keys; every sequence
     // must end the screen itself.
     void run(const std::vector<std::string>& keys) {
-        for (const std::string& k : keys) platform::key_push(k);
-        try {
-            service::align_remote_screen(3);
-        } catch (const platform::KeyboardScriptEnded&) {
-            ADD_FAILURE() << "the alignment still waited for a key";
-        }
+        std::string typed;
+        for (const std::string& k : keys) typed += k;
+        if (!align(typed)) ADD_FAILURE() << "the alignment still waited for a key";
+    }
+    // The alignment on the keys; true when it ended itself.
+    static bool align(const std::string& keys) {
+        return test::run_screen(keys, [] { service::align_remote_screen(3); });
     }
 
     // The requests the board heard since the last call, as "baud what".
@@ -130,7 +126,8 @@ protected:
 
     platform::VirtualClock clock_;
     test::SimProcess sim_;
-    fs::path dir_, old_cwd_, trace_;
+    test::TempDir dir_{"align", test::TempDir::current_dir};
+    fs::path trace_;
     size_t requests_seen_ = 0;
 };
 
@@ -189,11 +186,7 @@ TEST_F(AlignRemote, EachKeySequenceSendsExactlyItsRequests) {
 TEST_F(AlignRemote, LevelsReadFromTheBoardStandOnTheForm) {
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
     // The form is read while the receive level is being edited.
-    platform::key_push(fkey(2));
-    try {
-        service::align_remote_screen(3);
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
+    align(fkey(2));
     EXPECT_EQ(ui::screen_title, "ALIGN REMOTE");
     EXPECT_EQ(text_at(34, 8, 12), "ALIGN REMOTE");
     EXPECT_EQ(text_at(34, 9, 12), "============");
@@ -211,14 +204,7 @@ TEST_F(AlignRemote, LevelsReadFromTheBoardStandOnTheForm) {
 
 TEST_F(AlignRemote, AlignmentScreenShowsTheLevelTheBarAndTheTransmitTexts) {
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
-    platform::key_push(fkey(2));
-    platform::key_push(kEnd);
-    platform::key_push(fkey(9));
-    platform::key_push(kUp);
-    try {
-        service::align_remote_screen(3);
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
+    align(fkey(2) + kEnd + fkey(9) + kUp);
     EXPECT_EQ(ui::screen_title, "ALIGN REMOTEALIGNMENT");
     EXPECT_EQ(ui::fkey_row, 13);
     EXPECT_EQ(text_at(31, 8, 23), "Tx Level :          171");
@@ -242,11 +228,7 @@ TEST_F(AlignRemote, AlignmentScreenShowsTheLevelTheBarAndTheTransmitTexts) {
 
 TEST_F(AlignRemote, F8OfAlignmentBlanksTheTransmitTexts) {
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
-    for (const std::string& k : {fkey(2), kEnd, fkey(9), kUp, fkey(8)}) platform::key_push(k);
-    try {
-        service::align_remote_screen(3);
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
+    align(fkey(2) + kEnd + fkey(9) + kUp + fkey(8));
     EXPECT_EQ(text_at(31, 19, 23), std::string(23, ' '));
     EXPECT_EQ(text_at(31, 20, 23), std::string(23, ' '));
     EXPECT_EQ(stored_levels(), (std::vector<uint8_t>{0x96, 0xAB}));
@@ -298,13 +280,7 @@ TEST_F(AlignRemote, DigitalBoardShowsItsTextAndTheLevelKeysDoNothing) {
     ASSERT_NO_FATAL_FAILURE(start("uhf1_110_digital_b.stn"));
     test::reset_program_state();
     const int beeps = ui::beep_count();
-    platform::key_push(fkey(2));
-    for (const std::string& k : {kUp, kDown, std::string("\r"), std::string("\t"), kBackTab, fkey(6), fkey(8), fkey(9)})
-        platform::key_push(k);
-    try {
-        service::align_remote_screen(3);
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
+    align(fkey(2) + kUp + kDown + "\r" + "\t" + kBackTab + fkey(6) + fkey(8) + fkey(9));
     EXPECT_EQ(ui::beep_count(), beeps) << "the marked keys do not beep";
     EXPECT_EQ(ui::screen_title, "ALIGN REMOTE");
     EXPECT_EQ(text_at(21, 12, 43), "NOT ALIGNMENT PARAMETERS FOR DIGITAL REMOTE");
@@ -318,14 +294,8 @@ TEST_F(AlignRemote, DigitalBoardHelpIsTopic2003) {
     ASSERT_NO_FATAL_FAILURE(start("uhf1_110_digital_b.stn"));
     ASSERT_TRUE(fs::exists(fs::path(KORVALIS_DIST_DIR) / "KORVALIS.HLP"));
     fs::copy_file(fs::path(KORVALIS_DIST_DIR) / "KORVALIS.HLP", dir_ / "KORVALIS.HLP");
-    platform::key_push(fkey(2));
-    platform::key_push(fkey(1));
-    try {
-        service::align_remote_screen(3);
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
-    std::string screen;
-    for (int row = 1; row <= 25; ++row) screen += test::row_text(row) + "\n";
+    align(fkey(2) + fkey(1));
+    const std::string screen = test::screen_text();
     EXPECT_NE(screen.find("ALIGN REMOTE: DIGITAL REMOTE"), std::string::npos) << screen;
 }
 
@@ -333,11 +303,7 @@ TEST_F(AlignRemote, BoardThatCannotBeReachedGetsTheBoxAndTheClosingSteps) {
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
     // Unplugged: no echo, each request fails at once.
     sim_.command("unplug");
-    platform::key_push(fkey(2));
-    try {
-        service::align_remote_screen(3);
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
+    align(fkey(2));
     // The box waits for F2.
     EXPECT_NE(test::row_text(13).find("REMOTE OPTION CANNOT BE ACCESSED"), std::string::npos) << test::row_text(13);
     EXPECT_NE(test::row_text(14).find("CHECK YOUR EQUIPMENT !!!!!!!!!!!"), std::string::npos);
@@ -371,13 +337,7 @@ TEST_F(AlignRemote, FailedStoreGetsTheBoxAndEndsTheAlignment) {
     // The probe and the three reads get through; the store does not.
     LineCutAfter line(4);
     bus::use_line(&line);
-    platform::key_push(fkey(2));
-    platform::key_push("201");
-    platform::key_push(fkey(8));
-    try {
-        service::align_remote_screen(3);
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
+    align(fkey(2) + "201" + fkey(8));
     EXPECT_NE(test::row_text(13).find("REMOTE OPTION CANNOT BE ACCESSED"), std::string::npos) << test::row_text(13);
     ui::reset_popups();
     EXPECT_EQ(requests(), kEntry);

@@ -21,11 +21,7 @@ protected:
         select_window(kBodyWindow);
         return test::run_on_keys(keys, [] { editor::change_view_menu(3); });
     }
-    static bool box_shows(const std::string& text) {
-        for (int row = 11; row <= 19; ++row)
-            if (test::row_text(row).find(text) != std::string::npos) return true;
-        return false;
-    }
+    static bool box_shows(const std::string& text) { return test::rows_show(text, 11, 19); }
 };
 
 TEST_F(ChangeMenuTest, RefusedBeforeAReadOrGet) {

@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/video.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using shell::config;
@@ -49,17 +50,12 @@ Bytes golden_file() {
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-config-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        ::setenv("KORVALIS_DRIVE_C", dir_.c_str(), 1);
         ::unsetenv("NO_COLOR");
         config = shell::Config{};
     }
     void TearDown() override {
         platform::inject_file_error(0, 0);
-        ::unsetenv("KORVALIS_DRIVE_C");
         ::unsetenv("NO_COLOR");
-        fs::remove_all(dir_);
     }
     fs::path file() const { return dir_ / "KORVALIS.CFG"; }
     void put_file(const Bytes& b) const {
@@ -75,7 +71,7 @@ protected:
         return Bytes(a.begin(), a.end());
     }
 
-    fs::path dir_;
+    test::TempDir dir_{"config", test::TempDir::drive_c};
 };
 
 TEST_F(ConfigTest, ReadsEveryFieldFromItsOffset) {

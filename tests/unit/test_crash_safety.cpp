@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "save_kinds.h"
 #include "screen_test_support.h"
+#include "temp_dir.h"
 #include "ui/critical_error.h"
 #include "ui/messages.h"
 
@@ -47,17 +48,12 @@ bool is_temporary_name(const std::string& name) {
 class SaveTest : public ::testing::TestWithParam<KindInfo> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-saves-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        ::setenv("KORVALIS_DRIVE_C", dir_.c_str(), 1);
         test::reset_program_state();
     }
     void TearDown() override {
         platform::inject_file_error(0, 0);
         platform::set_critical_handler(nullptr);
         test::reset_program_state();
-        ::unsetenv("KORVALIS_DRIVE_C");
-        fs::remove_all(dir_);
     }
     std::string contents() const { return test::slurp(dir_ / GetParam().file); }
     std::vector<std::string> entries() const {
@@ -76,7 +72,7 @@ protected:
         ASSERT_EQ(entries(), std::vector<std::string>{GetParam().file});
     }
 
-    fs::path dir_;
+    test::TempDir dir_{"saves", test::TempDir::drive_c};
     std::string version0_, version1_;
 };
 

@@ -1,5 +1,6 @@
 #include "file_test_support.h"
 #include "platform/files.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -48,8 +49,6 @@ std::vector<std::string> names_in(const fs::path& dir) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-files-XXXXXX";
-        base_ = ::mkdtemp(pattern);
         c_ = base_ / "c";
         d_ = base_ / "d";
         fs::create_directories(c_);
@@ -71,10 +70,10 @@ protected:
         platform::inject_file_error(0, 0);
         ::unsetenv("KORVALIS_DRIVE_C");
         ::unsetenv("KORVALIS_DRIVE_D");
-        fs::remove_all(base_);
     }
 
-    fs::path base_, c_, d_;
+    test::TempDir base_{"files"};
+    fs::path c_, d_;
     std::vector<int> codes_;                // error codes the handler saw
     std::vector<CriticalAnswer> answers_;  // then fail
     std::function<void(const CriticalError&)> on_error_;

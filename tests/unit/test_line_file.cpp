@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "temp_dir.h"
 #include "ui/messages.h"
 
 namespace fs = std::filesystem;
@@ -28,17 +29,12 @@ using test::spit;
 class LineFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-lines-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        ::setenv("KORVALIS_DRIVE_C", dir_.c_str(), 1);
         reset_line_files();
         ui::reset_message_state();
     }
     void TearDown() override {
         reset_line_files();
         platform::inject_file_error(0, 0);
-        ::unsetenv("KORVALIS_DRIVE_C");
-        fs::remove_all(dir_);
     }
     // Every value of a file, read to its end.
     static std::vector<std::string> read_all(const std::string& name) {
@@ -57,7 +53,7 @@ protected:
         for (const std::string& v : values) line_write(v);
         return line_close_write();
     }
-    fs::path dir_;
+    test::TempDir dir_{"lines", test::TempDir::drive_c};
 };
 
 TEST(LineFileName, FullNameRule) {

@@ -8,6 +8,7 @@
 #include "bus/stx_com.h"
 #include "screen_test_support.h"
 #include "shell/shell.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -25,10 +26,6 @@ const std::string kTitleKey = " ";
 class MainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() / ("korvalis-menu-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
         ::setenv("KORVALIS_COM1", test::idle_serial_line().c_str(), 1);
         restart();
     }
@@ -42,8 +39,6 @@ protected:
     void TearDown() override {
         bus::restore_ports();
         ::unsetenv("KORVALIS_COM1");
-        std::filesystem::current_path(old_dir_);
-        std::filesystem::remove_all(dir_);
     }
     // Starts the program and runs the menu until the typed keys run out.
     void run_menu(const std::string& keys, bool modified = false) {
@@ -59,7 +54,7 @@ protected:
     bool ended_by_script_ = false;
 
 private:
-    std::filesystem::path old_dir_, dir_;
+    test::TempDir dir_{"menu", test::TempDir::current_dir};
 };
 
 std::string framed(const std::string& left, const std::string& right) {

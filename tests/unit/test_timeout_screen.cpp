@@ -9,6 +9,7 @@
 #include "editor_screen_support.h"
 #include "file_test_support.h"
 #include "print/printer.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -107,15 +108,13 @@ TEST_F(TimeoutScreenTest, TrunkedStationChangesNothing) {
 }
 
 TEST_F(TimeoutScreenTest, F5PrintsTheScreen) {
-    char pattern[] = "/tmp/korvalis-timeout-XXXXXX";
-    const std::filesystem::path dir = ::mkdtemp(pattern);
+    const test::TempDir dir("timeout");
     ::setenv("KORVALIS_LPT1", (dir / "LPT1.PRN").c_str(), 1);
     editor::radio_config.timeout_timer = 42;
     ASSERT_TRUE(run(fkey(5)));
     ::unsetenv("KORVALIS_LPT1");
     print::reset_printer_state();
     const std::string printed = test::slurp(dir / "LPT1.PRN");
-    std::filesystem::remove_all(dir);
     EXPECT_NE(printed.find("TIMEOUT TIMER [1 - 255 / OFF] :     42"), std::string::npos) << printed;
 }
 

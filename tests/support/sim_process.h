@@ -18,8 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -48,11 +52,13 @@ public:
 
     // Empty on success, else what went wrong.
     std::string start(const std::string& station, const std::vector<std::string>& options = {}) {
-        char dir_template[] = "/tmp/korvalis-sim-XXXXXX";
-        if (::mkdtemp(dir_template) == nullptr) return "mkdtemp failed";
-        dir_ = dir_template;
-        const std::string control = dir_ + "/control";
-        const std::string log = dir_ + "/sim.log";
+        try {
+            dir_.emplace("sim");
+        } catch (const std::system_error& e) {
+            return e.what();
+        }
+        const std::string control = dir_->file("control");
+        const std::string log = dir_->file("sim.log");
 
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
@@ -91,7 +97,7 @@ public:
     }
 
     const std::string& slave() const { return slave_; }
-    const std::string& dir() const { return dir_; }
+    std::string dir() const { return dir_ ? dir_->path().string() : std::string(); }
 
     // The answer without its closing "ok"; an "error: ..." line stays in it.
     std::string command(const std::string& line) {
@@ -176,16 +182,12 @@ public:
                 pid_ = -1;
             }
         }
-        if (!dir_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
-            dir_.clear();
-        }
+        dir_.reset();
     }
 
 private:
     std::string log_text() const {
-        std::FILE* f = std::fopen((dir_ + "/sim.log").c_str(), "r");
+        std::FILE* f = std::fopen((dir() + "/sim.log").c_str(), "r");
         if (f == nullptr) return {};
         char buffer[512] = {};
         const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
@@ -214,7 +216,7 @@ private:
 
     pid_t pid_ = -1;
     int control_ = -1;
-    std::string dir_;
+    std::optional<TempDir> dir_;  // the control socket and the log
     std::string slave_;
     std::string pending_[2];  // standard output, control socket
 };
