@@ -11,7 +11,6 @@
 #include "editor/remote_labels.h"
 #include "platform/files.h"
 #include "editor/freqtab.h"
-#include "ui/messages.h"
 
 namespace archive {
 
@@ -117,8 +116,6 @@ void read_fields(LineCursor& cursor, const std::vector<Field<ArchiveText>>& fiel
 int archived_mode_count(const RadioConfig& record) { return record.repeater == 1 ? 1 : record.mode_count; }
 
 bool two_pages(int mode_count) { return mode_count > editor::kModeSlots && mode_count <= editor::kMaxModes; }
-
-std::string error_text() { return platform::last_file_error().substr(0, kLineErrorTextMax); }
 
 }  // namespace
 
@@ -273,14 +270,14 @@ bool write_archive_file(std::string_view directory, std::string_view name, const
     }
     const std::vector<std::string> lines = encode_archive_file(first_page, second_page);
 
-    if (line_open_write(directory, name) != kLineOpened) {
-        // The second line holds the system's error text.
-        show_archive_status("Archive File Not Found", ui::status_lines.line2, true);
+    std::string why;
+    if (line_open_write(directory, name, &why) != kLineOpened) {
+        show_archive_status("Archive File Not Found", why, true);
         return false;
     }
     for (const std::string& line : lines) line_write(line);
     if (!line_close_write()) {
-        show_archive_status(own_text::kFileNotSaved, error_text(), true);
+        show_archive_status(own_text::kFileNotSaved, line_error_text(), true);
         return false;
     }
     show_archive_status("Save Archive File Completed", "", false);
@@ -316,8 +313,8 @@ bool read_archive_file(std::string_view directory, std::string_view name, RadioC
         return false;
     }
     if (two_pages(first_page.mode_count)) {
-        if (!store_mode_pages(first_page, second_page)) {
-            show_archive_status(own_text::kPagesNotWritten, ui::status_lines.line2, true);
+        if (std::string why; !store_mode_pages(first_page, second_page, &why)) {
+            show_archive_status(own_text::kPagesNotWritten, why, true);
             return false;
         }
         record = std::move(second_page);

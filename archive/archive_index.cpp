@@ -8,8 +8,6 @@
 #include "archive/line_file.h"
 #include "archive/text_form.h"
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "ui/messages.h"
 
 namespace archive {
 
@@ -99,15 +97,15 @@ int read_archive_index(std::string_view path) {
     return archive_index.count;
 }
 
-bool write_archive_index(std::string_view path) {
+bool write_archive_index(std::string_view path, std::string* error_text) {
     if (archive_index.unread_path == path) {
-        ui::status_lines.line2 = "Disk is full";
+        if (error_text) *error_text = "Disk is full";
         return false;
     }
-    if (line_open_write(path, kIndexFileName) != kLineOpened) return false;
+    if (line_open_write(path, kIndexFileName, error_text) != kLineOpened) return false;
     for (const std::string& line : encode_archive_index(archive_index)) line_write(line);
     if (line_close_write()) return true;
-    ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
+    if (error_text) *error_text = line_error_text();
     return false;
 }
 

@@ -19,7 +19,7 @@ constexpr int kIndexLockWaitMs = 3000;
 enum class IndexUpdate {
     written,      // the change is in the file
     unchanged,    // the change asked for nothing to be written
-    not_written,  // the file could not be written (the system's text is in status line 2)
+    not_written,  // the file could not be written
     busy,         // another program held the index for the whole wait: nothing done
 };
 

@@ -9,7 +9,6 @@
 #include "editor/tones.h"
 #include "platform/files.h"
 #include "shell/config.h"
-#include "ui/messages.h"
 
 namespace archive {
 
@@ -222,10 +221,10 @@ bool load_mode_page(int page, RadioConfig& record) {
     return result == PageRead::loaded;
 }
 
-bool store_mode_page(int page, const RadioConfig& record) {
+bool store_mode_page(int page, const RadioConfig& record, std::string* error_text) {
     if (!valid_page(page)) return false;
     const std::string directory = page_directory();
-    if (line_open_write(directory, page_file_name(page)) != kLineOpened) return false;
+    if (line_open_write(directory, page_file_name(page), error_text) != kLineOpened) return false;
     for (const std::string& line :
          encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
         line_write(line);
@@ -233,14 +232,18 @@ bool store_mode_page(int page, const RadioConfig& record) {
         keep_pages_in(directory);
         return true;
     }
-    ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
+    if (error_text) *error_text = line_error_text();
     return false;
 }
 
-bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_page) {
+bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_page, std::string* error_text) {
     // A new codeplug's pages: into the archive directory as it is now.
     const std::string directory = archive_directory();
     const RadioConfig* pages[] = {&first_page, &second_page};
+    auto failed = [error_text] {
+        if (error_text) *error_text = line_error_text();
+        return false;
+    };
     platform::remove_stale_temporaries(archive_directory());
     std::unique_ptr<platform::ReplacementFile> files[2];
     for (int page = 1; page <= 2; ++page) {
@@ -252,21 +255,14 @@ bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_p
         for (const std::string& line :
              encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
             written = written && file->write(line_text(line));
-        if (!written) {
-            ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
-            return false;
-        }
+        if (!written) return failed();
     }
-    auto failed = [] {
-        ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
-        return false;
-    };
     // Page 1 is replaced first; its old contents stay at hand until page 2
     // is in place too, and go back if page 2 cannot be.
     platform::KeptFile old_first(line_full_name(archive_directory(), page_file_name(1)));
     if (!old_first.kept() || !files[0]->commit()) return failed();
     if (!files[1]->commit()) {
-        failed();  // the status tells why page 2 failed
+        failed();  // the text tells why page 2 failed
         old_first.restore();
         return false;
     }

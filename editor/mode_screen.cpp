@@ -36,9 +36,12 @@ constexpr double kHighestTone = 250.3;
 // ---- The page files ----
 
 // Every page file access of the mode screen goes through these two: the
-// page in memory is radio_config's mode page.
+// page in memory is radio_config's mode page; a failed store says why in
+// `*error_text`.
 bool load_page(int page) { return archive::load_mode_page(page, radio_config); }
-bool store_page(int page) { return archive::store_mode_page(page, radio_config); }
+bool store_page(int page, std::string* error_text) {
+    return archive::store_mode_page(page, radio_config, error_text);
+}
 
 // A codeplug of 56..110 modes keeps its second page in a page file. Other
 // counts page within the 55 slots in memory: none for 0 (slot 1 is shown)
@@ -463,8 +466,8 @@ bool ModeEditor::turn_page(int ordinal) {
     const int page = page_of(ordinal);
     if (page != page_of(mode_ordinal_)) {
         const int leaving = page_of(mode_ordinal_);
-        if (!store_page(leaving)) {
-            show_status_text("Mode Page " + std::to_string(leaving) + " Not Saved.", status_lines.line2);
+        if (std::string why; !store_page(leaving, &why)) {
+            show_status_text("Mode Page " + std::to_string(leaving) + " Not Saved.", why);
             beep();
             return false;
         }
@@ -497,9 +500,10 @@ void ModeEditor::step_mode(int delta) {
 bool ModeEditor::leave_allowed() {
     if (!two_pages(rc_.mode_count)) return true;
     const int page = page_of(mode_ordinal_);
-    if (store_page(page)) return true;
+    std::string why;
+    if (store_page(page, &why)) return true;
     const uint8_t key = current_key;
-    const std::string reason = status_lines.line2.substr(0, 36);
+    const std::string reason = why.substr(0, 36);
     popwarn("Mode Page " + std::to_string(page) + " Not Saved", reason, "Its Changes Go If You Leave Now", "",
             BoxKind::ContinueQuit, key_row_);
     const bool leave = current_key == KEY_F10;

@@ -568,9 +568,13 @@ TEST_F(ArchiveFileTest, FullDiskDuringPageStoreLeavesTheOldPage) {
     RadioConfig changed = r;
     changed.receiver.frequency[1] = 460000.0;
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
-    EXPECT_FALSE(store_mode_page(1, changed));
+    ui::status_lines = {"before", "before"};
+    std::string why;
+    EXPECT_FALSE(store_mode_page(1, changed, &why));
     EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), old_page);
-    EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, 38));
+    EXPECT_EQ(why, platform::last_file_error().substr(0, 38));
+    EXPECT_EQ(why, std::generic_category().message(ENOSPC).substr(0, 38));
+    EXPECT_EQ(ui::status_lines.line2, "before");  // its caller shows it
     EXPECT_EQ(arc_files(), (std::vector<std::string>{"korvals1.tmp", "korvals2.tmp"}));
 }
 
@@ -643,7 +647,9 @@ TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
 TEST_F(FullDriveTest, IndexThatCouldNotBeReadIsNotWrittenOver) {
     const std::string index = slurp(mount_ / "KORVALIS.ARC");
     EXPECT_EQ(read_archive_index("T:"), 0);
-    EXPECT_FALSE(write_archive_index("T:"));
+    std::string why;
+    EXPECT_FALSE(write_archive_index("T:", &why));
+    EXPECT_EQ(why, "Disk is full");
     EXPECT_EQ(slurp(mount_ / "KORVALIS.ARC"), index);
     // Another directory's index is written as before.
     EXPECT_TRUE(write_archive_index("C:\\ARC"));

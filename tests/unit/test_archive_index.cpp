@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,13 @@ TEST_F(ArchiveIndexTest, FullDiskDuringWriteLeavesTheOldIndex) {
     archive_index.count = 4;
     archive_index.entry[4] = entry_for(4);
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
-    EXPECT_FALSE(write_archive_index("C:\\ARC"));
+    ui::status_lines = {"before", "before"};
+    std::string why;
+    EXPECT_FALSE(write_archive_index("C:\\ARC", &why));
     EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), before);
-    EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, 38));
+    EXPECT_EQ(why, platform::last_file_error().substr(0, 38));
+    EXPECT_EQ(why, std::generic_category().message(ENOSPC).substr(0, 38));
+    EXPECT_EQ(ui::status_lines.line2, "before");  // its caller shows it
     EXPECT_EQ(arc_files(), std::vector<std::string>{"KORVALIS.ARC"});
 }
 

@@ -172,8 +172,9 @@ constexpr Fault kFaults[] = {
     {"I/O error writing", EIO, platform::FileOp::write, true},
 };
 
-// The status lines of a failed save, where the save shows them.
-void expect_failure_shown(Kind kind, int errno_value) {
+// What a failed save tells: the status lines where the save shows them,
+// the error text it hands back where its caller shows it.
+void expect_failure_told(Kind kind, int errno_value, const std::string& error_text) {
     const std::string system_text = std::string(std::strerror(errno_value)).substr(0, 38);
     switch (kind) {
         case Kind::archive_file:
@@ -184,7 +185,8 @@ void expect_failure_shown(Kind kind, int errno_value) {
             break;
         case Kind::archive_index:
         case Kind::mode_page:
-            EXPECT_EQ(ui::status_lines.line2, system_text);
+            EXPECT_EQ(error_text, system_text);
+            EXPECT_EQ(ui::status_lines.line2, "") << "shown by the caller, not the save";
             break;
         case Kind::config:
         case Kind::line_file:
@@ -207,7 +209,8 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheCodeplug) {
         platform::key_push(fault.error_box ? test::fkey(2) : "x");
 
         platform::inject_file_error(fault.errno_value, 1, fault.op);
-        EXPECT_FALSE(test::saves::save(GetParam().kind, 1));
+        std::string error_text;
+        EXPECT_FALSE(test::saves::save(GetParam().kind, 1, &error_text));
         platform::inject_file_error(0, 0);
 
         EXPECT_EQ(contents(), version0_);
@@ -215,7 +218,7 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheCodeplug) {
         EXPECT_TRUE(editor::radio_config == codeplug);
         EXPECT_EQ(platform::key_available(), !fault.error_box) << "the box was (not) asked";
         EXPECT_EQ(ui::open_popup_count(), 0);
-        expect_failure_shown(GetParam().kind, fault.errno_value);
+        expect_failure_told(GetParam().kind, fault.errno_value, error_text);
     }
     // Then the disk has room again: the save goes through.
     platform::key_clear();

@@ -217,20 +217,26 @@ TEST_F(LineFileTest, WritingWithoutAnOpenFileFails) {
     EXPECT_FALSE(line_close_write());
 }
 
-TEST_F(LineFileTest, FailedCreateLeavesTheSystemTextCut) {
-    ui::status_lines.line2 = "before";
-    EXPECT_EQ(line_open_write("C:\\NODIR", "KORVALIS.ARC"), kLineCannotOpen);
-    EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, kLineErrorTextMax));
-    EXPECT_FALSE(ui::status_lines.line2.empty());
+TEST_F(LineFileTest, FailedCreateHandsBackTheSystemTextCut) {
+    ui::status_lines = {"before", "before"};
+    std::string why;
+    EXPECT_EQ(line_open_write("C:\\NODIR", "KORVALIS.ARC", &why), kLineCannotOpen);
+    EXPECT_EQ(why, platform::last_file_error().substr(0, kLineErrorTextMax));
+    EXPECT_FALSE(why.empty());
     EXPECT_FALSE(line_write("lost"));
     EXPECT_FALSE(line_close_write());
 
     // "Cannot send after transport endpoint shutdown": longer than the line.
     platform::inject_file_error(ESHUTDOWN, 1, platform::FileOp::open);
-    EXPECT_EQ(line_open_write("C:", "KORVALIS.ARC"), kLineCannotOpen);
+    EXPECT_EQ(line_open_write("C:", "KORVALIS.ARC", &why), kLineCannotOpen);
     ASSERT_GT(platform::last_file_error().size(), kLineErrorTextMax);
-    EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, kLineErrorTextMax));
+    EXPECT_EQ(why, platform::last_file_error().substr(0, kLineErrorTextMax));
     EXPECT_FALSE(fs::exists(dir_ / "KORVALIS.ARC"));
+    // The caller shows the text: the status lines are not the line file's.
+    EXPECT_EQ(ui::status_lines.line1, "before");
+    EXPECT_EQ(ui::status_lines.line2, "before");
+    // Without a place for the text the failure is the same.
+    EXPECT_EQ(line_open_write("C:\\NODIR", "KORVALIS.ARC"), kLineCannotOpen);
 }
 
 // A drive on a file system of two 4 KiB blocks, one of them taken: the

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "archive/mode_page.h"
 #include "archive_test_support.h"
@@ -592,11 +595,20 @@ TEST_F(ModePagingTest, PageThatCannotBeStoredIsNotLeft) {
     ASSERT_TRUE(run(fkey(3)));
     expect_shown(1);
     EXPECT_EQ(status_line(1), "Mode Page 1 Not Saved.");
+    EXPECT_EQ(status_line(2), std::generic_category().message(ENOSPC).substr(0, 38));
     expect_page_file(2, second_);
 }
 
 TEST_F(ModePagingTest, LeavingWhenThePageCannotBeStoredAsksFirst) {
     station(56);
+    // The box says why.
+    platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
+    ASSERT_TRUE(run(fkey(10)));
+    int box_row = 0;
+    for (int row = 1; row <= 25 && box_row == 0; ++row)
+        if (test::row_text(row).find("Mode Page 1 Not Saved") != std::string::npos) box_row = row;
+    ASSERT_NE(box_row, 0);
+    EXPECT_NE(test::row_text(box_row + 1).find(std::generic_category().message(ENOSPC)), std::string::npos);
     // F2 in the box stays on the screen.
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
     ASSERT_TRUE(run(fkey(10) + fkey(2)));
