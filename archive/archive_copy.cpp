@@ -6,6 +6,9 @@
 #include "archive/line_file.h"
 #include "editor/radio_config.h"
 #include "platform/files.h"
+#include "ui/catalogue.h"
+#include "ui/messages.h"
+#include "ui/screen.h"
 
 namespace archive {
 
@@ -17,6 +20,15 @@ bool refuse_name(const ArchiveEntry& entry) {
     if (is_archive_file_name(entry.file_name)) return false;
     show_archive_status("Archive Name Not Valid", entry.file_name, true);
     return true;
+}
+
+// An index that could not be written after its file was changed: the
+// operation did not go through, and the status says so.
+bool index_kept(IndexUpdate update) {
+    if (update != IndexUpdate::not_written) return true;
+    ui::show_status_steady(ui::st::kArchiveNotUpdated);
+    ui::beep();
+    return false;
 }
 
 }  // namespace
@@ -32,7 +44,7 @@ bool delete_entry(ArchiveIndex& index, int k) {
 bool delete_archive(std::string_view path, const ArchiveEntry& entry) {
     if (refuse_name(entry)) return false;
     bool deleted = false;
-    update_archive_index(path, [&](ArchiveIndex& index) {
+    const IndexUpdate update = update_archive_index(path, [&](ArchiveIndex& index) {
         // The index as it is on disk now: the entry is found again by its
         // file name and serial.
         int slot = 0;
@@ -44,7 +56,7 @@ bool delete_archive(std::string_view path, const ArchiveEntry& entry) {
         deleted = true;
         return delete_entry(index, slot);
     });
-    return deleted;
+    return index_kept(update) && deleted;
 }
 
 CopyResult copy_archive_entry(const ArchiveEntry& entry, std::string_view source, std::string_view target) {
@@ -52,7 +64,7 @@ CopyResult copy_archive_entry(const ArchiveEntry& entry, std::string_view source
     bool full = false;
     bool read = false;
     bool written = false;
-    update_archive_index(target, [&](ArchiveIndex& index) {
+    const IndexUpdate update = update_archive_index(target, [&](ArchiveIndex& index) {
         int t = index.count + 1;
         for (int i = 1; i <= index.count; ++i)
             if (index.entry[i].file_name == entry.file_name) {
@@ -78,7 +90,7 @@ CopyResult copy_archive_entry(const ArchiveEntry& entry, std::string_view source
         editor::radio_config.model_text = entry.station_text.substr(0, editor::width::model_text);
     }
     if (full) return CopyResult::target_full;
-    return written ? CopyResult::copied : CopyResult::not_copied;
+    return written && index_kept(update) ? CopyResult::copied : CopyResult::not_copied;
 }
 
 }  // namespace archive

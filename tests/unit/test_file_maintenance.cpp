@@ -235,3 +235,29 @@ TEST_F(FileMaintenanceTest, ChangeSourceAndTargetEditTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file goes, or comes, but the index cannot be written: the operation
+// is not reported as done.
+TEST_F(FileMaintenanceTest, AnIndexThatCannotBeWrittenIsNotReportedAsDone) {
+    write_codeplug("C:\\ARC", "N1", 20, "WORKING N1");
+    write_index("C:\\ARC", {"N1"});
+    const ArchiveEntry entry = [] {
+        read_archive_index("C:\\ARC");
+        return archive_index.entry[1];
+    }();
+    // The archive file's replace goes through, the index's rename fails.
+    platform::inject_file_error(EIO, 1, platform::FileOp::rename, 1);
+    EXPECT_EQ(copy_archive_entry(entry, "C:\\ARC", "C:\\BAK"), CopyResult::not_copied);
+    platform::inject_file_error(0, 0);
+    EXPECT_EQ(ui::status_lines.line1, "Archive NOT Updated.");
+
+    // A delete whose index write fails.
+    platform::inject_file_error(EIO, 1, platform::FileOp::rename);
+    EXPECT_FALSE(delete_archive("C:\\ARC", entry));
+    platform::inject_file_error(0, 0);
+    EXPECT_EQ(ui::status_lines.line1, "Archive NOT Updated.");
+}
+
+}  // namespace
