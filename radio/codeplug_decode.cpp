@@ -7,6 +7,7 @@
 #include "archive/mode_page.h"
 #include "radio/frequency_code.h"
 #include "radio/mode_pages.h"
+#include "radio/progress.h"
 #include "radio/squelch_code.h"
 #include "ui/popwarn.h"
 
@@ -117,7 +118,7 @@ class TrunkedSlots {
 public:
     explicit TrunkedSlots(RadioConfig& record) : record_(record) {
         record_.mode_count = 0;
-        archive::load_mode_page(1, record_);
+        load_page(1, record_);
     }
 
     // The slot of one more mode, at its reset values: 0 when the codeplug
@@ -125,8 +126,8 @@ public:
     int next() {
         if (record_.mode_count >= editor::kMaxModes) return 0;
         if (slot_ == editor::kModeSlots) {
-            if (!archive::store_mode_page(1, record_)) return -1;
-            if (!archive::load_mode_page(2, record_)) archive::clear_mode_slots(record_);
+            if (!store_page(1, record_)) return -1;
+            if (!load_page(2, record_)) archive::clear_mode_slots(record_);
             slot_ = 0;
         }
         ++record_.mode_count;
@@ -137,8 +138,8 @@ public:
     // Page 2, when there is one, to its file; page 1 back in memory.
     bool finish(bool decoded) {
         if (record_.mode_count <= editor::kModeSlots) return decoded;
-        const bool stored = archive::store_mode_page(2, record_);
-        const bool back = archive::load_mode_page(1, record_);
+        const bool stored = store_page(2, record_);
+        const bool back = load_page(1, record_);
         return decoded && stored && back;
     }
 
@@ -233,6 +234,7 @@ bool read_trunked_table(RadioConfig& record, CodeplugMemory& memory, TrunkedSlot
         } else if (!read_trunked_system(record, memory, slots, p, *b, ++systems)) {
             return false;
         }
+        report_progress("trunked entry", e + 1, radio_map::trunk_entries);
     }
     return true;
 }
@@ -297,8 +299,9 @@ bool lookup_model(RadioConfig& record, CodeplugMemory& memory, const std::vector
         record.radio_model = cut(entry->radio_model, editor::width::radio_model);
         record.trunked = entry->trunked;
     } else {
-        ui::popwarn("       !!! WARNING !!!       ", " Unable to find Model name   ",
-                    "       in table              ", "", ui::BoxKind::Continue, 3);
+        if (decode_boxes_shown())
+            ui::popwarn("       !!! WARNING !!!       ", " Unable to find Model name   ",
+                        "       in table              ", "", ui::BoxKind::Continue, 3);
         record.trunked = 0;
         record.model_number = "         ";
         record.radio_model = "         ";

@@ -9,6 +9,7 @@
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
 #include "platform/video.h"
+#include "radio/getsave_menu.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
@@ -57,7 +58,7 @@ const MenuSpec& main_menu_spec() {
         .lines = {{
             {"F1  - HELP", {}},
             {"F2  - SERVICE Align Remote Option", {}},
-            {"F3  - GET/SAVE/PROGRAM Codeplug Data", {}},
+            {"F3  - GET/SAVE/PROGRAM Codeplug Data", function_screen(radio::getsave_menu)},
             {"F4  - CHANGE/CREATE/VIEW Codeplug Data", {}},
             {"F5  - PRINT Codeplug Data", {}},
             {"F6  - FILE MAINTENANCE", {}},
