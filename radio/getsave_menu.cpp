@@ -15,6 +15,8 @@ namespace radio {
 
 namespace {
 
+int result_word = 0;
+
 using editor::radio_config;
 using ui::BoxKind;
 
@@ -104,18 +106,23 @@ void after_phase_a(int r) {
 
 }  // namespace
 
+int sequence_result() { return result_word; }
+void reset_getsave_state() { result_word = 0; }
+
 void read_codeplug(int) {
-    const int r = read_at_position_3();
-    if (r == phase_a::no_board)
-        after_phase_b(read_at_positions_2_1());
-    else
-        after_phase_a(r);
+    result_word = read_at_position_3();
+    if (result_word == phase_a::no_board) {
+        result_word = read_at_positions_2_1();
+        after_phase_b(result_word);
+    } else {
+        after_phase_a(result_word);
+    }
 }
 
 void program_codeplug(int) {
     if (!codeplug_ready("Before PROGRAM")) return;
-    const int r = program_sequence();
-    switch (r) {
+    result_word = program_sequence();
+    switch (result_word) {
         case kProgramDeclined: ui::current_key = ui::KEY_EXIT; break;
         case 0:
             editor::codeplug_modified = false;

@@ -111,10 +111,9 @@ SafetyCopy::SafetyCopy() : scratch_(editor::radio_config) {
     scratch_.serial_number = programmed.serial_number;
 }
 
-SafetyCopy::Outcome SafetyCopy::take_radio(int role) {
+SafetyCopy::Outcome SafetyCopy::take_radio(int role, CodeplugMemory& memory) {
     QuietDecode quiet;
     ScratchPages::Use use(pages_);
-    CodeplugMemory& memory = bus_memory();
     RadioConfig& s = scratch_;
     bool read = false;
     if (role == 2) {
@@ -140,9 +139,9 @@ SafetyCopy::Outcome SafetyCopy::take_radio(int role) {
     return keep();
 }
 
-SafetyCopy::Outcome SafetyCopy::take_board() {
+SafetyCopy::Outcome SafetyCopy::take_board(CodeplugMemory& memory) {
     QuietDecode quiet;
-    if (!read_remote_board(scratch_, bus_memory())) {
+    if (!read_remote_board(scratch_, memory)) {
         ui::show_status_text("Safety Copy Not Read", bus::bus_error_text(bus::bus_error), true);
         return Outcome::read_failed;
     }

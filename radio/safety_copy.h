@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "editor/radio_config.h"
+#include "radio/codeplug_image.h"
 #include "radio/mode_pages.h"
 
 namespace radio {
@@ -40,9 +41,9 @@ public:
 
     // The radio at the selector, inside its connection: role 0 the single
     // radio, 1 the transmitter, 2 the receiver of a repeater.
-    Outcome take_radio(int role);
+    Outcome take_radio(int role, CodeplugMemory& memory = bus_memory());
     // The remote option board, at its own rate.
-    Outcome take_board();
+    Outcome take_board(CodeplugMemory& memory = bus_memory());
 
     const editor::RadioConfig& record() const { return scratch_; }
 

@@ -6,6 +6,7 @@
 #include "editor/model_table.h"
 #include "editor/radio_config.h"
 #include "print/printer.h"
+#include "radio/getsave_menu.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/shell.h"
@@ -30,6 +31,7 @@ void reset_program_state() {
     archive::reset_line_files();
     archive::reset_archive_index();
     bus::reset_bus_state();
+    radio::reset_getsave_state();
     print::reset_printer_state();
 }
 
