@@ -220,20 +220,22 @@ bool read_trunked_table(RadioConfig& record, CodeplugMemory& memory, TrunkedSlot
     if (!memory.read(radio_map::trunk_table, table)) return false;
     int conventional = 0;
     int systems = 0;
-    for (int e = 0; e < radio_map::trunk_entries; ++e) {
-        const uint16_t p = word_at(&table[2 * e]);
-        if (p == 0) continue;
+    // One entry of the table; false on a failed read.
+    auto read_entry = [&](uint16_t p) {
+        if (p == 0) return true;
         const std::optional<uint8_t> b = read_u8(memory, p);
         if (!b) return false;
-        if (*b == 0) continue;
+        if (*b == 0) return true;
         if (*b == mode_record::by_position) {
             const int slot = slots.next();
             if (slot < 0) return false;
             ++conventional;
-            if (slot > 0 && !read_trunked_conventional(record, memory, p, slot, conventional)) return false;
-        } else if (!read_trunked_system(record, memory, slots, p, *b, ++systems)) {
-            return false;
+            return slot == 0 || read_trunked_conventional(record, memory, p, slot, conventional);
         }
+        return read_trunked_system(record, memory, slots, p, *b, ++systems);
+    };
+    for (int e = 0; e < radio_map::trunk_entries; ++e) {
+        if (!read_entry(word_at(&table[2 * e]))) return false;
         report_progress("trunked entry", e + 1, radio_map::trunk_entries);
     }
     return true;
