@@ -44,6 +44,18 @@ bool prompt_position(int position, int box_row) {
 // How a unit's step ended.
 enum class Step { done, failed, declined };
 
+ProgramOptions options_in_force;
+
+SafetyCopy::Outcome keep_radio(SafetyCopy& safety, int role) {
+    return options_in_force.safety_copy ? safety.take_radio(role) : SafetyCopy::Outcome::kept;
+}
+SafetyCopy::Outcome keep_board(SafetyCopy& safety) {
+    return options_in_force.safety_copy ? safety.take_board() : SafetyCopy::Outcome::kept;
+}
+bool verified(UnitKind unit, WriteJournal& journal) {
+    return !options_in_force.verify || verify_unit(unit, journal, kSequenceBoxRow);
+}
+
 // A radio's step at the selector, inside its connection: the serial check
 // (transmitter and single radio), the safety copy, the accessory block,
 // the modes, and the read-back of everything written.
@@ -61,7 +73,7 @@ Step radio_step(int role, ProgressBox& box, SafetyCopy& safety) {
         }
     }
     box.set_unit(unit_label(unit), "safety copy");
-    const SafetyCopy::Outcome copy = safety.take_radio(role);
+    const SafetyCopy::Outcome copy = keep_radio(safety, role);
     box.set_unit(unit_label(unit));
     if (copy == SafetyCopy::Outcome::declined) return Step::declined;
     if (copy == SafetyCopy::Outcome::read_failed) return Step::failed;
@@ -71,20 +83,20 @@ Step radio_step(int role, ProgressBox& box, SafetyCopy& safety) {
     if (!trunked()) ok = program_modes(role, journal) && ok;
     if (!ok) return Step::failed;
     box.set_unit(unit_label(unit));
-    return verify_unit(unit, journal, kSequenceBoxRow) ? Step::done : Step::failed;
+    return verified(unit, journal) ? Step::done : Step::failed;
 }
 
 // The board's step, at its own rate: safety copy, the board's image, the
 // read-back.
 Step board_step(ProgressBox& box, SafetyCopy& safety) {
     box.set_unit(unit_label(UnitKind::board), "safety copy");
-    const SafetyCopy::Outcome copy = safety.take_board();
+    const SafetyCopy::Outcome copy = keep_board(safety);
     box.set_unit(unit_label(UnitKind::board));
     if (copy == SafetyCopy::Outcome::declined) return Step::declined;
     if (copy == SafetyCopy::Outcome::read_failed) return Step::failed;
     WriteJournal journal;
     if (!write_remote_board(radio_config, journal)) return Step::failed;
-    return verify_unit(UnitKind::board, journal, kSequenceBoxRow) ? Step::done : Step::failed;
+    return verified(UnitKind::board, journal) ? Step::done : Step::failed;
 }
 
 // Opens a radio connection and runs its step; a connection that does not
@@ -187,7 +199,8 @@ void accessory_box() {
 
 }  // namespace
 
-int program_sequence() {
+int program_sequence(const ProgramOptions& options) {
+    options_in_force = options;
     std::string saved_title;
     ui::enter_screen(saved_title, std::string(kProgramTitle), kSequenceRow);
     int result = 0;

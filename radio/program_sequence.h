@@ -23,7 +23,14 @@ inline constexpr int kTransmitterFailed = 1;
 inline constexpr int kReceiverFailed = 2;
 inline constexpr int kBoardFailed = 4;
 
-int program_sequence();
+// What the sequence adds to writing the codeplug: both, unless a
+// measurement asks for the bare sequence.
+struct ProgramOptions {
+    bool safety_copy = true;
+    bool verify = true;
+};
+
+int program_sequence(const ProgramOptions& options = {});
 
 // Leaves KEY_F2 in current_key when programming may go on: no two modes
 // share a mode number, or the technician chose to go on past the warning.

@@ -1,5 +1,6 @@
 #include "radio/progress_box.h"
 
+#include "platform/terminal.h"
 #include "shell/config.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -35,6 +36,9 @@ ProgressBox::ProgressBox(std::string_view text)
     ui::clear_window();
     write_centred(kTextRow, text);
     ui::text_attr = kept_attr;
+    // The bus work that follows waits for no key: the terminal is brought
+    // up to date here, and with every step.
+    platform::terminal_present();
 }
 
 ProgressBox::~ProgressBox() { close(); }
@@ -73,6 +77,7 @@ void ProgressBox::draw_step_row() {
     ui::write_str(row);
     ui::text_attr = kept_attr;
     ui::window = kept_window;
+    platform::terminal_present();
 }
 
 }  // namespace radio
