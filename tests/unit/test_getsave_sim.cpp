@@ -372,3 +372,38 @@ TEST_F(SafetyCopyOnSim, ACopyThatCannotBeWrittenAsksFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+class AfterImageOnSim : public test::GetSaveOnSim {};
+
+// The station's after-image, but for one mode whose transmit frequency
+// changed before programming: only that frequency's bytes and that
+// record's checksum differ.
+TEST_F(AfterImageOnSim, OneChangedModeChangesOnlyItsFrequencyAndChecksum) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    radio_config.transmitter.frequency[2] += 25.0;  // 151.650 MHz: word 0C35 -> 0C3A
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    ASSERT_EQ(radio::sequence_result(), 0);
+
+    const test::ImageMemory after =
+        test::station_unit(test::SimProcess::stations_dir() + "/vhf2_tone_b.after", "transmitter");
+    constexpr uint16_t kFrom = 0xB500;
+    constexpr int kCount = 0xB70B - 0xB500;
+    const std::vector<uint8_t> got = sim.dump("tx", kFrom, kCount);
+    ASSERT_EQ(got.size(), static_cast<size_t>(kCount));
+    std::vector<std::string> differing;
+    for (int i = 0; i < kCount; ++i) {
+        const auto address = static_cast<uint16_t>(kFrom + i);
+        if (got[static_cast<size_t>(i)] != after.at(address)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%04X: %02X -> %02X", address, after.at(address), got[static_cast<size_t>(i)]);
+            differing.push_back(text);
+        }
+    }
+    // Mode 2 is the record at B6A2: its TX word's low byte and its checksum.
+    EXPECT_EQ(differing, (std::vector<std::string>{"B6A6: 35 -> 3A", "B6B6: 60 -> 5B"}));
+}
+
+}  // namespace
