@@ -52,7 +52,8 @@ void ProgressBox::close() {
 void ProgressBox::set_unit(std::string_view unit, std::string_view activity) {
     unit_ = unit;
     activity_ = activity;
-    step_.clear();
+    step_ = unit_;
+    if (!activity_.empty()) step_ += "  " + activity_;
     draw_step_row();
 }
 
@@ -60,7 +61,7 @@ void ProgressBox::show_step(std::string_view what, int done, int total) {
     step_ = unit_ + "  ";
     if (!activity_.empty()) step_ += activity_ + " ";
     step_ += std::string(what) + " " + std::to_string(done) + " of " + std::to_string(total);
-    if (step_.size() > static_cast<size_t>(kProgressInside)) step_.resize(kProgressInside);
+    if (step_.size() > static_cast<size_t>(kProgressInside - 1)) step_.resize(kProgressInside - 1);
     draw_step_row();
 }
 
@@ -72,7 +73,7 @@ void ProgressBox::draw_step_row() {
     select_inside();
     ui::set_colour(shell::config.highlight_colour, kRed);
     ui::goto_xy(1, kStepRow);
-    std::string row = step_;
+    std::string row = " " + step_;  // a blank from the frame
     row.resize(kProgressInside, ' ');
     ui::write_str(row);
     ui::text_attr = kept_attr;

@@ -14,6 +14,7 @@ namespace radio {
 class ProgressBox {
 public:
     // Opens the box with its text; the step row starts empty.
+    // Everything it draws is sent to the terminal at once.
     explicit ProgressBox(std::string_view text);
     // Closes it when still open.
     ~ProgressBox();
@@ -25,8 +26,8 @@ public:
     bool is_open() const { return open_; }
 
     // The unit the next steps belong to ("TRANSMITTER", "RECEIVER",
-    // "REMOTE OPTION"), and an activity after it ("safety copy", "verify");
-    // the step row is blanked.
+    // "REMOTE OPTION"), and an activity after it ("safety copy"); the step
+    // row shows them until the first step.
     void set_unit(std::string_view unit, std::string_view activity = {});
 
     // Draws "<unit>  [<activity> ]<what> <done> of <total>" on the step row,

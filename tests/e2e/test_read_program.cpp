@@ -113,6 +113,8 @@ protected:
             sim_.command("unplug");
             answer("POSITION NO. 3");
             answer("POSITION NO. 2");
+            // Plugged in again only once position 2 is done with.
+            ASSERT_TRUE(session_->wait_for("POSITION NO. 1", 60'000)) << session_->screen_text();
             sim_.command("plug");
             sim_.command("selector 1");
             answer("POSITION NO. 1");

@@ -20,12 +20,13 @@ TEST_F(ProgressBoxTest, FrameTextAndTheStepOnTheFirstInsideRow) {
     EXPECT_EQ(test::text_at(16, 11, 49), std::string(49, ' ')) << "empty until a step is reported";
 
     box.set_unit("TRANSMITTER");
+    EXPECT_EQ(test::rstrip(test::text_at(16, 11, 49)), " TRANSMITTER");
     radio::report_progress("mode", 37, 110);
-    EXPECT_EQ(test::rstrip(test::text_at(16, 11, 49)), "TRANSMITTER  mode 37 of 110");
+    EXPECT_EQ(test::rstrip(test::text_at(16, 11, 49)), " TRANSMITTER  mode 37 of 110");
     box.set_unit("RECEIVER", "safety copy");
-    EXPECT_EQ(test::text_at(16, 11, 49), std::string(49, ' '));
+    EXPECT_EQ(test::rstrip(test::text_at(16, 11, 49)), " RECEIVER  safety copy");
     radio::report_progress("mode", 2, 6);
-    EXPECT_EQ(test::rstrip(test::text_at(16, 11, 49)), "RECEIVER  safety copy mode 2 of 6");
+    EXPECT_EQ(test::rstrip(test::text_at(16, 11, 49)), " RECEIVER  safety copy mode 2 of 6");
 }
 
 TEST_F(ProgressBoxTest, ABoxOverItIsNotDrawnInto) {
@@ -34,9 +35,9 @@ TEST_F(ProgressBoxTest, ABoxOverItIsNotDrawnInto) {
     radio::report_progress("mode", 1, 6);
     ui::open_popup(10, 8, 70, 18);
     radio::report_progress("mode", 2, 6);
-    EXPECT_EQ(test::text_at(16, 11, 49), std::string(49, ' '));
+    EXPECT_EQ(test::text_at(16, 11, 49), std::string(49, ' ')) << "the box over it stays clean";
     ui::close_popup();
-    EXPECT_EQ(test::rstrip(test::text_at(16, 11, 49)), "TRANSMITTER  mode 1 of 6");
+    EXPECT_EQ(test::rstrip(test::text_at(16, 11, 49)), " TRANSMITTER  mode 1 of 6");
     box.close();
     EXPECT_EQ(ui::open_popup_count(), 0);
     radio::report_progress("mode", 3, 6);  // nobody listens now
