@@ -178,6 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"DeclinedAtPosition3", "vhf2_tone_b.stn", {}, {"F10"}, {kPos3Box}, -1},
         ProgramCase{"SerialMismatch", "vhf2_tone_b.stn", {}, {"F2", "F2", "F2"},
                     {kPos3Box, kSerial, kRadios}, 1, [] { radio_config.serial_number = "23V0410058"; }},
+        // The serial as GET gives it back, without the radio's trailing blanks.
+        ProgramCase{"SerialWithoutTrailingBlanks", "low2_plain.stn", {}, {"F2", "F2", "F2"},
+                    {kPos1Box, kAccessory, kSuccess}, 0, [] { radio_config.serial_number = "13L0307"; }},
         ProgramCase{"SwitchedOffTransmitterBehindBoard", "vhf2_tone_b.stn", {},
                     {"sim:off tx", "F2", "F2"}, {kPos3Box, kRadios}, 1},
         ProgramCase{"BoardFailure", "vhf2_tone_b.stn", {}, {"sim:off board", "F2", "F2"},
@@ -404,6 +407,32 @@ TEST_F(AfterImageOnSim, OneChangedModeChangesOnlyItsFrequencyAndChecksum) {
     }
     // Mode 2 is the record at B6A2: its TX word's low byte and its checksum.
     EXPECT_EQ(differing, (std::vector<std::string>{"B6A6: 35 -> 3A", "B6B6: 60 -> 5B"}));
+}
+
+}  // namespace
+
+namespace {
+
+class ModeCountOnSim : public test::GetSaveOnSim {};
+
+// A codeplug of more modes than the radio has: only the radio's own
+// records are written; the bytes after its table stay as they were.
+TEST_F(ModeCountOnSim, NoRecordPastTheRadiosOwnTableIsWritten) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn", {{"transmitter", "B626: B6 F6"}}));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    ASSERT_EQ(radio_config.mode_count, 5);
+    const std::vector<uint8_t> sixth = sim.dump("tx", 0xB6F6, 21);
+    const std::vector<uint8_t> fifth = sim.dump("tx", 0xB6E1, 21);
+    radio_config.mode_count = 6;
+    radio_config.receiver.frequency[6] = radio_config.receiver.frequency[1];
+    radio_config.transmitter.frequency[6] = radio_config.transmitter.frequency[1];
+    radio_config.receiver.squelch_type[6] = radio_config.transmitter.squelch_type[6] = SQUELCH_CARRIER;
+    radio_config.mode_number[6] = 6;
+    radio_config.transmitter.frequency[5] += 5.0;  // so that the radio's own records are written anew
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(radio::sequence_result(), 0);
+    EXPECT_EQ(sim.dump("tx", 0xB6F6, 21), sixth);
+    EXPECT_NE(sim.dump("tx", 0xB6E1, 21), fifth) << "the radio's last record was written";
 }
 
 }  // namespace
