@@ -8,6 +8,7 @@
 #include "editor/model_table.h"
 #include "editor/radio_config.h"
 #include "print/printer.h"
+#include "radio/getsave_menu.h"
 #include "service/tune.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
@@ -35,6 +36,7 @@ void reset_program_state() {
     archive::reset_page_directory();
     archive::reset_save_screen_state();
     bus::reset_bus_state();
+    radio::reset_getsave_state();
     print::reset_printer_state();
     service::reset_service_state();
 }

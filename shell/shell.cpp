@@ -13,6 +13,7 @@
 #include "editor/remote_labels.h"
 #include "platform/video.h"
 #include "print/codeplug_report.h"
+#include "radio/getsave_menu.h"
 #include "service/rxtxleve.h"
 #include "setup/f9.h"
 #include "shell/config.h"
@@ -62,7 +63,7 @@ const MenuSpec& main_menu_spec() {
         .lines = {{
             {"F1  - HELP", {}},
             {"F2  - SERVICE Align Remote Option", function_screen(service::align_remote_screen)},
-            {"F3  - GET/SAVE/PROGRAM Codeplug Data", {}},
+            {"F3  - GET/SAVE/PROGRAM Codeplug Data", function_screen(radio::getsave_menu)},
             {"F4  - CHANGE/CREATE/VIEW Codeplug Data", function_screen(editor::change_view_menu)},
             {"F5  - PRINT Codeplug Data", function_screen(print::print_codeplug)},
             {"F6  - FILE MAINTENANCE", function_screen(archive::file_maintenance_menu)},

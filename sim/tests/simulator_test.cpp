@@ -524,6 +524,25 @@ TEST(Simulator, SaveKeepsWhatTheProgramWroteAndDumpShowsIt)
     std::remove(path.c_str());
 }
 
+TEST(Simulator, AnIgnoredAddressAcknowledgesWritesButKeepsItsByte)
+{
+    Sim sim({station_path(vhf_station)});
+    ASSERT_TRUE(sim.started());
+    Line line(sim.slave());
+    ASSERT_TRUE(connect(line));
+    ASSERT_EQ(sim.command("ignore tx B62C"), "ok\n");
+    const auto acked = line.exchange(request(WRITE_BYTE, 2, 0xB62C, {0x00, 0x14}));
+    ASSERT_TRUE(acked);
+    EXPECT_EQ(acked->opcode, WRITE_BYTE);
+    // The neighbour takes its write; the ignored byte stays as it was.
+    ASSERT_TRUE(line.exchange(request(WRITE_BYTE, 2, 0xB62D, {0x00, 0x55})));
+    EXPECT_EQ(sim.command("dump tx B62C 2"), "B62C: 20 55\nok\n");
+    ASSERT_EQ(sim.command("ignore tx off"), "ok\n");
+    ASSERT_TRUE(line.exchange(request(WRITE_BYTE, 2, 0xB62C, {0x00, 0x14})));
+    EXPECT_EQ(sim.command("dump tx B62C 1"), "B62C: 14\nok\n");
+    EXPECT_NE(sim.command("ignore tx nowhere").find("error:"), std::string::npos);
+}
+
 TEST(Simulator, TraceHoldsEveryRequestAndReply)
 {
     const std::string path = temp_path("bus.trace");
