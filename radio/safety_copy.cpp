@@ -6,6 +6,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
+#include "archive/index_update.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
 #include "bus/stx_com.h"
@@ -70,21 +71,22 @@ bool write_safety_copy(std::string_view directory, std::string_view serial, cons
         return false;
     }
 
-    // The safety index, read, changed and written, the working one kept.
+    // The safety index, read, changed and written under the index's lock
+    // (another program may save there too), the working one kept.
     const archive::ArchiveIndex kept = archive::archive_index;
-    archive::read_archive_index(directory);
-    bool written = false;
-    if (archive::archive_index.unread_path) {
-        why = "Disk is full";
-    } else {
-        archive::ArchiveIndex& index = archive::archive_index;
+    bool full = false;
+    const archive::IndexUpdate update = archive::update_archive_index(directory, [&](archive::ArchiveIndex& index) {
+        if (index.unread_path) {
+            full = true;
+            return false;
+        }
         std::vector<archive::ArchiveEntry> entries(index.entry.begin() + 1, index.entry.begin() + 1 + index.count);
         std::erase_if(entries, [&](const archive::ArchiveEntry& e) {
             return same_text_ignoring_case(trimmed(e.file_name), name) || archive::same_serial(e.serial, serial);
         });
         if (entries.size() >= archive::kArchiveSlots) {
             // The station programmed longest ago gives way.
-            platform::remove_file(archive::line_full_name(directory, trimmed(entries.front().file_name)));
+            archive::remove_archive_file(directory, trimmed(entries.front().file_name));
             entries.erase(entries.begin());
         }
         archive::ArchiveEntry entry = archive::describe_codeplug(first_page);
@@ -95,11 +97,13 @@ bool write_safety_copy(std::string_view directory, std::string_view serial, cons
         entries.push_back(std::move(entry));
         index.count = static_cast<int>(entries.size());
         for (size_t i = 0; i < entries.size(); ++i) index.entry[i + 1] = entries[i];
-        written = archive::write_archive_index(directory);
-        if (!written) why = platform::last_file_error();
-    }
+        return true;
+    });
     archive::archive_index = kept;
-    return written;
+    if (full) why = "Disk is full";
+    else if (update == archive::IndexUpdate::busy) why = "Archive Index In Use";
+    else if (update != archive::IndexUpdate::written) why = platform::last_file_error();
+    return update == archive::IndexUpdate::written;
 }
 
 SafetyCopy::SafetyCopy() : scratch_(editor::radio_config) {
