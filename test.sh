@@ -8,4 +8,6 @@ build=${KORVALIS_BUILD_DIR:-$here/build}
 # shellcheck disable=SC2046
 cmake -S "$here" -B "$build" $(cmake_generator_args "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALIS_WERROR="${KORVALIS_WERROR:-OFF}" -DBUILD_TESTING=ON
 cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# Most tests wait on the bus's time-outs rather than compute: twice as many
+# at once as there are cores.
+ctest --test-dir "$build" --output-on-failure -j"${KORVALIS_TEST_JOBS:-$(($(nproc) * 2))}"

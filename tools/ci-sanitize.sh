@@ -11,6 +11,9 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KORVALIS_ASAN_BUILD_DIR:-$here/build-asan}
 jobs=${KORVALIS_JOBS:-$(nproc)}
+# Most tests wait on the bus's time-outs rather than compute: twice as many
+# at once as there are cores.
+test_jobs=${KORVALIS_TEST_JOBS:-$((jobs * 2))}
 reports="$build/sanitizer-reports"
 
 . "$here/tools/generator.sh"
@@ -31,9 +34,14 @@ export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1
 # The sanitizers reserve terabytes of address space for their shadow
 # memory, so no instrumented program starts under an address-space limit:
 # the launcher's memory-limit test runs in the normal configuration only.
+# The end-to-end READ and PROGRAM round of the two largest sample stations
+# (110 modes, and the trunked one) is the same code as the other stations'
+# rounds, only longer on the bus: it too runs in the normal configuration
+# only, so the sanitizer run stays within its time.
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" \
-  -E '^LauncherTest\.RefusesWhenTheEightBlocksDoNotFit$' || status=$?
+ctest --test-dir "$build" --output-on-failure -j"$test_jobs" \
+  -E '^LauncherTest\.RefusesWhenTheEightBlocksDoNotFit$|ReadProgramE2E\..*/(uhf1_110_digital_b|t801_trunked_tone_b)$' ||
+  status=$?
 
 if compgen -G "$reports/*" >/dev/null; then
   echo "Sanitizer reports:" >&2
