@@ -27,7 +27,9 @@ std::vector<ReadRequest> plan_cover(std::span<const uint16_t> addresses) {
             const int span = wanted[j] - wanted[i] + 1;
             const Cost candidate{best[j + 1].requests + 1,
                                  best[j + 1].characters + static_cast<size_t>(request_characters(span)), j + 1};
-            if (!found || candidate < best[i]) best[i] = candidate;
+            // Of equal covers the one whose first request reads furthest:
+            // the walk that follows needs its bytes in address order.
+            if (!found || !(best[i] < candidate)) best[i] = candidate;
             found = true;
         }
     }
