@@ -48,6 +48,10 @@ public:
         bus::bus_error = 0;
         return CachedMemory::read(address, bytes);
     }
+    bool read_afresh(uint16_t address, std::span<uint8_t> bytes) override {
+        bus::bus_error = 0;
+        return CachedMemory::read_afresh(address, bytes);
+    }
 };
 
 BusCache& bus_cache() {
@@ -57,10 +61,7 @@ BusCache& bus_cache() {
 
 class AfreshMemory final : public CodeplugMemory {
 public:
-    bool read(uint16_t address, std::span<uint8_t> bytes) override {
-        bus::bus_error = 0;
-        return bus_cache().read_afresh(address, bytes);
-    }
+    bool read(uint16_t address, std::span<uint8_t> bytes) override { return bus_cache().read_afresh(address, bytes); }
     bool write(uint16_t address, uint8_t value) override { return bus_cache().write(address, value); }
 };
 

@@ -113,6 +113,9 @@ public:
     // a region so that they can go out in the fewest requests. A memory
     // that reads just as asked ignores them.
     virtual void plan(std::span<const uint16_t> addresses) { (void)addresses; }
+    // The bytes as the unit holds them now, never from a cache: for a
+    // read-back that must see what the unit took, not what was written.
+    virtual bool read_afresh(uint16_t address, std::span<uint8_t> bytes) { return read(address, bytes); }
 };
 
 // The unit at the selector, over the bus, read at most once per connection
@@ -123,10 +126,9 @@ public:
 // request shows.
 CodeplugMemory& bus_memory();
 
-// The same unit with every read taken from the wire, in requests of up to 8
-// consecutive bytes as asked, the plan ignored: for a read-back that must
-// see what the unit holds rather than what was written. What it reads
-// refreshes the cache; its writes are bus_memory()'s.
+// The same unit with every read as bus_memory().read_afresh: from the
+// wire, in requests of up to 8 consecutive bytes as asked, the plan
+// ignored. What it reads refreshes the cache; its writes are bus_memory()'s.
 CodeplugMemory& wire_memory();
 
 std::optional<uint8_t> read_u8(CodeplugMemory& memory, uint16_t address);

@@ -49,9 +49,8 @@ public:
     void plan(std::span<const uint16_t> addresses) override;
 
     // The bytes straight from the wire, in requests of up to 8 consecutive
-    // bytes as asked (a read-back must see what the unit holds, not what
-    // was written); what comes back replaces what was cached.
-    bool read_afresh(uint16_t address, std::span<uint8_t> bytes);
+    // bytes as asked; what comes back replaces what was cached.
+    bool read_afresh(uint16_t address, std::span<uint8_t> bytes) override;
 
     void drop();
     bool holds(uint16_t address) const { return known_[address]; }

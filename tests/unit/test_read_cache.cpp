@@ -121,6 +121,17 @@ TEST_F(ReadCache, ARecoveryOnTheWayDropsWhatWasReadBeforeIt) {
     EXPECT_EQ(requests_for([&] { read(0xB610, 8); }), 0u);
 }
 
+TEST_F(ReadCache, AReadAfreshSeesAWriteTheUnitAcknowledgedButDidNotKeep) {
+    read(0xB600, 8);
+    EXPECT_TRUE(cache.write(0xB603, 0x99));
+    unit.put(0xB603, {10});  // the unit kept its old byte
+    EXPECT_EQ(requests_for([&] { EXPECT_EQ(read(0xB603, 1)[0], 0x99); }), 0u) << "the cache has what was written";
+    uint8_t afresh = 0;
+    EXPECT_EQ(requests_for([&] { EXPECT_TRUE(cache.read_afresh(0xB603, {&afresh, 1})); }), 1u);
+    EXPECT_EQ(afresh, 10);
+    EXPECT_EQ(read(0xB603, 1)[0], 10) << "and what the unit holds replaces it";
+}
+
 TEST_F(ReadCache, PlannedAddressesGoOutInTheirCoverAsTheyAreNeeded) {
     // Bytes 1-9 of three 21-byte records and the first one's byte 12.
     std::vector<uint16_t> wanted{0xB600 + 12};
