@@ -7,28 +7,84 @@
 # with the sample station named by KORVALIS_STATION (default
 # stations/vhf2_tone_b.stn); turn its selector from another terminal with
 #     build/dist/korvalis-selector 3
+#
+# Each run keeps the simulator's control socket, the COM 1 link and the
+# simulator's log in a private directory of its own (see
+# sim/korvalis-runs.sh), removed when the run ends, so several runs (in one
+# checkout or several) never meet. A hang-up, Ctrl-C sent to this script or
+# a kill is passed on to the program, which ends in order.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$here/build" -j"$(nproc)" >/dev/null
-dist="$here/build/dist"
+build=${KORVALIS_BUILD_DIR:-$here/build}
+
+# Only what running the program needs; the tests (and GoogleTest) are
+# test.sh's business. A build directory that exists is taken as it is.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  . "$here/tools/generator.sh"
+  # shellcheck disable=SC2046
+  cmake -S "$here" -B "$build" $(cmake_generator_args "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+fi
+echo "Building the program in $build ..."
+cmake --build "$build" -j"$(nproc)" --target korvals2 korvalis_launcher korvalis_help korvalis-sim
+dist="$build/dist"
 cd "$dist"
 
 if [ -n "${KORVALIS_COM1:-}" ]; then
   exec ./KORVALIS
 fi
 
+. "$dist/korvalis-runs.sh"
+runs=$(korvalis_runs_dir)
+korvalis_remove_stale_runs "$runs"
+# Registered under its final name only once it names its run.sh, so a
+# start beside it never takes it for a dead run.
+new=$(mktemp -d "$runs/new.XXXXXX")
 station=${KORVALIS_STATION:-stations/vhf2_tone_b.stn}
-control="$dist/.sim-control"
-link="$dist/.sim-com1"
-rm -f "$control" "$link"
-mkfifo "$control"
-./korvalis-sim --pace --link "$link" --control "$control" "$station" >"$dist/sim.log" 2>&1 </dev/null &
+echo $$ > "$new/pid"
+echo "$station  since $(date +%H:%M:%S)  in $here" > "$new/info"
+run="$runs/run.${new##*.}"
+mv "$new" "$run"
+control="$run/control"
+link="$run/com1"
+
+sim=
+program=
+finish() {
+  if [ -n "$sim" ]; then
+    kill "$sim" 2>/dev/null || true
+    wait "$sim" 2>/dev/null || true
+  fi
+  rm -rf "$run"
+}
+trap finish EXIT
+# Passed on to the program, which unwinds and puts the terminal back.
+pass_on() {
+  if [ -n "$program" ]; then kill -"$1" "$program" 2>/dev/null || true; else exit 1; fi
+}
+trap 'pass_on HUP' HUP
+trap 'pass_on INT' INT
+trap 'pass_on TERM' TERM
+
+./korvalis-sim --pace --link "$link" --control "$control" "$station" >"$run/sim.log" 2>&1 </dev/null &
 sim=$!
-trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -f "$control" "$link"' EXIT
-for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
-if [ ! -e "$link" ]; then
-  echo "The station simulator did not start; see $dist/sim.log" >&2
+echo "$sim" > "$run/sim.pid"
+for _ in $(seq 50); do [ -e "$link" ] && [ -S "$control" ] && break; sleep 0.1; done
+if [ ! -e "$link" ] || [ ! -S "$control" ]; then
+  echo "The station simulator did not start:" >&2
+  cat "$run/sim.log" >&2
   exit 1
 fi
-KORVALIS_COM1="$link" ./KORVALIS
+
+# In the background so the traps run at once, yet on this terminal: a
+# script's background job would otherwise read from /dev/null.
+exec 3<&0
+KORVALIS_COM1="$link" KORVALIS_SIM_CONTROL="$control" ./KORVALIS <&3 3<&- &
+program=$!
+exec 3<&-
+status=0
+while :; do
+  wait "$program" && status=0 || status=$?
+  kill -0 "$program" 2>/dev/null || break
+done
+program=
+exit "$status"

@@ -2,14 +2,15 @@
 
 #include <type_traits>
 
+#include "archive/archive_index.h"
 #include "archive/archive_io.h"
+#include "archive/archive_texts.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
 #include "archive/text_form.h"
 #include "editor/remote_labels.h"
 #include "platform/files.h"
 #include "editor/freqtab.h"
-#include "ui/messages.h"
 
 namespace archive {
 
@@ -115,8 +116,6 @@ void read_fields(LineCursor& cursor, const std::vector<Field<ArchiveText>>& fiel
 int archived_mode_count(const RadioConfig& record) { return record.repeater == 1 ? 1 : record.mode_count; }
 
 bool two_pages(int mode_count) { return mode_count > editor::kModeSlots && mode_count <= editor::kMaxModes; }
-
-std::string error_text() { return platform::last_file_error().substr(0, kLineErrorTextMax); }
 
 }  // namespace
 
@@ -250,8 +249,8 @@ bool decode_archive_file(std::span<const std::string> values, RadioConfig& first
 }
 
 bool write_archive_file(std::string_view directory, std::string_view name, const RadioConfig& record) {
-    if (!platform::is_plain_file_name(name)) {
-        show_archive_status("Archive File Not Found", "Not a plain file name", true);
+    if (!is_archive_file_name(name)) {
+        show_archive_status("Archive File Not Found", own_text::kNotArchiveName, true);
         return false;
     }
     RadioConfig first_page = record;
@@ -264,30 +263,36 @@ bool write_archive_file(std::string_view directory, std::string_view name, const
                 return false;
             }
             if (result != PageRead::loaded) {
-                show_archive_status("Archive File Not Saved", "Mode page file " + page_file_name(page), true);
+                show_archive_status(own_text::kFileNotSaved, own_text::kModePageFile + page_file_name(page), true);
                 return false;
             }
         }
     }
     const std::vector<std::string> lines = encode_archive_file(first_page, second_page);
 
-    if (line_open_write(directory, name) != kLineOpened) {
-        // The second line holds the system's error text.
-        show_archive_status("Archive File Not Found", ui::status_lines.line2, true);
+    std::string why;
+    if (line_open_write(directory, name, &why) != kLineOpened) {
+        show_archive_status("Archive File Not Found", why, true);
         return false;
     }
     for (const std::string& line : lines) line_write(line);
     if (!line_close_write()) {
-        show_archive_status("Archive File Not Saved", error_text(), true);
+        show_archive_status(own_text::kFileNotSaved, line_error_text(), true);
         return false;
     }
     show_archive_status("Save Archive File Completed", "", false);
     return true;
 }
 
+bool remove_archive_file(std::string_view directory, std::string_view name) {
+    if (!is_archive_file_name(name)) return false;
+    const std::string full = line_full_name(directory, name);
+    return platform::remove_file(full) || platform::file_missing(full);
+}
+
 bool read_archive_file(std::string_view directory, std::string_view name, RadioConfig& record) {
-    if (!platform::is_plain_file_name(name)) {
-        show_archive_status("Archive File Not Found", "Not a plain file name", true);
+    if (!is_archive_file_name(name)) {
+        show_archive_status("Archive File Not Found", own_text::kNotArchiveName, true);
         return false;
     }
     const int opened = line_open_read(directory, name);
@@ -304,12 +309,12 @@ bool read_archive_file(std::string_view directory, std::string_view name, RadioC
     editor::reset_remote_option(first_page);
     RadioConfig second_page;
     if (!decode_archive_file(values, first_page, second_page)) {
-        show_archive_status("Archive File Incomplete", "", true);
+        show_archive_status(own_text::kFileIncomplete, "", true);
         return false;
     }
     if (two_pages(first_page.mode_count)) {
-        if (!store_mode_pages(first_page, second_page)) {
-            show_archive_status("Mode Pages Not Written", ui::status_lines.line2, true);
+        if (std::string why; !store_mode_pages(first_page, second_page, &why)) {
+            show_archive_status(own_text::kPagesNotWritten, why, true);
             return false;
         }
         record = std::move(second_page);

@@ -93,7 +93,9 @@ std::vector<std::string> encode_archive_file(const editor::RadioConfig& first_pa
 bool decode_archive_file(std::span<const std::string> values, editor::RadioConfig& first_page,
                          editor::RadioConfig& second_page);
 
-// Writes the record to the archive file `name` in `directory`; for 56..110
+// Writes the record to the archive file `name` in `directory` (only an
+// archive file name, is_archive_file_name, is written; stale temporaries
+// of killed saves in `directory` are removed first); for 56..110
 // modes both pages come from the page files. The record is not changed.
 // The file is replaced only when completely written; on any failure the
 // old file stands, the status line says why, with a beep. On success:
@@ -101,7 +103,13 @@ bool decode_archive_file(std::span<const std::string> values, editor::RadioConfi
 bool write_archive_file(std::string_view directory, std::string_view name,
                         const editor::RadioConfig& record = editor::radio_config);
 
-// Reads the archive file `name` in `directory` into the record: the whole
+// Deletes the archive file `name` in `directory`; a missing file is no
+// error. False, without a message, for a name that is not an archive file
+// name (is_archive_file_name) or a file that could not be deleted.
+bool remove_archive_file(std::string_view directory, std::string_view name);
+
+// Reads the archive file `name` in `directory` (only an archive file name,
+// is_archive_file_name, is opened) into the record: the whole
 // file is read and checked first, and only a complete file replaces the
 // record (from the reset values; nothing of the previous codeplug stays).
 // For 56..110 modes it writes both page files and leaves page 2 in memory;

@@ -4,11 +4,10 @@
 
 #include "archive/archive_file.h"
 #include "archive/archive_io.h"
+#include "archive/archive_texts.h"
 #include "archive/line_file.h"
 #include "archive/text_form.h"
 #include "platform/clock.h"
-#include "platform/files.h"
-#include "ui/messages.h"
 
 namespace archive {
 
@@ -98,15 +97,15 @@ int read_archive_index(std::string_view path) {
     return archive_index.count;
 }
 
-bool write_archive_index(std::string_view path) {
+bool write_archive_index(std::string_view path, std::string* error_text) {
     if (archive_index.unread_path == path) {
-        ui::status_lines.line2 = "Disk is full";
+        if (error_text) *error_text = "Disk is full";
         return false;
     }
-    if (line_open_write(path, kIndexFileName) != kLineOpened) return false;
+    if (line_open_write(path, kIndexFileName, error_text) != kLineOpened) return false;
     for (const std::string& line : encode_archive_index(archive_index)) line_write(line);
     if (line_close_write()) return true;
-    ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
+    if (error_text) *error_text = line_error_text();
     return false;
 }
 
@@ -120,6 +119,15 @@ std::string make_archive_name(std::string_view serial) {
         name[position] = safe_in_name(present[i]) ? present[i] : '_';
     }
     return name;
+}
+
+bool is_archive_file_name(std::string_view name) {
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    constexpr std::string_view kTemplate = "BXXXXXXX.XXX";
+    if (name.size() != kTemplate.size() || name[0] != 'B' || name[8] != '.') return false;
+    for (size_t i = 1; i < name.size(); ++i)
+        if (i != 8 && !safe_in_name(name[i])) return false;
+    return true;
 }
 
 bool same_serial(std::string_view a, std::string_view b) {
@@ -137,7 +145,7 @@ int name_clash_slot(const ArchiveIndex& index, std::string_view name, std::strin
 void show_name_clash(const ArchiveIndex& index, int slot) {
     if (slot < 1 || slot > kArchiveSlots) return;
     const std::string other(without_absent_characters(index.entry[slot].serial));
-    show_archive_status("File Name Taken By Serial", other, true);
+    show_archive_status(own_text::kNameTaken, other, true);
 }
 
 // ---- Entries ----

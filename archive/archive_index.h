@@ -76,11 +76,12 @@ ArchiveIndex decode_archive_index(std::span<const std::string> values);
 int read_archive_index(std::string_view path);
 
 // Writes the table to KORVALIS.ARC in `path`, replacing the file only when
-// completely written. False when it could not be written (the system's
-// error text is then in the second status buffer) and when the last read of
-// `path` found the drive full: the table then never held that index, and
-// writing it would wipe it.
-bool write_archive_index(std::string_view path);
+// completely written. False when it could not be written (`*error_text`,
+// when given, gets the system's error text) and when the last read of
+// `path` found the drive full (`*error_text` gets "Disk is full"): the
+// table then never held that index, and writing it would wipe it. Nothing
+// is shown.
+bool write_archive_index(std::string_view path, std::string* error_text = nullptr);
 
 // ---- Names ----
 
@@ -91,6 +92,13 @@ bool write_archive_index(std::string_view path);
 // '"', "<", ">", "|", ".", the blank, control characters and bytes from
 // 0x7F) becomes "_".
 std::string make_archive_name(std::string_view serial);
+
+// True for a name make_archive_name can give, as it will be used (without
+// trailing blanks): "B", seven characters safe in a name, ".", three more.
+// Only such a name is ever opened, replaced or deleted for an index entry:
+// any other entry (the index itself, KORVALIS.CFG, a page or product file,
+// a path) is shown but never touched.
+bool is_archive_file_name(std::string_view name);
 
 // Two serials are the same when they agree without their trailing blanks
 // and NULs.

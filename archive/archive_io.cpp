@@ -1,6 +1,8 @@
 #include "archive/archive_io.h"
 
 #include "archive/line_file.h"
+#include "platform/files.h"
+#include "shell/config.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
@@ -14,6 +16,11 @@ std::vector<std::string> read_line_values() {
         values.push_back(std::move(value));
     }
     return values;
+}
+
+void sweep_save_directories() {
+    for (const std::string& dir : {std::string(), shell::config.archive_path.text(), shell::config.backup_path.text()})
+        platform::remove_stale_temporaries(dir);
 }
 
 void show_archive_status(std::string_view line1, std::string_view line2, bool with_beep) {

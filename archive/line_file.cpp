@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "ui/messages.h"
 
 namespace archive {
 
@@ -73,6 +72,8 @@ std::string line_text(std::string_view value) {
     return text;
 }
 
+std::string line_error_text() { return platform::last_file_error().substr(0, kLineErrorTextMax); }
+
 // ---- Reading ----
 
 int line_open_read(std::string_view path, std::string_view name) {
@@ -102,11 +103,12 @@ void line_close_read() { reader = Reader{}; }
 
 // ---- Writing ----
 
-int line_open_write(std::string_view path, std::string_view name) {
+int line_open_write(std::string_view path, std::string_view name, std::string* error_text) {
     line_abandon_write();
+    platform::remove_stale_temporaries(without_trailing_blanks(path));
     auto file = std::make_unique<platform::ReplacementFile>(line_full_name(path, name));
     if (!file->opened()) {
-        ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
+        if (error_text) *error_text = line_error_text();
         return kLineCannotOpen;
     }
     writer = std::move(file);

@@ -22,8 +22,12 @@ constexpr int kLineDiskFull = 2;  // fewer than 2 free clusters on the drive
 
 // Longest value a line gives; the rest of a longer line is dropped.
 constexpr size_t kLineValueMax = 77;
-// Longest error text line_open_write leaves in the second status buffer.
+// Longest error text a failed write hands back to its caller.
 constexpr size_t kLineErrorTextMax = 38;
+
+// The system's error text of the last failed file operation, cut to
+// kLineErrorTextMax: what a failed write hands back for its caller to show.
+std::string line_error_text();
 
 // The path, a "\" unless the path is empty or already ends in one, and the
 // name. Blanks at the end of the path (paths are stored padded) are not
@@ -57,10 +61,11 @@ void line_close_read();
 
 // ---- Writing ----
 
-// Starts a new path\name: kLineOpened or kLineCannotOpen, which leaves the
-// system's error text (at most kLineErrorTextMax characters) in the second
-// status buffer. A file still open for writing is dropped unfinished.
-int line_open_write(std::string_view path, std::string_view name);
+// Starts a new path\name: kLineOpened or kLineCannotOpen, which puts the
+// system's error text (line_error_text) in `*error_text` when the caller
+// gives one. A file still open for writing is dropped unfinished.
+// Temporaries that killed saves left in the path are removed first.
+int line_open_write(std::string_view path, std::string_view name, std::string* error_text = nullptr);
 // Adds one value; false once the file can no longer be written (it will
 // then not replace the old one).
 bool line_write(std::string_view text);

@@ -5,10 +5,10 @@
 
 #include "archive/archive_io.h"
 #include "archive/line_file.h"
+#include "archive/page_directory.h"
 #include "editor/tones.h"
 #include "platform/files.h"
 #include "shell/config.h"
-#include "ui/messages.h"
 
 namespace archive {
 
@@ -57,6 +57,11 @@ int slots_of(int n) { return std::clamp(n, 0, kPageSlots); }
 bool valid_page(int page) { return page == 1 || page == 2; }
 
 int first_of(int page) { return kPageSlots * (page - 1); }
+
+void remove_pages_in(const std::string& directory) {
+    for (int page = 1; page <= 2; ++page)
+        platform::remove_file(line_full_name(directory, page_file_name(page)));
+}
 
 }  // namespace
 
@@ -195,7 +200,7 @@ std::string archive_directory() { return shell::config.archive_path.text(); }
 
 PageRead read_mode_page(int page, RadioConfig& record) {
     if (!valid_page(page)) return PageRead::unreadable;
-    const int opened = line_open_read(archive_directory(), page_file_name(page));
+    const int opened = line_open_read(page_directory(), page_file_name(page));
     if (opened == kLineDiskFull) return PageRead::disk_full;
     if (opened != kLineOpened) return PageRead::unreadable;
     const std::vector<std::string> values = read_line_values();
@@ -216,46 +221,66 @@ bool load_mode_page(int page, RadioConfig& record) {
     return result == PageRead::loaded;
 }
 
-bool store_mode_page(int page, const RadioConfig& record) {
+bool store_mode_page(int page, const RadioConfig& record, std::string* error_text) {
     if (!valid_page(page)) return false;
-    if (line_open_write(archive_directory(), page_file_name(page)) != kLineOpened) return false;
+    const std::string directory = page_directory();
+    if (line_open_write(directory, page_file_name(page), error_text) != kLineOpened) return false;
     for (const std::string& line :
          encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
         line_write(line);
-    if (line_close_write()) return true;
-    ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
+    if (line_close_write()) {
+        keep_pages_in(directory);
+        return true;
+    }
+    if (error_text) *error_text = line_error_text();
     return false;
 }
 
-bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_page) {
+bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_page, std::string* error_text) {
+    // A new codeplug's pages: into the archive directory as it is now.
+    const std::string directory = archive_directory();
     const RadioConfig* pages[] = {&first_page, &second_page};
+    auto failed = [error_text] {
+        if (error_text) *error_text = line_error_text();
+        return false;
+    };
+    platform::remove_stale_temporaries(archive_directory());
     std::unique_ptr<platform::ReplacementFile> files[2];
     for (int page = 1; page <= 2; ++page) {
         auto& file = files[page - 1];
         const RadioConfig& record = *pages[page - 1];
         file = std::make_unique<platform::ReplacementFile>(
-            line_full_name(archive_directory(), page_file_name(page)));
+            line_full_name(directory, page_file_name(page)));
         bool written = file->opened();
         for (const std::string& line :
              encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
             written = written && file->write(line_text(line));
-        if (!written) {
-            ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
-            return false;
-        }
+        if (!written) return failed();
     }
-    for (auto& file : files) {
-        if (!file->commit()) {
-            ui::status_lines.line2 = platform::last_file_error().substr(0, kLineErrorTextMax);
-            return false;
-        }
+    // Page 1 is replaced first; its old contents stay at hand until page 2
+    // is in place too, and go back if page 2 cannot be.
+    platform::KeptFile old_first(line_full_name(archive_directory(), page_file_name(1)));
+    if (!old_first.kept() || !files[0]->commit()) return failed();
+    if (!files[1]->commit()) {
+        failed();  // the text tells why page 2 failed
+        old_first.restore();
+        return false;
     }
+    // The pages of the codeplug before, left in another directory, belong
+    // to nothing now.
+    const std::string before = page_directory();
+    if (before != directory) remove_pages_in(before);
+    keep_pages_in(directory);
     return true;
 }
 
 void delete_mode_pages() {
-    for (int page = 1; page <= 2; ++page)
-        platform::remove_file(line_full_name(archive_directory(), page_file_name(page)));
+    // The pages of the codeplug in memory, and any left in the archive
+    // directory, which the next codeplug's pages will use.
+    const std::string kept = page_directory();
+    remove_pages_in(kept);
+    if (kept != archive_directory()) remove_pages_in(archive_directory());
+    forget_page_directory();
 }
 
 }  // namespace archive

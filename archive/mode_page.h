@@ -92,8 +92,11 @@ constexpr int kPageSlots = editor::kModeSlots;
 // "korvals1.tmp" for page 1, "korvals2.tmp" for page 2.
 std::string page_file_name(int page);
 
-// The archive directory: the archive path of the configuration, where the
-// page files live whichever directory an archive file is read from.
+// The archive directory: the archive path of the configuration, where a
+// new codeplug's page files go whichever directory an archive file is read
+// from. The pages stay there while that codeplug is in memory, even when
+// the archive path changes (page_directory.h): every operation below works
+// in page_directory().
 std::string archive_directory();
 
 // Reads page 1 or 2 into the slots of the record (the page then in
@@ -109,14 +112,20 @@ PageRead read_mode_page(int page, editor::RadioConfig& record);
 
 // Writes the slots of the record as page 1 or 2. The file is replaced only
 // when completely written; on failure the old one stands, the system's
-// error text is in the second status buffer, no message is shown.
-bool store_mode_page(int page, const editor::RadioConfig& record = editor::radio_config);
+// error text goes to `*error_text` when given, no message is shown.
+bool store_mode_page(int page, const editor::RadioConfig& record = editor::radio_config,
+                     std::string* error_text = nullptr);
 
 // Writes both pages, page 1 from the slots of `first_page` and page 2 from
-// those of `second_page`: both files are written out completely before
-// either replaces its old file, so a failure to write either leaves both
-// old ones (only a failed rename between the two could split them).
-bool store_mode_pages(const editor::RadioConfig& first_page, const editor::RadioConfig& second_page);
+// those of `second_page`, whole or not at all: both files are written out
+// completely before either replaces its old file, and the old page 1 is
+// kept aside until page 2 has replaced its own, so a failure at any step
+// leaves both old files (or both missing, as they were), and the system's
+// error text of the failed step goes to `*error_text` when given; no
+// message is shown. Stale temporaries of killed saves in the archive
+// directory are removed first.
+bool store_mode_pages(const editor::RadioConfig& first_page, const editor::RadioConfig& second_page,
+                      std::string* error_text = nullptr);
 
 // Deletes both page files; a missing file is no error.
 void delete_mode_pages();

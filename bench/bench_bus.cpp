@@ -13,7 +13,7 @@
 
 #include "bus/stx_com.h"
 #include "shell/config.h"
-#include "tests/unit/sim_process.h"
+#include "sim_process.h"
 
 namespace {
 

@@ -28,7 +28,8 @@
 #include "radio/codeplug_image.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
-#include "tests/unit/sim_process.h"
+#include "sim_process.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -123,10 +124,8 @@ int main() {
 
     // The page files of the second 55 modes go to a drive of their own, and
     // the model table comes from the program directory.
-    char pattern[] = "/tmp/korvalis-bench-XXXXXX";
-    const std::string drive = mkdtemp(pattern);
-    std::filesystem::copy_file(std::string(KORVALIS_DIST_DIR) + "/korvalis.mdl", drive + "/korvalis.mdl");
-    setenv("KORVALIS_DRIVE_C", drive.c_str(), 1);
+    const test::TempDir drive("bench", test::TempDir::drive_c);
+    std::filesystem::copy_file(std::string(KORVALIS_DIST_DIR) + "/korvalis.mdl", drive / "korvalis.mdl");
     shell::apply_config_defaults(2);
     shell::read_model_file();
 
@@ -139,12 +138,11 @@ int main() {
     sim.command("selector 1");
     bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
 
-    const Run as_asked = decode(radio::wire_memory(), drive);
-    const Run now = decode(radio::bus_memory(), drive);
+    const Run as_asked = decode(radio::wire_memory(), drive.path());
+    const Run now = decode(radio::bus_memory(), drive.path());
 
     bus::restore_ports();
     sim.stop();
-    std::filesystem::remove_all(drive);
     if (!as_asked.ok || !now.ok) return fail("the decode failed");
     if (!(now.record == as_asked.record) || now.page_files != as_asked.page_files)
         return fail("the decode gives another record than every read as asked");

@@ -4,25 +4,59 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/clock.h"
+#include "korvalis_version.h"
+
 namespace bus {
 namespace {
+
+constexpr size_t kStatusWidth = 38;
 
 struct Trace {
     bool looked = false;
     std::FILE* file = nullptr;
+    int64_t start_us = 0;
+    TraceProblem problem;
 };
 Trace trace;
 
+std::string fit(std::string text) {
+    if (text.size() > kStatusWidth) text.resize(kStatusWidth);
+    return text;
+}
+
+void write_header(int port, std::string_view device) {
+    const platform::DosDate d = platform::dos_date();
+    const platform::DosTime t = platform::dos_time();
+    std::fprintf(trace.file,
+                 "# KORVALS2 " KORVALIS_VERSION ", run of %04d-%02d-%02d %02d:%02d:%02d, COM %d on %.*s; "
+                 "times in seconds from then\n",
+                 d.year, d.month, d.day, t.hour, t.minute, t.second, port, static_cast<int>(device.size()),
+                 device.data());
+    std::fflush(trace.file);
+}
+
 }  // namespace
 
-bool trace_on() {
-    if (!trace.looked) {
-        trace.looked = true;
-        const char* name = std::getenv("KORVALIS_TRACE");
-        if (name != nullptr && name[0] != '\0') trace.file = std::fopen(name, "a");
+void open_trace(int64_t now_us, int port, std::string_view device) {
+    if (trace.looked) return;
+    trace.looked = true;
+    const char* name = std::getenv("KORVALIS_TRACE");
+    if (name == nullptr || name[0] == '\0') return;
+    trace.file = std::fopen(name, "a");
+    if (trace.file == nullptr) {
+        trace.problem = {"Bus Trace Not Written:", fit(name)};
+        return;
     }
-    return trace.file != nullptr;
+    trace.start_us = now_us;
+    write_header(port, device);
 }
+
+bool trace_on() { return trace.file != nullptr; }
+
+bool trace_looked_at() { return trace.looked; }
+
+TraceProblem trace_problem() { return trace.problem; }
 
 void trace_line(int64_t time_us, unsigned baud, uint8_t line_control, std::string_view what,
                 std::span<const platform::LineChar> chars, std::string_view note) {
@@ -30,9 +64,10 @@ void trace_line(int64_t time_us, unsigned baud, uint8_t line_control, std::strin
     // Between connections the port runs as it was found.
     const std::string settings =
         baud == 0 ? std::string("as found ") : std::to_string(baud) + " " + platform::format_name(line_control);
+    const int64_t since = time_us - trace.start_us;
     char head[80];
-    std::snprintf(head, sizeof head, "%6lld.%06lld %10s %-5.*s", static_cast<long long>(time_us / 1'000'000),
-                  static_cast<long long>(time_us % 1'000'000), settings.c_str(), static_cast<int>(what.size()),
+    std::snprintf(head, sizeof head, "%6lld.%06lld %10s %-5.*s", static_cast<long long>(since / 1'000'000),
+                  static_cast<long long>(since % 1'000'000), settings.c_str(), static_cast<int>(what.size()),
                   what.data());
     std::string line = head;
     for (const platform::LineChar& c : chars) {

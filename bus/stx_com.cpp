@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "bus/bus_trace.h"
+#include "bus/port_diagnosis.h"
 #include "shell/config.h"
+#include "ui/catalogue.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
@@ -37,9 +39,25 @@ SerialLine& line() { return test_line != nullptr ? *test_line : platform::com_li
 
 int64_t steps(int n) { return n * kDelayStepUs; }
 
+int port_number() { return shell::config.com_port == 2 ? 2 : 1; }
+
+std::string port_device() {
+    return test_line != nullptr ? std::string("a test line") : platform::com_device(port_number());
+}
+
+// The port the trace last named.
+int traced_port = 0;
+
+// The trace is opened at start-up; a bus used without it (tests) opens it
+// at its first transaction.
+bool tracing() {
+    if (!trace_looked_at()) start_trace();
+    return trace_on();
+}
+
 void trace(int64_t time_us, std::string_view what, std::span<const LineChar> chars,
            std::string_view note) {
-    if (trace_on())
+    if (tracing())
         trace_line(time_us, line_in_force.baud, line_in_force.line_control, what, chars, note);
 }
 
@@ -216,7 +234,7 @@ uint64_t writes_acknowledged() { return acknowledged_writes; }
 // ---- The port ----
 
 void select_port() {
-    if (test_line == nullptr) platform::select_com_port(shell::config.com_port == 2 ? 2 : 1);
+    if (test_line == nullptr) platform::select_com_port(port_number());
 }
 
 void set_line(unsigned baud, uint8_t line_control) {
@@ -224,11 +242,31 @@ void set_line(unsigned baud, uint8_t line_control) {
     line().set_line(baud, line_control);
     line_in_force = {baud, line_control};
     new_connection_epoch();
+    // The header names the port the trace began on; a change of port
+    // (the setup) is noted where it happens.
+    if (trace_on() && port_number() != traced_port) {
+        traced_port = port_number();
+        trace(line().now_us(), "port", {}, "COM " + std::to_string(traced_port) + " on " + port_device());
+    }
 }
 
 void open_ports(unsigned baud, uint8_t line_control) {
     platform::save_com_settings();
     set_line(baud, line_control);
+}
+
+void start_trace() {
+    if (trace_looked_at()) return;
+    open_trace(line().now_us(), port_number(), port_device());
+    traced_port = port_number();
+}
+
+bool show_trace_problem() {
+    const TraceProblem problem = trace_problem();
+    if (!problem.any()) return false;
+    ui::status_lines = {problem.line1, problem.line2};
+    ui::show_status(true, false, -1);
+    return true;
 }
 
 void restore_ports() {
@@ -237,11 +275,15 @@ void restore_ports() {
     new_connection_epoch();
 }
 
+platform::PortStatus port_status() {
+    if (test_line != nullptr) return {};
+    return platform::com_status();
+}
+
 bool show_port_problem() {
-    if (test_line != nullptr) return false;
-    const platform::PortProblem problem = platform::com_problem();
-    if (!problem.any()) return false;
-    ui::status_lines = {problem.line1, problem.line2};
+    const PortLines lines = port_status_lines(port_status());
+    if (lines.line1.empty()) return false;
+    ui::status_lines = {lines.line1, lines.line2};
     ui::show_status(true, false, -1);
     return true;
 }
@@ -269,7 +311,7 @@ void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t addr
         size_t sent = 0;
         std::string note;
         result = send_with_echo(l, chars, sent, note);
-        if (trace_on()) {
+        if (tracing()) {
             std::vector<LineChar> out;
             for (size_t i = 0; i < sent; ++i) out.push_back({chars[i], platform::CharFault::none});
             trace(sent_at, "send", out, request_summary(opcode, length, address) + "; " + note);
@@ -294,7 +336,7 @@ void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t addr
 
 void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t length,
                  uint16_t opcode, int data_count) {
-    ui::show_status(true, false, 1);
+    ui::show_status_blinking(ui::st::kAccessingSerialBus);
     buffer[0] = 0x00;
     const BusBuffer request_data = buffer;
     const LineSetting request_setting = line_in_force;
@@ -438,9 +480,9 @@ void bus_line_test() {
         keep_first(first);
     }
     bus_error = first;
+    // The bus error stays on the status lines; the PC configuration tells
+    // the host's side of it below.
     show_bus_error(bus_error);
-    // The host's own trouble with the port says more than the bus code.
-    if (bus_error != kBusOk) show_port_problem();
 }
 
 // ---- Radio memory ----

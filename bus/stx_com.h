@@ -88,9 +88,18 @@ void set_line(unsigned baud, uint8_t line_control);
 void open_ports(unsigned baud, uint8_t line_control);
 // Puts both ports back as found and lets go of them.
 void restore_ports();
-// When the port cannot carry the bus (missing, held by another program, a
-// rate the adapter cannot run), shows why on the status lines. True if so.
+// Why the port cannot carry the bus (missing, held by another program, a
+// rate the adapter cannot run), as the host found it; none for a test line.
+platform::PortStatus port_status();
+// Shows that on the status lines. True if there was something to tell.
 bool show_port_problem();
+// Opens the bus trace when one is named (once per run; start-up calls it
+// once the configured port is in use), its header naming the port and its
+// device.
+void start_trace();
+// When a named bus trace could not be opened, says so on the status lines,
+// with its path. True if so.
+bool show_trace_problem();
 
 // Tests: the bus speaks through this line instead of the COM port
 // (nullptr: the COM port again).

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/field_value.h"
+
 namespace editor {
 
 const std::array<uint16_t, kToneCount + 1> tone_table{
@@ -46,15 +48,9 @@ const SquelchType* squelch_type(int type) {
     return type >= 1 && type <= 4 ? &kSquelchTypes[type - 1] : nullptr;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A typed number, blanks around it allowed; anything else counts as 0.0.
 double real_of(std::string_view text) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = ui::trimmed(text);
     double value = 0.0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return 0.0;
@@ -149,7 +145,7 @@ std::string tone_code_name(std::string_view code) {
 }
 
 std::optional<int> parse_dcq_code(std::string_view typed) {
-    const std::string_view t = trimmed(typed);
+    const std::string_view t = ui::trimmed(typed);
     int value = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;

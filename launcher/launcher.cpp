@@ -1,6 +1,7 @@
 // KORVALIS: checks that the main program will have memory to run in, then
-// replaces itself with KORVALS2.EXE from the current directory. It takes no
-// arguments but --help and --version; its environment is passed on.
+// replaces itself with KORVALS2.EXE from the current directory. A lone
+// --help or --version is answered; other arguments are not passed on, its
+// environment is.
 #include <unistd.h>
 
 #include <array>
@@ -50,21 +51,19 @@ void return_blocks(int taken) {
 extern char** environ;
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
+    if (argc == 2) {
         const std::string_view arg = argv[1];
-        if (argc == 2 && arg == "--version") {
+        if (arg == "--version") {
             std::printf("KORVALIS %s\n", KORVALIS_VERSION);
             return 0;
         }
-        if (argc == 2 && arg == "--help") {
+        if (arg == "--help") {
             std::fputs("usage: KORVALIS [--help | --version]\n"
                        "Checks that the main program has memory to run in and starts KORVALS2.EXE\n"
                        "from the current directory, the program directory; see korvalis(1).\n",
                        stdout);
             return 0;
         }
-        std::fputs("usage: KORVALIS [--help | --version]\n", stderr);
-        return 2;
     }
     const int taken = take_blocks();
     return_blocks(taken);

@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <random>
+#include <set>
+#include <signal.h>
 #include <system_error>
 
 namespace platform {
@@ -83,10 +86,16 @@ std::optional<DosPath> parse(std::string_view dos_path) {
 
 // The entry of dir that name stands for: an exact match, else the first
 // (in byte order) that differs only in case, else name itself (a new name).
-std::string matching_entry(const std::string& dir, const std::string& name) {
+// `unsure` is set when the directory could not be listed although it may
+// exist (no descriptor free, no permission): the name may then stand for
+// an entry in another case.
+std::string matching_entry(const std::string& dir, const std::string& name, bool* unsure) {
     if (name == "..") return name;
     DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return name;
+    if (d == nullptr) {
+        if (unsure != nullptr && errno != ENOENT && errno != ENOTDIR) *unsure = true;
+        return name;
+    }
     std::string best;
     while (const dirent* entry = ::readdir(d)) {
         const std::string_view candidate = entry->d_name;
@@ -103,10 +112,10 @@ std::string matching_entry(const std::string& dir, const std::string& name) {
 
 // Matches against the directories as they are now, so a retry after the
 // user fixed something sees the fixed state.
-std::string host_of(const DosPath& path) {
+std::string host_of(const DosPath& path, bool* unsure = nullptr) {
     std::string host = path.root;
     for (const std::string& part : path.parts) {
-        const std::string entry = matching_entry(host, part);
+        const std::string entry = matching_entry(host, part, unsure);
         if (host.back() != '/') host += '/';
         host += entry;
     }
@@ -126,6 +135,7 @@ struct Injection {
     int errno_value = 0;
     int count = 0;
     FileOp op = FileOp::any;
+    int after = 0;  // matching calls still let through first
 };
 
 struct ErrorState {
@@ -139,6 +149,10 @@ ErrorState errors;
 bool take_injection(FileOp op) {
     Injection& inj = errors.injection;
     if (inj.count <= 0 || (inj.op != FileOp::any && inj.op != op)) return false;
+    if (inj.after > 0) {
+        --inj.after;
+        return false;
+    }
     --inj.count;
     errno = inj.errno_value;
     return true;
@@ -223,9 +237,20 @@ private:
     int fd_;
 };
 
+// ---- Temporary files ----
+
+// Temporary names are ".~korvalis-PID-XXXXXXXX.tmp": the process that
+// writes the file and eight random hex digits. Starting with ".~" and
+// ending in ".tmp", they never match an archive, page or index name,
+// whatever the case.
+constexpr std::string_view kTemporaryPrefix = ".~korvalis-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr size_t kTemporaryRandomDigits = 8;
+
+// The names of this process's temporary files that are still in use.
+std::set<std::string> live_temporaries;
+
 std::string temporary_name() {
-    // Starts with ".~" and ends in ".tmp", so it never matches an archive,
-    // page or index name, whatever the case.
     static std::mt19937 generator{std::random_device{}()};
     char name[64];
     std::snprintf(name, sizeof name, ".~korvalis-%ld-%08x.tmp", static_cast<long>(::getpid()),
@@ -233,12 +258,135 @@ std::string temporary_name() {
     return name;
 }
 
+std::string base_name(const std::string& host) {
+    const size_t slash = host.rfind('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+bool all_of_chars(std::string_view s, bool (*pred)(char)) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), pred);
+}
+
+// The process a temporary name belongs to; 0 for any other name.
+pid_t temporary_owner(std::string_view name) {
+    if (name.size() <= kTemporaryPrefix.size() + kTemporarySuffix.size() ||
+        name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix ||
+        name.substr(name.size() - kTemporarySuffix.size()) != kTemporarySuffix)
+        return 0;
+    name.remove_prefix(kTemporaryPrefix.size());
+    name.remove_suffix(kTemporarySuffix.size());
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos) return 0;
+    const std::string_view pid = name.substr(0, dash);
+    const std::string_view random = name.substr(dash + 1);
+    if (pid.size() > 10 || !all_of_chars(pid, [](char c) { return c >= '0' && c <= '9'; })) return 0;
+    if (random.size() != kTemporaryRandomDigits ||
+        !all_of_chars(random, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+        return 0;
+    const long long value = std::stoll(std::string(pid));
+    return value > 0 && value <= INT_MAX ? static_cast<pid_t>(value) : 0;
+}
+
+// A temporary of another process is stale once that process is gone; one
+// of this process once nothing here writes it any more (a process id can
+// come back after a restart).
+bool is_stale_temporary(const std::string& name) {
+    const pid_t owner = temporary_owner(name);
+    if (owner == 0) return false;
+    if (owner == ::getpid()) return live_temporaries.count(name) == 0;
+    return ::kill(owner, 0) != 0 && errno == ESRCH;
+}
+
+int sweep_host_directory(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(d))
+        if (is_stale_temporary(entry->d_name)) stale.emplace_back(entry->d_name);
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string path = (dir.back() == '/' ? dir : dir + "/") + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+// ---- Symbolic links ----
+
+// The file a path stands for, through any symbolic links: the path itself
+// when it is no link or names nothing yet. On failure nullopt with errno
+// set, and `problem` set for a link that leads nowhere.
+std::optional<std::string> resolve_links(const std::string& host, const char** problem) {
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) != 0) {
+        if (errno == ENOENT) return host;  // a new file
+        return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return host;
+    if (::stat(host.c_str(), &st) != 0) {
+        if (errno == ENOENT) *problem = kTextDanglingLink;
+        if (errno == ELOOP) *problem = kTextLinkLoop;
+        return std::nullopt;
+    }
+    char* real = ::realpath(host.c_str(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+// ---- The steps of a replacement ----
+
+std::vector<ReplaceCall>* replace_log = nullptr;
+
+void record(ReplaceStep step, const std::string& path, unsigned mode = 0) {
+    if (replace_log != nullptr) replace_log->push_back(ReplaceCall{step, path, mode});
+}
+
 void sync_directory(const std::string& dir) {
     // Makes the rename itself durable; nothing to do if it fails.
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
+    record(ReplaceStep::sync_directory, dir);
     ::close(fd);
+}
+
+// A copy of a regular file, synced, under a new name: for a file system
+// that has no hard links.
+bool copy_file(const std::string& root, const std::string& from, const std::string& to, mode_t mode) {
+    const int in = static_cast<int>(
+        host_call(FileOp::open, root, [&] { return ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
+    if (in < 0) return false;
+    FdCloser close_in(in);
+    const int out = static_cast<int>(host_call(
+        FileOp::open, root, [&] { return ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode); }));
+    if (out < 0) return false;
+    bool copied = true;
+    {
+        FdCloser close_out(out);
+        std::vector<uint8_t> buffer(64 * 1024);
+        for (;;) {
+            const long got = host_call(FileOp::read, root, [&] { return ::read(in, buffer.data(), buffer.size()); });
+            if (got <= 0) {
+                copied = got == 0;
+                break;
+            }
+            for (long done = 0; copied && done < got;) {
+                const long wrote = host_call(FileOp::write, root, [&] {
+                    return ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+                });
+                if (wrote <= 0) copied = false;
+                done += wrote;
+            }
+            if (!copied) break;
+        }
+        copied = copied && host_call(FileOp::write, root, [&] { return ::fsync(out); }) == 0;
+    }
+    if (!copied) ::unlink(to.c_str());
+    return copied;
 }
 
 }  // namespace
@@ -252,6 +400,7 @@ std::optional<std::string> host_path(std::string_view dos_path) {
 }
 
 bool is_plain_file_name(std::string_view name) {
+    name = without_trailing_blanks(name);
     if (name.empty() || name == "." || name == "..") return false;
     return std::none_of(name.begin(), name.end(), [](char c) {
         return is_separator(c) || c == ':' || static_cast<unsigned char>(c) < 0x20;
@@ -262,12 +411,26 @@ bool is_plain_file_name(std::string_view name) {
 
 bool file_exists(std::string_view dos_path) {
     const auto host = host_path(dos_path);
-    if (!host) return false;
+    if (!host || take_injection(FileOp::open)) return false;
     const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     FdCloser closer(fd);
     struct stat st {};
     return ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool file_missing(std::string_view dos_path) {
+    const auto path = parse(dos_path);
+    if (!path) return true;
+    bool unsure = false;
+    const std::string host = host_of(*path, &unsure);
+    struct stat st {};
+    if (take_injection(FileOp::other)) {
+        // errno as injected
+    } else if (::stat(host.c_str(), &st) == 0) {
+        return false;
+    }
+    return (errno == ENOENT || errno == ENOTDIR) && !unsure;
 }
 
 bool directory_exists(std::string_view dos_path) {
@@ -284,6 +447,11 @@ bool make_directory(std::string_view dos_path) {
     return path_call(FileOp::other, dos_path, [](const std::string& host) {
                return ::mkdir(host.c_str(), 0777);
            }) == 0;
+}
+
+NewDirectory create_directory(std::string_view dos_path) {
+    if (make_directory(dos_path)) return NewDirectory::created;
+    return errno == EEXIST ? NewDirectory::exists : NewDirectory::failed;
 }
 
 bool remove_file(std::string_view dos_path) {
@@ -339,16 +507,29 @@ ReplacementFile::ReplacementFile(std::string_view dos_path) {
         return;
     }
     root_ = path->root;
+    const char* link_problem = nullptr;
+    std::string named;  // the target as named, before its links are followed
     auto create = [&] {
-        target_ = host_of(*path);
-        // DOS refuses to truncate a read-only file; a rename would not.
-        if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0)
-            return -1;
-        // Nor is a directory or a device replaced by a file.
+        named = host_of(*path);
+        link_problem = nullptr;
+        const auto resolved = resolve_links(named, &link_problem);
+        if (!resolved) return -1;
+        target_ = *resolved;
         struct stat st {};
-        if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-            return -1;
+        if (::stat(target_.c_str(), &st) == 0) {
+            // A directory or a device is not replaced by a file.
+            if (!S_ISREG(st.st_mode)) {
+                errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+                return -1;
+            }
+            // DOS refuses to truncate a read-only file; a rename would not.
+            // Read-only is the file's own mode, which root cannot write past
+            // either; a file of another user is not ours to replace.
+            if ((st.st_mode & 0222) == 0) {
+                errno = EACCES;
+                return -1;
+            }
+            if (::access(target_.c_str(), W_OK) != 0) return -1;
         }
         temp_ = directory_of(target_) + "/" + temporary_name();
         return ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -358,10 +539,21 @@ ReplacementFile::ReplacementFile(std::string_view dos_path) {
         fd_ = static_cast<int>(host_call(FileOp::open, root_, create));
         if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd_ < 0) return;
+    if (fd_ < 0) {
+        if (link_problem != nullptr) errors.last_error = link_problem;
+        return;
+    }
     created_ = true;
+    live_temporaries.insert(base_name(temp_));
+    record(ReplaceStep::create, temp_);
     struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+    if (::stat(target_.c_str(), &old) == 0) {
+        record(ReplaceStep::keep_mode, target_, old.st_mode & 07777);
+        ::fchmod(fd_, old.st_mode & 07777);
+    }
+    // The callers sweep the directories they save into; a link may lead
+    // into another one, which is swept here.
+    if (directory_of(target_) != directory_of(named)) sweep_host_directory(directory_of(target_));
 }
 
 ReplacementFile::~ReplacementFile() { abandon(); }
@@ -395,6 +587,7 @@ bool ReplacementFile::commit() {
         abandon();
         return false;
     }
+    record(ReplaceStep::sync_data, temp_);
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0) {
@@ -402,12 +595,14 @@ bool ReplacementFile::commit() {
         abandon();
         return false;
     }
-    if (host_call(FileOp::other, root_,
+    if (host_call(FileOp::rename, root_,
                   [&] { return ::rename(temp_.c_str(), target_.c_str()); }) < 0) {
         abandon();
         return false;
     }
+    record(ReplaceStep::rename, target_);
     committed_ = true;
+    live_temporaries.erase(base_name(temp_));
     sync_directory(directory_of(target_));
     return true;
 }
@@ -415,8 +610,83 @@ bool ReplacementFile::commit() {
 void ReplacementFile::abandon() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (created_ && !committed_) ::unlink(temp_.c_str());
+    if (created_ && !committed_) {
+        ::unlink(temp_.c_str());
+        live_temporaries.erase(base_name(temp_));
+    }
     failed_ = true;
+}
+
+// ---- Kept files ----
+
+KeptFile::KeptFile(std::string_view dos_path) {
+    const auto path = parse(dos_path);
+    if (!path) {
+        note_failure(ENOENT);
+        return;
+    }
+    root_ = path->root;
+    const char* link_problem = nullptr;
+    std::optional<std::string> resolved;
+    if (host_call(FileOp::other, root_, [&] {
+            link_problem = nullptr;
+            resolved = resolve_links(host_of(*path), &link_problem);
+            return resolved ? 0 : -1;
+        }) < 0) {
+        if (link_problem != nullptr) errors.last_error = link_problem;
+        return;
+    }
+    target_ = *resolved;
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            note_failure(errno);
+            return;
+        }
+        kept_ = true;  // kept as missing
+        return;
+    }
+    existed_ = true;
+    for (int attempt = 0; attempt < 8 && !kept_; ++attempt) {
+        copy_ = directory_of(target_) + "/" + temporary_name();
+        if (host_call(FileOp::other, root_, [&] { return ::link(target_.c_str(), copy_.c_str()); }) == 0) {
+            kept_ = true;
+        } else if (errno != EEXIST) {
+            // A file system without hard links: a copy does the same.
+            kept_ = copy_file(root_, target_, copy_, st.st_mode & 07777);
+            break;
+        }
+    }
+    if (kept_)
+        live_temporaries.insert(base_name(copy_));
+    else
+        copy_.clear();
+}
+
+KeptFile::~KeptFile() {
+    if (copy_.empty()) return;
+    ::unlink(copy_.c_str());
+    live_temporaries.erase(base_name(copy_));
+}
+
+bool KeptFile::restore() {
+    if (!kept_) return false;
+    if (!existed_) {
+        if (host_call(FileOp::other, root_, [&] { return ::unlink(target_.c_str()); }) < 0 && errno != ENOENT)
+            return false;
+    } else {
+        if (host_call(FileOp::rename, root_, [&] { return ::rename(copy_.c_str(), target_.c_str()); }) < 0)
+            return false;
+        live_temporaries.erase(base_name(copy_));
+        copy_.clear();
+    }
+    sync_directory(directory_of(target_));
+    return true;
+}
+
+int remove_stale_temporaries(std::string_view dos_directory) {
+    const auto host = host_path(dos_directory);
+    return host ? sweep_host_directory(*host) : 0;
 }
 
 // ---- DOS critical errors ----
@@ -448,8 +718,10 @@ CriticalAnswer raise_critical_error(const CriticalError& error) {
 
 std::string last_file_error() { return errors.last_error; }
 
-void inject_file_error(int errno_value, int count, FileOp op) {
-    errors.injection = Injection{errno_value, count, op};
+void inject_file_error(int errno_value, int count, FileOp op, int after) {
+    errors.injection = Injection{errno_value, count, op, after};
 }
+
+void record_replace_calls(std::vector<ReplaceCall>* log) { replace_log = log; }
 
 }  // namespace platform

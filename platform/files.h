@@ -31,17 +31,26 @@ namespace platform {
 // The host path of a DOS path; nullopt when its drive has no mapping.
 std::optional<std::string> host_path(std::string_view dos_path);
 
-// True for a bare file name: not empty, no separator, no drive, no control
-// character, not "." or "..". Names read from files must pass it before
-// they are joined to a directory, so they cannot leave it.
+// True for a bare file name as it will be used, that is without its
+// trailing blanks (a path drops them): not empty, no separator, no drive, no
+// control character, not "." or "..". Names read from files must pass it
+// before they are joined to a directory, so they cannot leave it.
 bool is_plain_file_name(std::string_view name);
 
 // ---- Files and directories ----
 
 // DOS `exist`: the file can be opened for reading. Never raises an error box.
 bool file_exists(std::string_view dos_path);
+// True only when the host says there is no such file (or no such drive). A
+// file that cannot be looked at for another reason (no descriptor free,
+// no permission, an I/O error) is not missing. Never raises an error box.
+bool file_missing(std::string_view dos_path);
 bool directory_exists(std::string_view dos_path);
 bool make_directory(std::string_view dos_path);
+// make_directory telling why it failed: the name exists already, or any
+// other reason (a parent missing, a drive without a mapping, a bad name).
+enum class NewDirectory { created, exists, failed };
+NewDirectory create_directory(std::string_view dos_path);
 bool remove_file(std::string_view dos_path);
 
 // Free clusters (file-system blocks available to the program) of the drive
@@ -53,10 +62,22 @@ std::optional<uint64_t> free_clusters(std::string_view dos_path);
 std::optional<std::vector<uint8_t>> read_file(std::string_view dos_path,
                                               size_t max_bytes = 1 << 20);
 
-// Safe replacement of a file: the new contents go to a temporary file
-// beside the target, which is renamed over the target only by a successful
-// commit(). On any failure, or when the object goes away uncommitted, the
-// temporary file is removed and the old file stands.
+// The file layer's own texts for failures the host has no text of its own
+// for; last_file_error() gives them.
+inline constexpr const char* kTextDanglingLink = "Link to a missing file";
+inline constexpr const char* kTextLinkLoop = "Links form a loop";
+
+// Safe replacement of a file: the new contents go to a temporary file in
+// the target's directory, which is renamed over the target only by a
+// successful commit(). On any failure, or when the object goes away
+// uncommitted, the temporary file is removed and the old file stands.
+//
+// A target that is a symbolic link is replaced where the link leads: the
+// link stays and so does every other link to the same file. A link that
+// leads nowhere (dangling, or a loop) is an error, nothing is written. A
+// target without any write permission bit is read-only, for root too.
+// The new file keeps an existing file's permission bits; a new one gets
+// those the umask leaves.
 class ReplacementFile {
 public:
     explicit ReplacementFile(std::string_view dos_path);
@@ -80,13 +101,46 @@ public:
 
 private:
     std::string root_;    // the drive's directory, for error classification
-    std::string target_;  // host paths
+    std::string target_;  // host paths: the file itself, links resolved
     std::string temp_;
     int fd_ = -1;
     bool created_ = false;
     bool failed_ = false;
     bool committed_ = false;
 };
+
+// A file's contents as they are now, kept aside (a hard link, else a copy,
+// under a temporary name beside it) while other files are replaced, so a
+// group of replacements can be undone as a whole. A missing file is kept
+// as missing. The kept copy goes with the object.
+class KeptFile {
+public:
+    explicit KeptFile(std::string_view dos_path);
+    ~KeptFile();
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+    // False when the contents could not be kept (nothing may be replaced).
+    bool kept() const { return kept_; }
+    // Puts the kept contents back in place (or removes the file when there
+    // was none); true when it is as it was.
+    bool restore();
+
+private:
+    std::string root_;
+    std::string target_;  // host paths, links resolved
+    std::string copy_;
+    bool existed_ = false;
+    bool kept_ = false;
+};
+
+// Removes, in the directory, the temporary files of replacements whose
+// process has gone (a save that was killed): files named as this layer
+// names its temporaries, and only those, whose process no longer runs, and
+// none of this process that is still being written. Call at start-up and
+// before each save into a directory. Never raises an error box; returns
+// how many were removed.
+int remove_stale_temporaries(std::string_view dos_directory);
 
 // ---- DOS critical errors ----
 
@@ -138,12 +192,31 @@ std::string last_file_error();
 // ---- Tests ----
 
 // Host calls the injection hook can fail: opening a file, reading, writing
-// (fsync included), and the rest (stat, mkdir, unlink, rename, statvfs).
-enum class FileOp { open, read, write, other, any };
+// (fsync included), renaming, and the rest (stat, mkdir, unlink, link,
+// statvfs).
+enum class FileOp { open, read, write, rename, other, any };
 
-// Makes the next `count` host calls of kind `op` fail with errno_value
-// before they reach the host, for errors a test machine cannot produce
-// (full disk, I/O error, read-only medium). count 0 clears it.
-void inject_file_error(int errno_value, int count, FileOp op = FileOp::any);
+// Makes `count` host calls of kind `op` fail with errno_value before they
+// reach the host, after the next `after` such calls went through, for
+// errors a test machine cannot produce (full disk, I/O error, read-only
+// medium). count 0 clears it.
+void inject_file_error(int errno_value, int count, FileOp op = FileOp::any, int after = 0);
+
+// What the safe replacement did to the host, step by step, as it did it.
+enum class ReplaceStep {
+    create,          // path: the temporary file
+    keep_mode,       // mode: the permission bits taken over from the old file
+    sync_data,       // path: the temporary file
+    rename,          // path: the target
+    sync_directory,  // path: the target's directory
+};
+struct ReplaceCall {
+    ReplaceStep step;
+    std::string path;
+    unsigned mode = 0;
+    bool operator==(const ReplaceCall&) const = default;
+};
+// Appends every step to `log` from now on; nullptr stops the recording.
+void record_replace_calls(std::vector<ReplaceCall>* log);
 
 }  // namespace platform

@@ -11,12 +11,14 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 namespace platform {
 namespace {
 
 volatile sig_atomic_t shutdown_signal = 0;
 int wake_pipe[2] = {-1, -1};
+int deferrals = 0;
 
 // Fixed slots, readable from a signal handler: the terminal (input and
 // output) and both serial ports.
@@ -28,13 +30,48 @@ struct RememberedTty {
 constexpr int kMaxRememberedTtys = 8;
 RememberedTty remembered[kMaxRememberedTtys];
 
-// Attributes off, cursor shown, alternate screen left, on a fresh line.
-constexpr char kTerminalReset[] = "\033[0m\033[?25h\033[?1049l\r\n";
+// Attributes off, the screen wiped with the cursor at the top left (on a
+// terminal without an alternate screen nothing of the last frame stays),
+// cursor shown, alternate screen left, at the start of the line.
+constexpr char kTerminalReset[] = "\033[0m\033[H\033[2J\033[?25h\033[?1049l\r";
 
-constexpr int kShutdownSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// Which way out a signal takes.
+enum class Way {
+    orderly,    // noted; the program unwinds to its shut-down
+    emergency,  // a crash: the tty settings go back at once, then it dies
+};
 
-void note_shutdown(int sig) {
+struct EndingSignal {
+    int number;
+    Way way;
+};
+
+// Every signal whose default action ends the process (the real-time
+// signals too, see install_signal_handlers). SIGTSTP, SIGTTIN and SIGTTOU
+// only stop it and SIGCHLD, SIGCONT, SIGURG and SIGWINCH are ignored by
+// default: those keep their dispositions.
+constexpr EndingSignal kEndingSignals[] = {
+    {SIGHUP, Way::orderly},     {SIGINT, Way::orderly},     {SIGTERM, Way::orderly},
+    {SIGPIPE, Way::orderly},    {SIGALRM, Way::orderly},    {SIGUSR1, Way::orderly},
+    {SIGUSR2, Way::orderly},    {SIGVTALRM, Way::orderly},  {SIGPROF, Way::orderly},
+    {SIGXCPU, Way::orderly},    {SIGXFSZ, Way::orderly},    {SIGIO, Way::orderly},
+#ifdef SIGPWR
+    {SIGPWR, Way::orderly},
+#endif
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, Way::orderly},
+#endif
+    {SIGSEGV, Way::emergency},  {SIGABRT, Way::emergency},  {SIGBUS, Way::emergency},
+    {SIGFPE, Way::emergency},   {SIGILL, Way::emergency},   {SIGQUIT, Way::emergency},
+    {SIGSYS, Way::emergency},   {SIGTRAP, Way::emergency},
+};
+
+void note_shutdown(int sig, siginfo_t* info, void*) {
+    // A write into a pipe whose reader has gone (a printer command that
+    // ended) raises SIGPIPE in this process itself: that write fails with
+    // EPIPE, which is the print's failure, not the program's end. A SIGPIPE
+    // sent by anyone else ends the program like any other.
+    if (sig == SIGPIPE && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
     const int saved_errno = errno;
     if (shutdown_signal == 0) shutdown_signal = sig;
     const char byte = 1;
@@ -61,11 +98,17 @@ void emergency_restore(int sig) {
     raise(sig);
 }
 
-void install(int sig, void (*handler)(int), int flags) {
+void install(int sig, Way way) {
     struct sigaction action {};
-    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
+    if (way == Way::orderly) {
+        action.sa_sigaction = note_shutdown;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+    } else {
+        action.sa_handler = emergency_restore;
+        // A fault inside the emergency path itself takes the default action.
+        action.sa_flags = SA_RESETHAND;
+    }
     sigaction(sig, &action, nullptr);
 }
 
@@ -79,19 +122,34 @@ RememberedTty* slot_of(int fd) {
 
 void install_signal_handlers() {
     if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-    for (int sig : kShutdownSignals) install(sig, note_shutdown, SA_RESTART);
-    // A fault inside the emergency path itself takes the default action.
-    for (int sig : kCrashSignals) install(sig, emergency_restore, SA_RESETHAND);
-    // A printer command that exits early is reported through EPIPE.
-    signal(SIGPIPE, SIG_IGN);
+    for (const EndingSignal& s : kEndingSignals) install(s.number, s.way);
+    // The real-time signals, all of which end a process by default; their
+    // range is known only at run time.
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, Way::orderly);
 }
 
-int shutdown_wake_fd() { return wake_pipe[0]; }
+int shutdown_wake_fd() { return deferrals > 0 ? -1 : wake_pipe[0]; }
 
 bool shutdown_pending() { return shutdown_signal != 0; }
 
 void check_shutdown() {
-    if (shutdown_signal != 0) throw ShutdownRequested{shutdown_signal};
+    if (shutdown_signal != 0 && deferrals == 0) throw ShutdownRequested{shutdown_signal};
+}
+
+ShutdownDeferral::ShutdownDeferral() { ++deferrals; }
+ShutdownDeferral::~ShutdownDeferral() { --deferrals; }
+
+int free_descriptors(int up_to) {
+    std::vector<int> taken;
+    const int first = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (first >= 0) taken.push_back(first);
+    while (first >= 0 && static_cast<int>(taken.size()) < up_to) {
+        const int fd = fcntl(first, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) break;
+        taken.push_back(fd);
+    }
+    for (int fd : taken) close(fd);
+    return static_cast<int>(taken.size());
 }
 
 void remember_tty_settings(int fd) {

@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
@@ -14,14 +15,25 @@ namespace {
 std::deque<uint8_t> pending;
 // Tests: keystrokes still to be typed. One is typed each time the program
 // looks for a key, so a flush never swallows keys the test has not typed yet.
-std::deque<std::string> script;
+// An entry may instead be an action, run when the program looks for the key
+// after it (a selector turned between two prompts).
+struct Scripted {
+    std::string chars;
+    std::function<void()> action;
+};
+std::deque<Scripted> script;
 
 // Moves input into the buffer, waiting at most timeout_ms (-1: no limit).
 void pull(int timeout_ms) {
     check_shutdown();
     if (!terminal_active()) {
+        while (!script.empty() && script.front().action) {
+            const std::function<void()> action = std::move(script.front().action);
+            script.pop_front();
+            action();
+        }
         if (!script.empty()) {
-            for (char c : script.front()) pending.push_back(static_cast<uint8_t>(c));
+            for (char c : script.front().chars) pending.push_back(static_cast<uint8_t>(c));
             script.pop_front();
         } else if (timeout_ms < 0) {
             throw KeyboardScriptEnded();
@@ -76,10 +88,12 @@ void key_flush() {
 void key_push(std::string_view dos_chars) {
     for (size_t i = 0; i < dos_chars.size(); ++i) {
         const size_t len = (dos_chars[i] == '\0' && i + 1 < dos_chars.size()) ? 2 : 1;
-        script.emplace_back(dos_chars.substr(i, len));
+        script.push_back({std::string(dos_chars.substr(i, len)), {}});
         i += len - 1;
     }
 }
+
+void key_push_action(std::function<void()> action) { script.push_back({{}, std::move(action)}); }
 
 void key_clear() {
     pending.clear();

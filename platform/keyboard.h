@@ -1,6 +1,7 @@
 // The DOS keyboard: a stream of characters, an extended key arriving as a 0
 // followed by its scan code. Fed by the terminal, or by a script in tests.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -21,6 +22,9 @@ void key_flush();
 // empty queue throws KeyboardScriptEnded instead of waiting for ever.
 void key_push(std::string_view dos_chars);
 void key_clear();
+// Tests: an action in the script, run when the program looks for the key
+// queued after it.
+void key_push_action(std::function<void()> action);
 struct KeyboardScriptEnded : std::runtime_error {
     KeyboardScriptEnded() : std::runtime_error("keyboard script ended") {}
 };

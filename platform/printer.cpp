@@ -69,8 +69,14 @@ bool executable_on_path(const char* name) {
 }
 
 // A command that has gone away must not kill the program: its writes fail
-// with EPIPE instead. The same for a FIFO whose reader leaves.
+// with EPIPE instead. The same for a FIFO whose reader leaves. The
+// program's signal handling sees to that once installed (and an external
+// SIGPIPE still ends the program in order); without it, SIGPIPE is ignored.
 void ignore_broken_pipes() {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 &&
+        ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL))
+        return;
     struct sigaction action {};
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/serial_facts.h"
 #include "platform/serial_rate.h"
 
 namespace platform {
@@ -69,7 +70,8 @@ std::string com_device(int port) {
 namespace {
 
 constexpr tcflag_t kFormatBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
-constexpr size_t kStatusWidth = 38;
+
+SerialFault injected;
 
 // Settings of one port's device as the program found them.
 struct FoundSettings {
@@ -123,16 +125,18 @@ bool close_enough(unsigned got, unsigned wanted) {
     return got + tolerance >= wanted && got <= wanted + tolerance;
 }
 
-std::string fit(const std::string& text) {
-    if (text.size() <= kStatusWidth) return text;
-    return "..." + text.substr(text.size() - (kStatusWidth - 3));
-}
-
 class ComPort final : public SerialLine {
 public:
     void select(int port);
     void close_port();
-    PortProblem problem() const { return problem_; }
+    // An open or loss fault first; else a rate the adapter would not take,
+    // which stays told while the adapter is held. Always with the device.
+    PortStatus status() const {
+        PortStatus s = status_.any() ? status_ : rate_status_;
+        s.port = port_;
+        s.device = com_device(port_);
+        return s;
+    }
 
     void set_line(unsigned baud, uint8_t line_control) override;
     void restore_format() override;
@@ -145,8 +149,8 @@ private:
     bool open_port();
     void read_available();
     void lost();
-    std::string port_name() const { return "COM " + std::to_string(port_); }
-    void set_problem(std::string line1, std::string line2 = {});
+    void set_fault(PortFault fault, int system_error = 0);
+    void note_holder();
 
     int port_ = 1;
     int fd_ = -1;
@@ -157,14 +161,23 @@ private:
     bool parity_on_ = false;
     MarkedInput decoder_;
     std::deque<LineChar> pending_;
-    PortProblem problem_;
+    PortStatus status_;
+    PortStatus rate_status_;
 };
 
 ComPort the_port;
 
-void ComPort::set_problem(std::string line1, std::string line2) {
-    problem_.line1 = fit(line1);
-    problem_.line2 = fit(line2.empty() ? com_device(port_) : line2);
+void ComPort::set_fault(PortFault fault, int system_error) {
+    status_ = {};
+    status_.fault = fault;
+    status_.system_error = system_error;
+}
+
+void ComPort::note_holder() {
+    if (const std::optional<DeviceHolder> holder = device_holder(com_device(port_))) {
+        status_.holder_pid = holder->pid;
+        status_.holder_name = holder->name;
+    }
 }
 
 void ComPort::select(int port) {
@@ -172,34 +185,43 @@ void ComPort::select(int port) {
     if (index == port_) return;
     close_port();
     port_ = index;
-    problem_ = {};
+    status_ = {};
+    rate_status_ = {};
 }
 
 bool ComPort::open_port() {
     const std::string path = com_device(port_);
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int fd = -1;
+    if (injected.open_error != 0)
+        errno = injected.open_error;
+    else
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        switch (errno) {
+        const int error = errno;
+        switch (error) {
             case ENOENT:
             case ENODEV:
-            case ENXIO: set_problem("Serial Port " + port_name() + " Not Found:"); break;
-            case EBUSY: set_problem(port_name() + " In Use By Another Program:"); break;
+            case ENXIO: set_fault(PortFault::missing, error); break;
+            case EBUSY: set_fault(PortFault::held, error); break;
             case EACCES:
-            case EPERM: set_problem("No Permission To Use " + port_name() + ":"); break;
-            default: set_problem(port_name() + " Cannot Be Opened:"); break;
+            case EPERM: set_fault(PortFault::no_permission, error); break;
+            default: set_fault(PortFault::cannot_open, error); break;
         }
+        if (status_.fault == PortFault::held) note_holder();
         return false;
     }
     if (!isatty(fd)) {
         ::close(fd);
-        set_problem(port_name() + " Is Not A Serial Port:");
+        set_fault(PortFault::not_serial, ENOTTY);
         return false;
     }
     // TIOCEXCL keeps others out, but not root: the lock holds for everyone
     // who asks for it.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        set_problem(port_name() + " In Use By Another Program:");
+        set_fault(PortFault::held, error);
+        note_holder();
         return false;
     }
     (void)ioctl(fd, TIOCEXCL);
@@ -216,7 +238,8 @@ bool ComPort::open_port() {
     fd_ = fd;
     decoder_.reset();
     pending_.clear();
-    problem_ = {};
+    status_ = {};
+    rate_status_ = {};
     return true;
 }
 
@@ -233,14 +256,17 @@ void ComPort::close_port() {
     ::close(fd_);
     fd_ = -1;
     pending_.clear();
+    rate_status_ = {};
 }
 
 void ComPort::lost() {
+    const int error = errno;
     forget_tty_settings(fd_);
     ::close(fd_);
     fd_ = -1;
     pending_.clear();
-    set_problem("Serial Port " + port_name() + " Went Away:");
+    rate_status_ = {};
+    set_fault(PortFault::lost, error);
 }
 
 void ComPort::set_line(unsigned baud, uint8_t line_control) {
@@ -258,23 +284,28 @@ void ComPort::set_line(unsigned baud, uint8_t line_control) {
     serial_rate::set_speeds(fd_, {baud, baud});
     discard_input();
 
+    status_ = {};
     // Some adapters round odd rates: say so rather than talk past the units.
+    // The adapter that cannot run a rate stays told until it runs it.
     serial_rate::Speeds got;
     if (!serial_rate::get_speeds(fd_, got)) got = {};
+    if (injected.asked_rate != 0 && injected.asked_rate == baud) got = {injected.got_rate, injected.got_rate};
     if (!close_enough(got.output, baud) || !close_enough(got.input, baud)) {
-        set_problem(port_name() + " Cannot Run " + std::to_string(baud) + " Baud:",
-                    "The Adapter Runs " + std::to_string(got.output) + " Baud.");
+        rate_status_ = {};
+        rate_status_.fault = PortFault::rate_not_taken;
+        rate_status_.asked_rate = baud;
+        rate_status_.got_rate = close_enough(got.output, baud) ? got.input : got.output;
         return;
     }
+    if (rate_status_.asked_rate == baud) rate_status_ = {};
     // A pseudo-terminal keeps the speed but always carries 8 data bits
     // without parity: only the speed tells there.
     struct termios back {};
     if (!is_pty_ && tcgetattr(fd_, &back) == 0 &&
         (back.c_cflag & kFormatBits) != format_flags(line_control)) {
-        set_problem(port_name() + " Cannot Use " + format_name(line_control) + ":");
-        return;
+        set_fault(PortFault::format_not_taken);
+        status_.line_control = line_control;
     }
-    problem_ = {};
 }
 
 void ComPort::restore_format() {
@@ -405,6 +436,8 @@ void restore_com_settings() {
     for (FoundSettings& s : found) s = {};
 }
 
-PortProblem com_problem() { return the_port.problem(); }
+PortStatus com_status() { return the_port.status(); }
+
+void inject_serial_fault(const SerialFault& fault) { injected = fault; }
 
 }  // namespace platform

@@ -11,7 +11,7 @@
 //
 // A device that is missing, held by another program or not a serial port
 // behaves as a missing UART: what is written goes nowhere and nothing is
-// received. Why, is kept for the technician (com_problem).
+// received. Why, is kept for the technician (com_status).
 //
 // Waits watch the shut-down pipe and throw ShutdownRequested; nothing spins.
 #pragma once
@@ -95,13 +95,43 @@ SerialLine& com_line();
 // saved settings are then forgotten (a new start takes them again).
 void restore_com_settings();
 
-// Why the selected port cannot carry the bus as last asked, for the
-// technician's status lines; empty lines when all is well.
-struct PortProblem {
-    std::string line1;
-    std::string line2;
-    bool any() const { return !line1.empty(); }
+// Why the selected port cannot carry the bus, as the host found it at the
+// last programming of the line. The screens word it; this says only what
+// failed and the facts behind it.
+enum class PortFault : uint8_t {
+    none,
+    missing,           // no such device
+    no_permission,     // the device refused this user
+    held,              // another program has it
+    not_serial,        // the name is not a terminal device
+    cannot_open,       // another error of the open
+    rate_not_taken,    // the driver ran another rate than asked (read back)
+    format_not_taken,  // the driver kept another character format
+    lost,              // the device went away while in use
 };
-PortProblem com_problem();
+
+struct PortStatus {
+    PortFault fault = PortFault::none;
+    int port = 1;
+    std::string device;        // the host device behind the port
+    int system_error = 0;      // errno of the failing call, 0 if none
+    unsigned asked_rate = 0;   // rate_not_taken: the rate asked
+    unsigned got_rate = 0;     //   and the rate the driver reported
+    uint8_t line_control = 0;  // format_not_taken: the format asked
+    int holder_pid = 0;        // held: the holding process, 0 if unknown
+    std::string holder_name;   //   and its command name
+    bool any() const { return fault != PortFault::none; }
+};
+PortStatus com_status();
+
+// Tests: faults the test machine cannot make. While set, opening a COM
+// device fails with open_error (0: no such fault), and a rate of asked_rate
+// reads back as got_rate. A default SerialFault clears them.
+struct SerialFault {
+    int open_error = 0;
+    unsigned asked_rate = 0;
+    unsigned got_rate = 0;
+};
+void inject_serial_fault(const SerialFault& fault);
 
 }  // namespace platform

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/keyparse.h"
 #include "platform/video.h"
 
@@ -56,6 +57,7 @@ struct TerminalState {
     uint64_t shown_generation = 0;
     int cursor_mode = -1;  // last curs_set value
     bool too_small = false;
+    int asked_at_rows = 0, asked_at_cols = 0;  // the size the last enlarge request was sent at
 
     KeyParser parser;
     uint64_t last_byte_ms = 0;
@@ -101,12 +103,27 @@ bool take_resize_note() {
     return noted;
 }
 
+// Asks the terminal to become 80 x 25 (the xterm window-size request; many
+// terminals honour it, the rest ignore it). Once each time it is found too
+// small at a new size, so a terminal that answers with another small size
+// is not asked again and again.
+void ask_for_full_size() {
+    if (LINES == term.asked_at_rows && COLS == term.asked_at_cols) return;
+    term.asked_at_rows = LINES;
+    term.asked_at_cols = COLS;
+    char request[32];
+    std::snprintf(request, sizeof request, "\033[8;%d;%dt", kScreenRows, kScreenCols);
+    putp(request);
+}
+
 void show_enlarge_request() {
+    ask_for_full_size();
     erase();
     char text[96];
     std::snprintf(text, sizeof text, "Please enlarge the terminal to %d x %d (now %d x %d)",
                   kScreenCols, kScreenRows, COLS, LINES);
     mvaddnstr(0, 0, text, COLS);
+    mvaddnstr(1, 0, "F10 or Ctrl-C leaves", COLS);
     curs_set(0);
     term.cursor_mode = 0;
     refresh();
@@ -122,7 +139,10 @@ void apply_size() {
     term.shown_valid = false;
     erase();
     clearok(curscr, TRUE);
-    if (term.too_small) show_enlarge_request();
+    if (term.too_small)
+        show_enlarge_request();
+    else
+        term.asked_at_rows = term.asked_at_cols = 0;  // made small again later, it is asked again
 }
 
 // ---- Colours and attributes -------------------------------------------------
@@ -281,6 +301,23 @@ void load_terminal_keys() {
 
 // ---- Input ------------------------------------------------------------------------
 
+constexpr uint8_t kScanF10 = scan::kF1 + 9;
+
+// While the terminal is too small, nobody can see the screen a key would act
+// on, so keys are thrown away; only F10 and Ctrl-C are heeded: they end the
+// program in order.
+void take_keys_while_too_small(std::string& out, size_t from) {
+    for (size_t i = from; i < out.size(); ++i) {
+        if (out[i] == '\0') {
+            if (i + 1 < out.size() && static_cast<uint8_t>(out[i + 1]) == kScanF10) throw LeaveRequested{};
+            ++i;  // the scan code of an extended key
+        } else if (out[i] == '\x03') {
+            throw LeaveRequested{};
+        }
+    }
+    out.resize(from);
+}
+
 // Reads what is waiting on standard input into the parser. A terminal that
 // has gone away ends the program as a hang-up does.
 void read_input(std::string& out) {
@@ -347,8 +384,27 @@ bool terminal_open() {
 void terminal_close() {
     if (!term.active) return;
     set_bell(nullptr);
+    // The terminal is left blank in its own colours with the cursor at the
+    // top left, so nothing of the last frame stays on a terminal without an
+    // alternate screen.
+    bkgdset(' ' | A_NORMAL);
+    attrset(A_NORMAL);
+    erase();
+    move(0, 0);
     curs_set(1);
+    refresh();
+    // endwin leaves the cursor on the bottom row; where no alternate screen
+    // gives the shell its own screen back, the cursor goes home again.
+    const char* leave_alternate = tigetstr("rmcup");
+    const bool alternate = leave_alternate != nullptr && leave_alternate != reinterpret_cast<char*>(-1) &&
+                           leave_alternate[0] != '\0';
+    std::string home;
+    if (!alternate) {
+        const char* cap = tigetstr("home");
+        if (cap != nullptr && cap != reinterpret_cast<char*>(-1)) home = cap;
+    }
     endwin();  // leaves the alternate screen
+    if (!home.empty()) (void)!write(STDOUT_FILENO, home.data(), home.size());
     delscreen(term.screen);
     term.screen = nullptr;
     remove_resize_handler();
@@ -391,8 +447,7 @@ bool terminal_wait_input(int timeout_ms, std::string& out) {
         if (term.parser.pending() &&
             host_monotonic_ms() - term.last_byte_ms >= static_cast<uint64_t>(KeyParser::kEscapeDelayMs))
             term.parser.expire(out);
-        // Nobody can see the screen such keys would act on.
-        if (term.too_small) out.resize(before);
+        if (term.too_small) take_keys_while_too_small(out, before);
         if (out.size() > before) return true;
         if (timeout_ms >= 0 && host_monotonic_ms() - start >= static_cast<uint64_t>(timeout_ms)) return false;
     }

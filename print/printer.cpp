@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
+#include "ui/catalogue.h"
 #include "ui/fkeys.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
@@ -23,14 +24,6 @@ constexpr int kMargin = 3;  // first text column: two blanks before it
 constexpr int kRuleLength = 77;
 constexpr int kSecondLookMs = 5000;
 constexpr int kPrintingKeyRow = 10;
-
-// Status and message entries.
-constexpr int kStatusPrinting = 40;
-constexpr int kStatusComplete = 41;
-constexpr int kStatusOutOfPaper = 42;
-constexpr int kStatusNotReady = 43;
-constexpr int kStatusAborted = 44;
-constexpr int kMessageF10Abort = 4;
 
 // The prompt lines of the screen that prints, given back when it is done.
 ui::LineBuffers saved_prompt;
@@ -140,7 +133,7 @@ bool printer_ready() {
     print_column = 1;
     print_status = printer_status(kLpt1);
     if (print_status != 0) {
-        ui::show_status(false, false, kStatusNotReady);
+        ui::show_status(false, false, ui::st::kPrinterNotReady);
         ui::beep();
         ui::delay(kSecondLookMs);
         print_status = printer_status(kLpt1);
@@ -149,8 +142,8 @@ bool printer_ready() {
             return false;
         }
     }
-    ui::show_status(false, false, kStatusPrinting);
-    ui::show_message(kMessageF10Abort);
+    ui::show_status(false, false, ui::st::kPrinting);
+    ui::show_message(ui::msg::kF10Abort);
     ui::draw_fkey_bar(kPrintingKeyRow);
     return true;
 }
@@ -160,11 +153,11 @@ void print_done(int row) {
     const uint16_t ended = platform::lpt_end_job();
     if (print_status == 0) print_status = ended;
 
-    int status = kStatusAborted;
+    int status = ui::st::kPrintAborted;
     if (print_status == 0)
-        status = kStatusComplete;
+        status = ui::st::kPrintComplete;
     else if (print_status != kUserAborted && print_status >= platform::kPrinterOutOfPaper)
-        status = kStatusOutOfPaper;
+        status = ui::st::kPrinterOutOfPaper;
     ui::show_status(false, false, status);
 
     ui::message_lines = saved_prompt;

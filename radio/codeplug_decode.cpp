@@ -7,6 +7,7 @@
 #include "archive/mode_page.h"
 #include "radio/frequency_code.h"
 #include "radio/mode_pages.h"
+#include "radio/progress.h"
 #include "radio/read_plan.h"
 #include "radio/squelch_code.h"
 #include "ui/popwarn.h"
@@ -25,15 +26,8 @@ std::string cut(std::string text, size_t width) {
 
 uint16_t word_at(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]); }
 
-// A frequency decoded from a programmed word also gives the record the
-// band's channel steps.
 void take_frequency(RadioConfig& record, RadioUnit& unit, int slot, uint16_t word) {
     unit.frequency[slot] = decode_frequency(word, record.band);
-    if (word != kNotProgrammed) {
-        const ChannelSteps steps = channel_steps_of(record.band);
-        record.channel_step_1 = steps.step_1;
-        record.channel_step_2 = steps.step_2;
-    }
 }
 
 void take_squelch(RadioConfig& record, Side side, int slot, uint8_t flags, uint16_t code_word) {
@@ -119,7 +113,7 @@ class TrunkedSlots {
 public:
     explicit TrunkedSlots(RadioConfig& record) : record_(record) {
         record_.mode_count = 0;
-        archive::load_mode_page(1, record_);
+        load_page(1, record_);
     }
 
     // The slot of one more mode, at its reset values: 0 when the codeplug
@@ -127,8 +121,8 @@ public:
     int next() {
         if (record_.mode_count >= editor::kMaxModes) return 0;
         if (slot_ == editor::kModeSlots) {
-            if (!archive::store_mode_page(1, record_)) return -1;
-            if (!archive::load_mode_page(2, record_)) archive::clear_mode_slots(record_);
+            if (!store_page(1, record_)) return -1;
+            if (!load_page(2, record_)) archive::clear_mode_slots(record_);
             slot_ = 0;
         }
         ++record_.mode_count;
@@ -139,8 +133,8 @@ public:
     // Page 2, when there is one, to its file; page 1 back in memory.
     bool finish(bool decoded) {
         if (record_.mode_count <= editor::kModeSlots) return decoded;
-        const bool stored = archive::store_mode_page(2, record_);
-        const bool back = archive::load_mode_page(1, record_);
+        const bool stored = store_page(2, record_);
+        const bool back = load_page(1, record_);
         return decoded && stored && back;
     }
 
@@ -221,20 +215,23 @@ bool read_trunked_table(RadioConfig& record, CodeplugMemory& memory, TrunkedSlot
     if (!memory.read(radio_map::trunk_table, table)) return false;
     int conventional = 0;
     int systems = 0;
-    for (int e = 0; e < radio_map::trunk_entries; ++e) {
-        const uint16_t p = word_at(&table[2 * e]);
-        if (p == 0) continue;
+    // One entry of the table; false on a failed read.
+    auto read_entry = [&](uint16_t p) {
+        if (p == 0) return true;
         const std::optional<uint8_t> b = read_u8(memory, p);
         if (!b) return false;
-        if (*b == 0) continue;
+        if (*b == 0) return true;
         if (*b == mode_record::by_position) {
             const int slot = slots.next();
             if (slot < 0) return false;
             ++conventional;
-            if (slot > 0 && !read_trunked_conventional(record, memory, p, slot, conventional)) return false;
-        } else if (!read_trunked_system(record, memory, slots, p, *b, ++systems)) {
-            return false;
+            return slot == 0 || read_trunked_conventional(record, memory, p, slot, conventional);
         }
+        return read_trunked_system(record, memory, slots, p, *b, ++systems);
+    };
+    for (int e = 0; e < radio_map::trunk_entries; ++e) {
+        if (!read_entry(word_at(&table[2 * e]))) return false;
+        report_progress("trunked entry", e + 1, radio_map::trunk_entries);
     }
     return true;
 }
@@ -261,6 +258,11 @@ bool read_band(RadioConfig& record, CodeplugMemory& memory) {
     // Tested before the mask: 0xFF would mask to LOW_4.
     if (!byte || *byte == radio_map::no_band) return false;
     record.band = band_of_byte(*byte);
+    // The band gives the channel steps, whether or not any mode holds a
+    // programmed frequency word: the editor validates and steps with them.
+    const ChannelSteps steps = channel_steps_of(record.band);
+    record.channel_step_1 = steps.step_1;
+    record.channel_step_2 = steps.step_2;
     return true;
 }
 
@@ -305,8 +307,9 @@ bool lookup_model(RadioConfig& record, CodeplugMemory& memory, const std::vector
         record.radio_model = cut(entry->radio_model, editor::width::radio_model);
         record.trunked = entry->trunked;
     } else {
-        ui::popwarn("       !!! WARNING !!!       ", " Unable to find Model name   ",
-                    "       in table              ", "", ui::BoxKind::Continue, 3);
+        if (decode_boxes_shown())
+            ui::popwarn("       !!! WARNING !!!       ", " Unable to find Model name   ",
+                        "       in table              ", "", ui::BoxKind::Continue, 3);
         record.trunked = 0;
         record.model_number = "         ";
         record.radio_model = "         ";

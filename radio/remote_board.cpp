@@ -3,6 +3,7 @@
 #include <string>
 
 #include "radio/mode_pages.h"
+#include "radio/progress.h"
 #include "radio/read_plan.h"
 #include "ui/popwarn.h"
 
@@ -29,6 +30,7 @@ bool version_b(const RadioConfig& record) { return record.remote_board == "B"; }
 bool trunked(const RadioConfig& record) { return (record.trunked & 1) != 0; }
 
 void warn_flat_digital_audio() {
+    if (!decode_boxes_shown()) return;
     ui::popwarn("RECEIVER AUDIO PATH with DIGITAL remote", "  is recomended to be FILTERED AUDIO.",
                 "    For correction - program again.", "", ui::BoxKind::Continue, 3);
 }

@@ -149,7 +149,13 @@ int read_config() {
     return 0;
 }
 
+bool config_file_missing() {
+    return !platform::file_exists(kConfigFileName) && platform::file_missing(kConfigFileName);
+}
+
 int write_config() {
+    // The program directory, where a killed save may have left its temporary.
+    platform::remove_stale_temporaries("");
     platform::ReplacementFile file(kConfigFileName);
     if (!file.opened()) {
         // DOS text-mode output turned each "\n" into CR LF.

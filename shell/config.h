@@ -50,7 +50,13 @@ constexpr const char* kConfigFileName = "KORVALIS.CFG";
 void apply_config_defaults(int which);
 // 0 loaded, 1 failed (the record is then unchanged).
 int read_config();
-// 0 stored, 1 failed.
+// True when KORVALIS.CFG is missing: it cannot be opened (`exist`) and the
+// host says there is no such file. One that is there but cannot be opened
+// just now (no descriptor free, no permission) is not missing, so the
+// first-start setup never writes over it.
+bool config_file_missing();
+// 0 stored, 1 failed. Stale temporaries of killed saves in the program
+// directory are removed first.
 int write_config();
 
 // The 212-byte file image of a record, and back (false when too short).

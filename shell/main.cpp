@@ -43,6 +43,14 @@ std::optional<int> answer_arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (const std::optional<int> answered = answer_arguments(argc, argv)) return *answered;
+    // Checked before the screen is taken: with the descriptor table nearly
+    // full, the files, the help and the serial ports would fail one by one
+    // and the program would run on without them.
+    if (platform::free_descriptors(platform::kDescriptorsNeeded) < platform::kDescriptorsNeeded) {
+        std::fprintf(stderr, "KORVALS2: fewer than %d file descriptors are free; raise the limit (ulimit -n).\n",
+                     platform::kDescriptorsNeeded);
+        return 1;
+    }
     if (!platform::terminal_open()) {
         std::fputs("KORVALS2 must be started in a terminal.\n", stderr);
         return 1;
@@ -50,10 +58,15 @@ int main(int argc, char** argv) {
     platform::install_signal_handlers();
 
     int status = 0;
+    bool interrupted = false;
     const char* failure = nullptr;
     try {
         if (shell::start_up()) shell::main_menu();
         shell::shut_down();
+    } catch (const platform::LeaveRequested&) {
+        // F10 or Ctrl-C while the terminal was too small to show anything:
+        // the technician meant to leave, as with F10.
+        interrupted = true;
     } catch (const platform::ShutdownRequested& request) {
         status = 128 + request.signal_number;
     } catch (const platform::ReturnToDos&) {
@@ -66,7 +79,7 @@ int main(int argc, char** argv) {
         failure = "unexpected error";
         status = 1;
     }
-    if (status != 0) {
+    if (interrupted || status != 0) {
         // Interrupted: the screens were not left in order, but the machine
         // is put back all the same.
         try {

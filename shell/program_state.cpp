@@ -2,10 +2,14 @@
 
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
+#include "archive/page_directory.h"
+#include "archive/save_screen.h"
 #include "bus/stx_com.h"
 #include "editor/model_table.h"
 #include "editor/radio_config.h"
 #include "print/printer.h"
+#include "radio/getsave_menu.h"
+#include "service/tune.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/shell.h"
@@ -29,8 +33,12 @@ void reset_program_state() {
     editor::reset_editor_state();
     archive::reset_line_files();
     archive::reset_archive_index();
+    archive::reset_page_directory();
+    archive::reset_save_screen_state();
     bus::reset_bus_state();
+    radio::reset_getsave_state();
     print::reset_printer_state();
+    service::reset_service_state();
 }
 
 }  // namespace shell

@@ -5,10 +5,17 @@
 #include <memory>
 #include <new>
 
+#include "archive/archive_io.h"
+#include "archive/file_maintenance_menu.h"
 #include "bus/stx_com.h"
+#include "editor/change_menu.h"
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
 #include "platform/video.h"
+#include "print/codeplug_report.h"
+#include "radio/getsave_menu.h"
+#include "service/rxtxleve.h"
+#include "setup/f9.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
@@ -42,8 +49,7 @@ void program_serial_line() { bus::set_line(bus::kRadioSlow.baud, bus::kRadioSlow
 
 // A function screen called from the main menu. Its return leaves F10 in
 // current_key, which stops an Esc's unwinding here; the menu is shown again.
-// (Used as each function screen joins the menu.)
-[[maybe_unused]] std::function<void(int)> function_screen(void (*screen)(int row)) {
+std::function<void(int)> function_screen(void (*screen)(int row)) {
     return [screen](int row) {
         screen(row);
         current_key = KEY_F10;
@@ -56,16 +62,21 @@ const MenuSpec& main_menu_spec() {
         .heading = "MAIN MENU",
         .lines = {{
             {"F1  - HELP", {}},
-            {"F2  - SERVICE Align Remote Option", {}},
-            {"F3  - GET/SAVE/PROGRAM Codeplug Data", {}},
-            {"F4  - CHANGE/CREATE/VIEW Codeplug Data", {}},
-            {"F5  - PRINT Codeplug Data", {}},
-            {"F6  - FILE MAINTENANCE", {}},
+            {"F2  - SERVICE Align Remote Option", function_screen(service::align_remote_screen)},
+            {"F3  - GET/SAVE/PROGRAM Codeplug Data", function_screen(radio::getsave_menu)},
+            {"F4  - CHANGE/CREATE/VIEW Codeplug Data", function_screen(editor::change_view_menu)},
+            {"F5  - PRINT Codeplug Data", function_screen(print::print_codeplug)},
+            {"F6  - FILE MAINTENANCE", function_screen(archive::file_maintenance_menu)},
             {"F7  - ", {}},
             {"F8  - ", {}},
             // After setup the serial line is programmed again and the port
             // problem told, even when nothing was changed.
-            {"F9  - SETUP Computer Configuration", {}},
+            {"F9  - SETUP Computer Configuration",
+             [](int row) {
+                 function_screen(setup::setup_menu)(row);
+                 program_serial_line();
+                 bus::show_port_problem();
+             }},
             {"F10 - EXIT Radio Service Software, Return to DOS", {}},
         }},
         .on_exit_key = [] {
@@ -104,16 +115,22 @@ bool start_up() {
 
     install_critical_handler();
 
+    // The defaults stand before anything can draw: an error box raised by
+    // the product-file reads (a missing drive) needs its colours, and a
+    // configuration file that is short or unreadable leaves them rather
+    // than a record of zeros (black on black).
+    apply_config_defaults(0);
+
     select_window(kFullWindow);
     clear_window();
 
     read_defaults_file();
     read_model_file();
 
-    // The defaults stand first, so a file that is short or unreadable
-    // leaves them rather than a record of zeros (black on black).
-    apply_config_defaults(0);
-    if (exist(kConfigFileName)) {
+    // A configuration that is there but cannot be opened just now is not
+    // missing: it is read, which may fail and leave the defaults, and never
+    // set up and written afresh.
+    if (!config_file_missing()) {
         read_config();
     } else {
         text_colour();
@@ -121,8 +138,12 @@ bool start_up() {
         set_border();
         draw_outline();
         draw_model();
-        // Next: the setup menu, so a first-time user configures the PC first.
+        // A first-time user configures the PC before anything else.
+        setup::setup_menu(kMainMenuRow);
     }
+
+    // What saves that were killed left behind goes before anything is saved.
+    archive::sweep_save_directories();
 
     program_serial_line();
 
@@ -145,8 +166,10 @@ bool start_up() {
     clear_screen_outlined();
     enter_screen(saved_main_title, "", kMainMenuRow);
     config.backup_path = config.archive_path;
-    // A port that could not be taken is told now, where nothing wipes it.
-    bus::show_port_problem();
+    // A port that could not be taken is told now, where nothing wipes it;
+    // with a good port, a bus trace that cannot be written.
+    bus::start_trace();
+    if (!bus::show_port_problem()) bus::show_trace_problem();
     return true;
 }
 

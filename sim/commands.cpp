@@ -219,6 +219,18 @@ std::string execute(const std::vector<std::string_view>& w, Controls& c, TimePoi
         c.output.set_pacing(w[1] == "on");
         return {};
     }
+    if (cmd == "ignore") {
+        expect_words(w, 3, 3);
+        const Role role = parse_unit(c, w);
+        Memory& m = *c.station.memory(role);
+        if (w[2] == "off") {
+            m.ignored_write.reset();
+        } else {
+            m.ignored_write = static_cast<std::uint16_t>(parse_number(w[2], 0, 0xFFFF, 16, "the address"));
+        }
+        c.trace.event(now, std::string(role_name(role)) + " ignores writes to " + std::string(w[2]));
+        return {};
+    }
     if (cmd == "dump") return dump(c, w);
     if (cmd == "save") {
         expect_words(w, 1, 2);
@@ -272,6 +284,9 @@ std::string command_help()
            "  garble [N]          one character of each of the next N requests is\n"
            "                      corrupted on the bus (the echo differs, no reply)\n"
            "  clear               drop the faults still waiting\n"
+           "  ignore UNIT ADDR|off\n"
+           "                      the unit acknowledges writes to the hex address ADDR\n"
+           "                      but keeps the old byte (off: it stores them again)\n"
            "  dump UNIT [ADDR [COUNT]]\n"
            "                      a unit's memory: every byte it holds, or COUNT bytes\n"
            "                      (default 16) from the hex address ADDR\n"

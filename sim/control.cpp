@@ -17,7 +17,73 @@ constexpr std::size_t max_line = 4096;
 
 std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
 
+// The last complete line of an answer, when it is the one that ends it.
+bool answer_complete(const std::string& text, bool& ok)
+{
+    if (text.empty() || text.back() != '\n') return false;
+    const std::size_t start = text.rfind('\n', text.size() - 2);
+    const std::string last = text.substr(start == std::string::npos ? 0 : start + 1);
+    if (last == "ok\n") {
+        ok = true;
+        return true;
+    }
+    ok = false;
+    return last.rfind("error:", 0) == 0;
+}
+
 }  // namespace
+
+ControlAnswer send_control_command(const std::string& path, const std::string& line, int timeout_ms)
+{
+    ControlAnswer answer;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        answer.text = path + ": path too long for a socket";
+        return answer;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        answer.text = system_error("socket");
+        return answer;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        answer.text = system_error("no simulator answers at " + path);
+        ::close(fd);
+        return answer;
+    }
+    const std::string request = line + '\n';
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        answer.text = system_error("send to " + path);
+        ::close(fd);
+        return answer;
+    }
+    std::string text;
+    bool ok = false;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeout_ms) <= 0) {
+            answer.text = "the simulator at " + path + " did not answer";
+            ::close(fd);
+            return answer;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (answer_complete(text, ok)) {
+            answer.result = ok ? ControlAnswer::Result::ok : ControlAnswer::Result::error;
+            answer.text = text;
+            ::close(fd);
+            return answer;
+        }
+    }
+    ::close(fd);
+    answer.text = "the simulator at " + path + " stopped before it answered";
+    return answer;
+}
 
 CommandSources::~CommandSources()
 {

@@ -50,4 +50,13 @@ private:
     std::string socket_path_;
 };
 
+// The other end of a control socket: sends one command line to the
+// simulator listening at `path` and collects its answer, which ends with a
+// line "ok" or "error: ...".
+struct ControlAnswer {
+    enum class Result { ok, error, unreachable } result = Result::unreachable;
+    std::string text;  // the answer, or why no simulator answered
+};
+ControlAnswer send_control_command(const std::string& path, const std::string& line, int timeout_ms = 5000);
+
 }  // namespace sim

@@ -1,6 +1,7 @@
 // korvalis-sim: the station simulator. It plays the interface box and the
 // units behind it on a pseudo-terminal, so the program can be run, tested
 // and demonstrated without a station on the desk.
+#include "korvalis_version.h"
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -25,7 +26,8 @@
 namespace {
 
 const char* const usage_line =
-    "usage: korvalis-sim [--link PATH] [--control PATH] [--pace] [--trace FILE] STATION_FILE\n";
+    "usage: korvalis-sim [--link PATH] [--control PATH] [--pace] [--trace FILE] STATION_FILE\n"
+    "       korvalis-sim --command CONTROL_PATH COMMAND...\n";
 
 void print_help()
 {
@@ -42,8 +44,15 @@ void print_help()
         "  --control PATH   also take commands from PATH: an existing FIFO is read;\n"
         "                   otherwise a Unix stream socket is made there\n"
         "  --pace           send characters at the line speed (10 bits each)\n"
-        "  --trace FILE     write every request and reply to FILE\n"
+        "  --trace FILE     append every request and reply to FILE, after a header\n"
+        "                   line for the run\n"
         "  --help           this text\n"
+        "  --version        the version\n"
+        "\n"
+        "With --command, sends COMMAND to the simulator whose control socket is\n"
+        "CONTROL_PATH and prints its answer; the exit status is 0 when the answer\n"
+        "ends with \"ok\", 1 when it ends with \"error: ...\", 2 when no simulator\n"
+        "answers there.\n"
         "\n",
         stdout);
     std::fputs(sim::command_help().c_str(), stdout);
@@ -89,6 +98,10 @@ bool parse_options(int argc, char** argv, Options& o, bool& help)
         if (arg == "--help" || arg == "-h") {
             help = true;
             return true;
+        }
+        if (arg == "--version") {
+            std::printf("korvalis-sim %s\n", KORVALIS_VERSION);
+            std::exit(0);
         }
         if (arg == "--pace" && !has_value) {
             o.pace = true;
@@ -180,7 +193,7 @@ int run(const Options& options)
     const sim::TimePoint start = sim::Clock::now();
     sim::Trace trace(start);
     if (!options.trace.empty()) {
-        if (std::string why = trace.open(options.trace); !why.empty()) {
+        if (std::string why = trace.open(options.trace, options.station); !why.empty()) {
             std::fprintf(stderr, "korvalis-sim: cannot write the trace %s: %s\n", options.trace.c_str(), why.c_str());
             return 1;
         }
@@ -272,10 +285,35 @@ int run(const Options& options)
     return status;
 }
 
+// korvalis-sim --command PATH WORDS...: one command to a running simulator.
+int send_command(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fputs(usage_line, stderr);
+        return 2;
+    }
+    std::string line = argv[3];
+    for (int i = 4; i < argc; ++i) line += std::string(" ") + argv[i];
+    const sim::ControlAnswer answer = sim::send_control_command(argv[2], line);
+    switch (answer.result) {
+    case sim::ControlAnswer::Result::ok:
+        std::fputs(answer.text.c_str(), stdout);
+        return 0;
+    case sim::ControlAnswer::Result::error:
+        std::fputs(answer.text.c_str(), stderr);
+        return 1;
+    case sim::ControlAnswer::Result::unreachable:
+        break;
+    }
+    std::fprintf(stderr, "korvalis-sim: %s\n", answer.text.c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--command") return send_command(argc, argv);
     Options options;
     bool help = false;
     if (!parse_options(argc, argv, options, help)) {

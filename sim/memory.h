@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/frame.h"
@@ -25,6 +26,10 @@ public:
         defined_[address] = true;
     }
     bool defined(std::uint16_t address) const { return defined_[address]; }
+
+    // A unit that acknowledges a WRITE_BYTE to this address without
+    // storing it (a worn cell), for trying the program's read-back.
+    std::optional<std::uint16_t> ignored_write;
     bool empty() const { return defined_.none(); }
 
     // Defined bytes as runs of consecutive addresses, lowest first.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace sim {
 
@@ -50,10 +51,17 @@ Trace::~Trace()
     if (file_) std::fclose(file_);
 }
 
-std::string Trace::open(const std::string& path)
+std::string Trace::open(const std::string& path, const std::string& station)
 {
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = std::fopen(path.c_str(), "a");
     if (!file_) return std::strerror(errno);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    std::fprintf(file_, "# korvalis-sim, run of %s, station %s; times in seconds from then\n", when,
+                 station.c_str());
     std::fputs("# seconds  baud  who    what\n", file_);
     std::fflush(file_);
     return {};

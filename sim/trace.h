@@ -1,5 +1,6 @@
 // The trace: one readable line per request, reply and event, each with the
-// time since start and the line speed it went at.
+// time since start and the line speed it went at. Runs are appended to the
+// file, each after a header line with the wall-clock time of its start.
 #pragma once
 
 #include <cstdio>
@@ -17,8 +18,10 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    // Empty on success, else why the file could not be opened.
-    std::string open(const std::string& path);
+    // Opens the file for appending and writes the run's header (its start
+    // on the wall clock, the station file). Empty on success, else why the
+    // file could not be opened.
+    std::string open(const std::string& path, const std::string& station);
     bool enabled() const { return file_ != nullptr; }
 
     // `who` is the unit ("tx", "rx", "board") or "--" when nobody answers.

@@ -97,6 +97,10 @@ Outcome serve_memory(Memory& memory, const Frame& request)
             reply.data.push_back(memory.read(static_cast<std::uint16_t>(request.address + i)));
         return Outcome{reply, {}};
     }
+    if (memory.ignored_write == request.address) {
+        return Outcome{Frame{op::write_byte, 2, request.address, {0x00, memory.read(request.address)}},
+                       "write ignored"};
+    }
     memory.write(request.address, request.data[1]);
     return Outcome{Frame{op::write_byte, 2, request.address, {0x00, memory.read(request.address)}}, {}};
 }

@@ -113,7 +113,9 @@ uint8_t act_plain(Field& field, char ch) {
     switch (ch) {
         case '\t': return KEY_TAB;
         case '\r': return KEY_ENTER;
-        case '\x1B': return KEY_ESC;
+        case '\x1B':
+        case '\x03':  // Ctrl-C answers as Esc does
+            return KEY_ESC;
         case '\b':
             if (field.editable && field.cursor > 1) {
                 text.erase(static_cast<size_t>(field.cursor - 2), 1);

@@ -2,6 +2,7 @@
 
 #include "editor/radio_config.h"
 #include "shell/config.h"
+#include "ui/catalogue.h"
 #include "ui/fkeys.h"
 #include "ui/glyphs.h"
 #include "ui/messages.h"
@@ -88,7 +89,7 @@ void menu_screen() {
         goto_xy(8, 4 + i);
         write_str(menu_items[i]);
     }
-    show_message(1);
+    show_message(msg::kSelectFunctionKey);
     current_key = read_key();
     for (std::string& item : menu_items) item.clear();
 }

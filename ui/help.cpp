@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "print/printer.h"
 #include "print/screen_print.h"
+#include "ui/catalogue.h"
 #include "ui/forms.h"
 #include "ui/frame.h"
 #include "ui/messages.h"
@@ -15,13 +16,6 @@
 namespace ui {
 
 namespace {
-
-// Status and message entries.
-constexpr int kStatusPleaseWait = 2;
-constexpr int kStatusKeyNotDefined = 7;
-constexpr int kStatusHelpFileNotFound = 9;
-constexpr int kStatusNoHelp = 24;
-constexpr int kMessageHelpKeys = 33;
 
 constexpr int kNoHelpWaitMs = 1000;
 // Far beyond any help file the system ships (tens of kilobytes); a topic
@@ -48,7 +42,7 @@ std::optional<std::vector<HelpPage>> topic_pages(const std::vector<uint8_t>& fil
 }
 
 void no_help_available() {
-    show_status(true, false, kStatusNoHelp);
+    show_status(true, false, st::kNoHelp);
     beep();
 }
 
@@ -137,13 +131,13 @@ std::optional<uint8_t> view_topic(int topic) {
     Viewer viewer;
     std::optional<std::vector<uint8_t>> file = platform::read_file(kHelpFileName, kMaxHelpFileBytes);
     if (!file) {
-        show_status(true, false, kStatusHelpFileNotFound);
+        show_status(true, false, st::kHelpFileNotFound);
         return std::nullopt;
     }
     viewer.file = std::move(*file);
     viewer.asked = topic;
 
-    show_message(kMessageHelpKeys);
+    show_message(msg::kHelpPageKeys);
     clear_status_lines();
 
     if (!show_topic(viewer, topic)) {
@@ -199,7 +193,7 @@ void help(int topic, int row) {
 
     std::string kept_title;
     enter_screen(kept_title, std::string(kHelpTitle), kHelpKeyRow);
-    show_status(true, false, kStatusPleaseWait);
+    show_status(true, false, st::kPleaseWait);
 
     if (entered_with_shift_f1) {
         // Shift-F1 opens the help screen without a topic: it answers only
@@ -219,7 +213,7 @@ void help(int topic, int row) {
             current_key = KEY_F10;
             check_escape();
         } else {
-            show_status(false, false, kStatusKeyNotDefined);
+            show_status(false, false, st::kKeyNotDefined);
             beep();
             current_key = read_key();
         }

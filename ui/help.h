@@ -2,7 +2,8 @@
 // from KORVALIS.HLP in the current directory, drawn in a pop-up area over
 // the body, page by page, with the keyboard help (F2) and the status
 // message help (F9) a key away, and the topic printed on request (F5).
-// Shift-F1 opens the keyboard help itself.
+// Shift-F1 opens the help screen without a topic: it answers F10 and Esc
+// only.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -26,7 +27,7 @@ constexpr int kHelpKeyRow = 1;
 // The help screen for `topic`; `row` is the caller's key row, drawn again
 // on the way out. The caller's body, title, key bar and message lines are
 // as they were afterwards; the status lines are empty. Entered with
-// Shift-F1 (in current_key) it shows the keyboard help.
+// Shift-F1 (in current_key) it shows no topic and waits for F10 or Esc.
 void help(int topic, int row);
 
 // The viewer proper: shows the topic until F10 or Esc and returns the key

@@ -1,5 +1,8 @@
 #include "ui/messages.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "shell/config.h"
 #include "ui/catalogue.h"
 #include "ui/screen.h"
@@ -16,15 +19,28 @@ namespace {
 
 using shell::config;
 
+// One line of the pair, at most the window's width. A second line that
+// fills the row ends in the window's last cell, where the ordinary writer
+// would scroll the window: that character goes in with write_corner.
+void draw_line(int row, std::string_view text) {
+    const size_t width = static_cast<size_t>(window.right - window.left + 1);
+    const std::string_view shown = text.substr(0, std::min(text.size(), width));
+    goto_xy(1, row);
+    if (row == window.bottom - window.top + 1 && shown.size() == width) {
+        write_str(shown.substr(0, width - 1));
+        write_corner(shown.back());
+    } else {
+        write_str(shown);
+    }
+}
+
 void draw_pair(int window_number, int foreground, const LineBuffers& lines) {
     const uint8_t saved = text_attr;
     select_window(window_number);
     set_colour(foreground, config.background);
     clear_window();
-    goto_xy(1, 1);
-    write_str(lines.line1);
-    goto_xy(1, 2);
-    write_str(lines.line2);
+    draw_line(1, lines.line1);
+    draw_line(2, lines.line2);
     text_attr = saved;
     select_window(kBodyWindow);
 }

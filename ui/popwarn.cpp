@@ -98,16 +98,21 @@ void draw_box(int left, int top, int right, int bottom) {
     clear_window();
 }
 
-void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
-             const std::string& line4, BoxKind kind, int row) {
+namespace {
+
+// The warning box itself: up to four centred lines, a key legend, and a
+// loop that takes F2 or `second_key` (0: none) and answers any other key
+// with a beep and "Key Not Defined.". The message lines are put back when
+// it closes (as `kept_messages` holds them), the status lines cleared and
+// key row `row` drawn.
+void run_box(const std::string& line1, const std::string& line2, const std::string& line3,
+             const std::string& line4, const char* upper, const char* lower, uint8_t second_key, int row,
+             const LineBuffers& kept_messages) {
     int h = 7;
     if (line4.empty()) {
         h = 6;
         if (line3.empty()) h = 5;
     }
-    const LineBuffers kept_messages = message_lines;
-    const Legend legend = legend_of(kind);
-    show_message(legend.message);
     clear_status_lines();
     draw_fkey_bar(kPopupKeyRow);
 
@@ -121,14 +126,14 @@ void popwarn(const std::string& line1, const std::string& line2, const std::stri
     // The lower legend line is the box's bottom border row, below the window.
     plain_colour();
     goto_xy(2, h);
-    write_str(legend.upper);
+    write_str(upper);
     goto_xy(2, h + 1);
-    write_str(legend.lower);
+    write_str(lower);
     text_colour();
 
     for (;;) {
         current_key = read_key();
-        if (current_key == KEY_F2 || (current_key == KEY_F10 && legend.accepts_f10)) break;
+        if (current_key == KEY_F2 || (second_key != 0 && current_key == second_key)) break;
         beep();
         show_status_steady(st::kKeyNotDefined);
     }
@@ -138,6 +143,25 @@ void popwarn(const std::string& line1, const std::string& line2, const std::stri
     draw_message_lines();
     clear_status_lines();
     draw_fkey_bar(row);
+}
+
+}  // namespace
+
+void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
+             const std::string& line4, BoxKind kind, int row) {
+    const Legend legend = legend_of(kind);
+    const LineBuffers kept_messages = message_lines;
+    show_message(legend.message);
+    run_box(line1, line2, line3, line4, legend.upper, legend.lower, legend.accepts_f10 ? KEY_F10 : 0, row,
+            kept_messages);
+}
+
+void popwarn_own_keys(const std::string& line1, const std::string& line2, const std::string& line3,
+                      const std::string& line4, const OwnKeys& keys, int row) {
+    const LineBuffers kept_messages = message_lines;
+    message_lines = {std::string(keys.message), ""};
+    show_message(-1);
+    run_box(line1, line2, line3, line4, keys.upper, keys.lower, keys.second_key, row, kept_messages);
 }
 
 void no_memory(int row) { popwarn("You Do Not Have Enough Memory", "To Run This Application", "", "", BoxKind::Continue, row); }

@@ -4,6 +4,7 @@
 // box (an error over help, a question over a progress box) gives the outer
 // one back intact.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace ui {
@@ -31,5 +32,17 @@ enum class BoxKind : int {
 void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
              const std::string& line4, BoxKind kind, int row);
 void no_memory(int row);
+
+// A box of the popwarn's geometry and colours with a key legend of its
+// own: while open the message lines show `message` and an empty line, and
+// it takes only F2 and `second_key`, which it leaves in current_key.
+struct OwnKeys {
+    const char* upper;    // the legend's two lines
+    const char* lower;
+    const char* message;
+    uint8_t second_key;
+};
+void popwarn_own_keys(const std::string& line1, const std::string& line2, const std::string& line3,
+                      const std::string& line4, const OwnKeys& keys, int row);
 
 }  // namespace ui

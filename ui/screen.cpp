@@ -222,6 +222,9 @@ std::optional<uint8_t> translate_key(bool extended, uint8_t code, KeyVariant var
         case '\t': return KEY_TAB;
         case '\r': return KEY_ENTER;
         case '\x1B': return KEY_ESC;
+        // Ctrl-C does not interrupt (a keystroke must not tear a bus transfer
+        // in half, and none is read during one); it answers as Esc does.
+        case '\x03': return KEY_ESC;
         case '2': return KEY_TWO;
         case '8': return KEY_EIGHT;
         default: return std::nullopt;

@@ -17,8 +17,10 @@
 //  - Its form table and its own state are locals of the function or
 //    file-local in its .cpp. Program-wide state lives in the header of the
 //    group that owns it, and shell::reset_program_state() resets all of it.
-//  - Tested by a screen test: reset the program state, queue keys with
-//    platform::key_push, run the screen, compare rows of the cell array.
+//  - Tested by a screen test (tests/support/screen_test_support.h): reset
+//    the program state with test::reset_program_state(), run the screen on
+//    scripted keys with test::run_screen(keys, screen), compare rows of the
+//    cell array (test::row_text, test::rows, test::text_at).
 //
 // The F5 of the shared keys reaches print/ (the screen print), as the help
 // viewer's does.

@@ -25,8 +25,8 @@ using editor::RadioConfig;
 // The archive directory of the configuration: drive C:, the workspace.
 constexpr std::string_view kHere = "";
 constexpr const char* kRead = "B1234567.890";
-constexpr const char* kFirst = "BFIRST.SAV";
-constexpr const char* kSecond = "BSECOND.SAV";
+constexpr const char* kFirst = "BFIRSTXX.SAV";
+constexpr const char* kSecond = "BSECONDX.SAV";
 
 const std::string kOldPage1 = "old page 1;\r\n";
 const std::string kOldPage2 = "old page 2;\r\n";

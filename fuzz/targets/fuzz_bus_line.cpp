@@ -7,13 +7,12 @@
 // word, after a bounded number of attempts; a success needs a reply the
 // far end actually sent, and a line that never sends a reply lead byte
 // fails every request.
-#include <algorithm>
-#include <deque>
 #include <vector>
 
 #include "bus/stx_com.h"
 #include "fuzz/targets/fuzz_support.h"
 #include "fuzz/targets/fuzz_targets.h"
+#include "scripted_line.h"
 
 namespace fuzz {
 
@@ -40,19 +39,13 @@ int64_t steps_of(uint8_t control) {
 
 // A line on a clock of its own, whose far end plays the input: noise at
 // first, and after every whole request its next reply.
-class ScriptedLine final : public platform::SerialLine {
+class ScriptedLine final : public test::ScriptedSerialLine {
 public:
     ScriptedLine(Input& in, bool faulty_echoes) : in_(in), faulty_echoes_(faulty_echoes) { queue_segment(); }
 
     bool sent_reply_lead = false;
     int replies = 0;
 
-    void set_line(unsigned, uint8_t) override {}
-    void restore_format() override {}
-    int64_t now_us() override { return now_; }
-    void discard_input() override {
-        while (!queue_.empty() && queue_.front().due <= now_) queue_.pop_front();
-    }
     void write_char(uint8_t c) override {
         if (c == bus::kRequestLead) request_.clear();
         request_.push_back(c);
@@ -65,7 +58,7 @@ public:
             echo.fault = (e & 0x0C) == 0x0C ? fault_of(e) : CharFault::none;
             if ((e & 0xF0) == 0xE0) echo.value = static_cast<uint8_t>(c ^ 1);
         }
-        arrive(echo, now_ + delay * kStep);
+        arrive(echo, now() + delay * kStep);
         // A request is 13 characters, 17 with the two data bytes of
         // SET_RATE and WRITE_BYTE; the reply follows the last.
         if (request_.size() >= 5) {
@@ -77,21 +70,10 @@ public:
             }
         }
     }
-    std::optional<LineChar> read_char(int64_t deadline_us) override {
-        if (!queue_.empty() && queue_.front().due <= deadline_us) {
-            now_ = std::max(now_, queue_.front().due);
-            const LineChar c = queue_.front().c;
-            queue_.pop_front();
-            return c;
-        }
-        now_ = std::max(now_, deadline_us);
-        return std::nullopt;
-    }
-
 private:
     void queue_segment() {
         const unsigned count = in_.below(64);
-        int64_t due = now_ + kStep;
+        int64_t due = now() + kStep;
         for (unsigned i = 0; i < count && !in_.empty(); ++i) {
             const uint8_t value = in_.byte();
             const uint8_t control = in_.byte();
@@ -101,21 +83,9 @@ private:
         }
     }
 
-    struct Timed {
-        LineChar c;
-        int64_t due;
-    };
-    // Characters reach the receiver in the order they arrive.
-    void arrive(LineChar c, int64_t due) {
-        const auto later = std::upper_bound(queue_.begin(), queue_.end(), due,
-                                            [](int64_t d, const Timed& t) { return d < t.due; });
-        queue_.insert(later, Timed{c, due});
-    }
     Input& in_;
     bool faulty_echoes_;
-    std::deque<Timed> queue_;
     std::vector<uint8_t> request_;  // the request going out
-    int64_t now_ = 0;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "radio/codeplug_decode.h"
 #include "radio/remote_board.h"
+#include "screen_test_support.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
 
@@ -117,7 +118,7 @@ template <class Body>
 bool answering_boxes(Body&& body) {
     std::string answers;
     for (int i = 0; i < 8; ++i) answers += std::string{'\0', '\x3C'};
-    return with_keys(answers, body);
+    return test::run_screen(answers, body);
 }
 
 enum class Unit { radio, receiver, transmitter, board };

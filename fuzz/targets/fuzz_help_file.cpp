@@ -12,6 +12,7 @@
 
 #include "fuzz/targets/fuzz_support.h"
 #include "fuzz/targets/fuzz_targets.h"
+#include "screen_test_support.h"
 #include "ui/help.h"
 #include "platform/video.h"
 #include "ui/help_file.h"
@@ -93,7 +94,7 @@ void fuzz_help_file(const uint8_t* data, size_t size) {
     keys += ext(0x43) + ext(0x49) + ext(0x44);      // F9, PgUp, F10 back to the topic
     keys += ext(0x44);                              // F10 leaves
     std::optional<uint8_t> ended;
-    FUZZ_CHECK(with_keys(keys, [&] { ended = ui::view_topic(*viewable); }));
+    FUZZ_CHECK(test::run_screen(keys, [&] { ended = ui::view_topic(*viewable); }));
     FUZZ_CHECK(ended == ui::KEY_F10);
     FUZZ_CHECK(frame_cells() == frame);
 }

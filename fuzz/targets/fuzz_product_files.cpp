@@ -7,6 +7,7 @@
 #include "fuzz/targets/fuzz_targets.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
+#include "screen_test_support.h"
 #include "shell/product_files.h"
 #include "ui/screen.h"
 
@@ -114,7 +115,7 @@ void fuzz_title_file(const uint8_t* data, size_t size) {
     const ui::Window body = ui::window;
 
     uint8_t next_key = 0;
-    FUZZ_CHECK(with_keys("xy", [&] {
+    FUZZ_CHECK(test::run_screen("xy", [&] {
         shell::show_title_page();
         next_key = platform::key_read_char();
     }));

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/files.h"
-#include "tests/unit/screen_test_support.h"
+#include "screen_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -23,22 +23,6 @@ void abort_on_failure(const std::string& message) {
 }
 
 CheckHandler check_handler = abort_on_failure;
-
-struct Workspace {
-    std::string path;
-    Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "korvalis-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("korvalis fuzz: mkdtemp");
-            std::abort();
-        }
-        path = pattern;
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
 
 }  // namespace
 
@@ -59,28 +43,25 @@ std::span<const uint8_t> Input::bytes(size_t n) {
     return part;
 }
 
+namespace {
+
+// The workspace, made on first use and removed at exit; a directory that
+// cannot be made ends the run.
+const test::TempDir& workspace_dir() {
+    static const test::TempDir dir("fuzz");
+    return dir;
+}
+
+}  // namespace
+
 const std::string& workspace() {
-    static const Workspace dir;
-    return dir.path;
+    static const std::string path = workspace_dir().path().string();
+    return path;
 }
 
-void clear_workspace() {
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(workspace(), ignored))
-        fs::remove_all(entry.path(), ignored);
-}
+void clear_workspace() { workspace_dir().clear(); }
 
-DriveC::DriveC() {
-    if (const char* old = std::getenv("KORVALIS_DRIVE_C")) previous_ = old;
-    ::setenv("KORVALIS_DRIVE_C", workspace().c_str(), 1);
-}
-
-DriveC::~DriveC() {
-    if (previous_)
-        ::setenv("KORVALIS_DRIVE_C", previous_->c_str(), 1);
-    else
-        ::unsetenv("KORVALIS_DRIVE_C");
-}
+DriveC::DriveC() : drive_("KORVALIS_DRIVE_C", workspace()) {}
 
 void put_file(std::string_view name, std::span<const uint8_t> bytes) {
     std::ofstream out(fs::path(workspace()) / std::string(name), std::ios::binary | std::ios::trunc);

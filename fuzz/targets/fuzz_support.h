@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "temp_dir.h"
 
 namespace fuzz {
 
@@ -64,12 +64,9 @@ void clear_workspace();
 class DriveC {
 public:
     DriveC();
-    ~DriveC();
-    DriveC(const DriveC&) = delete;
-    DriveC& operator=(const DriveC&) = delete;
 
 private:
-    std::optional<std::string> previous_;
+    test::ScopedEnv drive_;
 };
 
 // Files of the workspace by their exact names.
@@ -82,21 +79,5 @@ std::vector<std::string> workspace_entries();
 // screen, keyboard, message lines, configuration, codeplug, line files,
 // archive index, injected file errors.
 void reset_program_state();
-
-// Runs `body` with the keys queued; a script that runs dry is not an error
-// (the screen waited for more keys). True when the body returned on its own.
-template <class Body>
-bool with_keys(std::string_view keys, Body&& body) {
-    platform::key_clear();
-    platform::key_push(keys);
-    bool returned = true;
-    try {
-        body();
-    } catch (const platform::KeyboardScriptEnded&) {
-        returned = false;
-    }
-    platform::key_clear();
-    return returned;
-}
 
 }  // namespace fuzz

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "harness.h"
@@ -394,6 +395,44 @@ TEST(Simulator, CommandsArriveOverTheControlSocket)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// korvalis-selector (beside the simulator in the program directory) sends
+// its command to the run named by KORVALIS_SIM_CONTROL, prints the answer
+// and fails when the simulator refused the command or nobody answers.
+TEST(Simulator, SelectorPrintsTheAnswerAndFailsOnAnError)
+{
+    const std::string path = temp_path("selector.sock");
+    Sim sim({"--control", path, station_path(vhf_station)});
+    ASSERT_TRUE(sim.started()) << sim.error_output();
+    const std::string selector = std::filesystem::path(sim_binary()).parent_path().string() + "/korvalis-selector";
+    struct Case {
+        std::string control, args;
+        int status;
+        const char* shown;
+    } cases[] = {
+        {path, "3", 0, "ok\n"},
+        {path, "7", 1, "error: the position must be a number 1 to 3"},
+        {path, "bogus", 1, "error: unknown command 'bogus'"},
+        {path, "status", 0, "selector: position 3"},
+        {path, "help", 0, "selector 1|2|3"},
+        {path, "off board", 0, "ok\n"},
+        {temp_path("nobody.sock"), "3", 2, "no simulator answers at"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string command =
+            "KORVALIS_SIM_CONTROL='" + c.control + "' '" + selector + "' " + c.args + " 2>&1 </dev/null";
+        std::string output;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        const int raw = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), c.status) << output;
+        EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+    }
+}
+
 TEST(Simulator, CommandsArriveOverAFifo)
 {
     const std::string path = temp_path("ctl.fifo");
@@ -485,9 +524,36 @@ TEST(Simulator, SaveKeepsWhatTheProgramWroteAndDumpShowsIt)
     std::remove(path.c_str());
 }
 
+TEST(Simulator, AnIgnoredAddressAcknowledgesWritesButKeepsItsByte)
+{
+    Sim sim({station_path(vhf_station)});
+    ASSERT_TRUE(sim.started());
+    Line line(sim.slave());
+    ASSERT_TRUE(connect(line));
+    ASSERT_EQ(sim.command("ignore tx B62C"), "ok\n");
+    const auto acked = line.exchange(request(WRITE_BYTE, 2, 0xB62C, {0x00, 0x14}));
+    ASSERT_TRUE(acked);
+    EXPECT_EQ(acked->opcode, WRITE_BYTE);
+    // The neighbour takes its write; the ignored byte stays as it was.
+    ASSERT_TRUE(line.exchange(request(WRITE_BYTE, 2, 0xB62D, {0x00, 0x55})));
+    EXPECT_EQ(sim.command("dump tx B62C 2"), "B62C: 20 55\nok\n");
+    ASSERT_EQ(sim.command("ignore tx off"), "ok\n");
+    ASSERT_TRUE(line.exchange(request(WRITE_BYTE, 2, 0xB62C, {0x00, 0x14})));
+    EXPECT_EQ(sim.command("dump tx B62C 1"), "B62C: 14\nok\n");
+    EXPECT_NE(sim.command("ignore tx nowhere").find("error:"), std::string::npos);
+}
+
 TEST(Simulator, TraceHoldsEveryRequestAndReply)
 {
     const std::string path = temp_path("bus.trace");
+    std::remove(path.c_str());
+    // A run before: the next one is appended after its own header.
+    {
+        Sim earlier({"--trace", path, station_path(vhf_station)});
+        ASSERT_TRUE(earlier.started());
+        earlier.command("quit");
+        earlier.finish();
+    }
     Sim sim({"--trace", path, station_path(vhf_station)});
     ASSERT_TRUE(sim.started());
     Line line(sim.slave());
@@ -497,6 +563,15 @@ TEST(Simulator, TraceHoldsEveryRequestAndReply)
     EXPECT_FALSE(line.exchange(open_1()));
     sim.command("quit");
     sim.finish();
+    {
+        std::ifstream in(path);
+        int headers = 0;
+        for (std::string l; std::getline(in, l);)
+            headers += l.rfind("# korvalis-sim, run of 20", 0) == 0 &&
+                       l.find(", station " + station_path(vhf_station) + "; times in seconds from then") !=
+                           std::string::npos;
+        EXPECT_EQ(headers, 2);
+    }
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +95,9 @@ struct Damage {
     const char* name;
     const char* file;
     std::function<Bytes()> bytes;
+    // The main menu's body background as the terminal shows it: blue, the
+    // colour of the defaults and of the test's configuration file.
+    const char* menu_background = "44m";
 };
 
 const std::vector<Damage>& damages() {
@@ -104,7 +108,8 @@ const std::vector<Damage>& damages() {
              bytes.resize(100);
              return bytes;
          }},
-        {"ConfigAllFF", "KORVALIS.CFG", [] { return Bytes(212, 0xFF); }},
+        // A whole record: its colour bytes are taken, masked (light grey).
+        {"ConfigAllFF", "KORVALIS.CFG", [] { return Bytes(212, 0xFF); }, "47m"},
         {"ConfigPathLength255", "KORVALIS.CFG", [] { return config_with_path_length(255); }},
         {"ConfigPathLength66", "KORVALIS.CFG", [] { return config_with_path_length(66); }},
         {"ConfigTooLong", "KORVALIS.CFG", config_too_long},
@@ -146,6 +151,10 @@ TEST_P(DamagedFileE2E, ProgramRunsHelpAnswersAndF10F10EndsIt) {
         ASSERT_TRUE(s.wait_for("MAIN MENU", 10'000)) << s.screen_text();
     }
     ASSERT_TRUE(s.wait_for("Select Function Key F1 - F10.")) << s.screen_text();
+    // In colour: a configuration that could not be read leaves the defaults
+    // (the body on blue), never a record of zeros (black on black).
+    EXPECT_NE(s.screen_with_attributes().find(GetParam().menu_background), std::string::npos)
+        << s.screen_with_attributes();
 
     s.send_keys("F1");
     ASSERT_TRUE(TmuxSession::poll_until(
@@ -171,6 +180,50 @@ TEST_P(DamagedFileE2E, ProgramRunsHelpAnswersAndF10F10EndsIt) {
     ASSERT_TRUE(TmuxSession::poll_until([&] { return !e2e::read_text(dir_.file("exit-status")).empty(); }, 10'000))
         << s.screen_text();
     EXPECT_EQ(e2e::read_text(dir_.file("exit-status")), "0\n");
+}
+
+// Drive C: mapped to a directory that is not there: every read at start-up
+// raises the disk error box, drawn in the default colours (its frame on
+// blue), and F10 (abort) on each reaches the main menu.
+TEST(MissingDriveE2E, ErrorBoxesInTheDefaultColoursThenTheMainMenu) {
+    ProgramDir dir;
+    TmuxSession s("./KORVALIS; echo $? > exit-status", dir.path(), {"KORVALIS_DRIVE_C=/missing-drive-c"});
+    ASSERT_TRUE(s.wait_for("A SYSTEM ERROR HAS OCCURRED !")) << s.screen_text();
+    ASSERT_TRUE(s.wait_for("Error Code -  21")) << s.screen_text();
+    std::istringstream shown(s.screen_with_attributes());
+    std::string line;
+    bool box_row_found = false;
+    while (std::getline(shown, line)) {
+        if (line.find("A SYSTEM ERROR HAS OCCURRED !") == std::string::npos) continue;
+        box_row_found = true;
+        EXPECT_NE(line.find("44m"), std::string::npos) << line;  // the frame, on blue
+        EXPECT_NE(line.find("41m"), std::string::npos) << line;  // the text, on red
+    }
+    EXPECT_TRUE(box_row_found);
+
+    // The title page has no file to show and waits for a key all the same.
+    const bool reached = TmuxSession::poll_until(
+        [&] {
+            const std::string text = s.screen_text();
+            if (text.find("MAIN MENU") != std::string::npos) return true;
+            // No drive C: means no KORVALIS.CFG: the first-start setup
+            // opens, and F10 leaves it.
+            const bool f10 = text.find("A SYSTEM ERROR HAS OCCURRED !") != std::string::npos ||
+                             text.find("SERVICE SOFTWARE CONFIGURATION MENU") != std::string::npos;
+            s.send_keys(f10 ? "F10" : "Enter");
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return false;
+        },
+        15'000);
+    ASSERT_TRUE(reached) << s.screen_text();
+    EXPECT_NE(s.screen_with_attributes().find("44m"), std::string::npos);
+    ASSERT_TRUE(s.wait_for("Select Function Key F1 - F10.")) << s.screen_text();
+    s.send_keys("F10");
+    ASSERT_TRUE(s.wait_for("Press F10 to Exit to DOS or")) << s.screen_text();
+    s.send_keys("F10");
+    ASSERT_TRUE(TmuxSession::poll_until([&] { return !e2e::read_text(dir.file("exit-status")).empty(); }, 10'000))
+        << s.screen_text();
+    EXPECT_EQ(e2e::read_text(dir.file("exit-status")), "0\n") << s.screen_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileE2E, ::testing::ValuesIn(damages()),

@@ -61,15 +61,17 @@ TEST_F(HelpE2E, F1OnTheMainMenuShowsItsHelpPageByPageAndF10GivesTheMenuBack) {
         << "before:\n" << menu << "after:\n" << s.screen_text();
 }
 
-TEST_F(HelpE2E, KeyboardAndStatusHelpAndEscLeavesTheHelpOnly) {
+TEST_F(HelpE2E, KeyboardAndStatusHelpAndEscOrCtrlCLeavesTheHelpOnly) {
     start();
     const std::string menu = session_->screen_text();
-    press("F1", "Page = 01 of 03");
-    press("F2", "KEYBOARD HELP");
-    press("F9", "STATUS MESSAGES");
-    session_->send_keys("Escape");
-    ASSERT_TRUE(TmuxSession::poll_until([&] { return session_->screen_text() == menu; }, 5000))
-        << session_->screen_text();
+    for (const char* key : {"Escape", "C-c"}) {
+        press("F1", "Page = 01 of 03");
+        press("F2", "KEYBOARD HELP");
+        press("F9", "STATUS MESSAGES");
+        session_->send_keys(key);
+        ASSERT_TRUE(TmuxSession::poll_until([&] { return session_->screen_text() == menu; }, 5000))
+            << key << "\n" << session_->screen_text();
+    }
 }
 
 TEST_F(HelpE2E, ShiftF1OpensTheHelpScreenWithoutATopic) {

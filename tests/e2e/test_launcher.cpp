@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,12 +95,6 @@ Outcome launch(const Launch& l) {
 
 class LauncherTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/korvalis-launcher-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // A stand-in main program that records its argument count and an
     // environment variable in a marker file of the current directory.
     static void put_fake_main(const fs::path& dir, const fs::path& marker) {
@@ -110,7 +106,7 @@ protected:
         fs::permissions(script, fs::perms::owner_all);
     }
 
-    fs::path dir_;
+    test::TempDir dir_{"launcher"};
 };
 
 // The smallest address-space limit (in pages) at which pred holds, for a

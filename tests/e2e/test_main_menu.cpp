@@ -2,6 +2,10 @@
 // sees it, its keys, and the terminal left as it was found.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "program_files.h"
 #include "tmux_session.h"
 
@@ -16,10 +20,10 @@ protected:
 
     // Starts the launcher from the program directory, recording the
     // terminal's modes before and after and the program's exit status.
-    void start() {
+    void start(const std::vector<std::string>& env = {}) {
         session_ = std::make_unique<TmuxSession>(
             "stty -a > stty.before; ./KORVALIS; echo $? > status; stty -a > stty.after; sleep 60",
-            dir_.path());
+            dir_.path(), env);
         ASSERT_TRUE(session_->wait_for("Press any key to continue")) << session_->screen_text();
         session_->send_keys("Enter");
         ASSERT_TRUE(session_->wait_for("Select Function Key F1 - F10.")) << session_->screen_text();
@@ -81,25 +85,38 @@ TEST_F(MainMenuE2E, UndefinedKeyIsAnswered) {
     }
 }
 
-TEST_F(MainMenuE2E, EscAsksToLeaveAndF2Continues) {
+TEST_F(MainMenuE2E, EscAndCtrlCAskToLeaveAndF2Continues) {
     start();
-    session_->send_keys("Escape");
-    ASSERT_TRUE(session_->wait_for("Press F10 to Exit to DOS or")) << session_->screen_text();
-    EXPECT_NE(session_->screen_text().find("CONTINUE                 QUIT"), std::string::npos);
-    session_->send_keys("F2");
-    ASSERT_TRUE(session_->wait_gone("Press F10 to Exit to DOS or"));
-    EXPECT_EQ(session_->row(12).substr(0, 3 + 7 + 11), "║       F2  - SERVI");
-    EXPECT_EQ(session_->row(24).substr(0, 4), "HELP");
+    // Ctrl-C does not interrupt the program: it answers as Esc does.
+    for (const char* key : {"Escape", "C-c"}) {
+        session_->send_keys(key);
+        ASSERT_TRUE(session_->wait_for("Press F10 to Exit to DOS or")) << key << "\n" << session_->screen_text();
+        EXPECT_NE(session_->screen_text().find("CONTINUE                 QUIT"), std::string::npos);
+        session_->send_keys("F2");
+        ASSERT_TRUE(session_->wait_gone("Press F10 to Exit to DOS or")) << key;
+        EXPECT_EQ(session_->row(12).substr(0, 3 + 7 + 11), "║       F2  - SERVI") << key;
+        EXPECT_EQ(session_->row(24).substr(0, 4), "HELP") << key;
+    }
 }
 
 TEST_F(MainMenuE2E, F10TwiceLeavesWithTheTerminalAsItWas) {
-    start();
-    session_->send_keys("F10");
-    ASSERT_TRUE(session_->wait_for("Press F10 to Exit to DOS or"));
-    session_->send_keys("F10");
-    EXPECT_EQ(finished(), 0);
-    EXPECT_EQ(e2e::read_text(dir_.file("stty.before")), e2e::read_text(dir_.file("stty.after")));
-    EXPECT_TRUE(session_->cursor_visible());
+    // TERM=linux has no alternate screen: what the program drew stays unless
+    // it is wiped, and the shell carries on from the top left.
+    for (const char* term : {"", "linux"}) {
+        SCOPED_TRACE(term);
+        std::filesystem::remove(dir_.file("stty.after"));
+        start(*term ? std::vector<std::string>{std::string("TERM=") + term} : std::vector<std::string>{});
+        session_->send_keys("F10");
+        ASSERT_TRUE(session_->wait_for("Press F10 to Exit to DOS or"));
+        session_->send_keys("F10");
+        EXPECT_EQ(finished(), 0);
+        EXPECT_EQ(e2e::read_text(dir_.file("stty.before")), e2e::read_text(dir_.file("stty.after")));
+        EXPECT_TRUE(session_->cursor_visible());
+        EXPECT_TRUE(session_->blank()) << session_->screen_text();
+        if (*term) {
+            EXPECT_EQ(session_->cursor_position(), "0,0");
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "program_files.h"
 #include "tmux_session.h"
 
 namespace {
@@ -41,6 +42,7 @@ struct ColourCase {
 TEST(TerminalRender, BrightForegroundsAsTheTerminalAllows) {
     const ColourCase kCases[] = {{"tmux-256color", true}, {"screen", false}};
     e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
     for (const ColourCase& c : kCases) {
         e2e::TmuxSession session("./KORVALS2.EXE", dir.path(), {std::string("TERM=") + c.term});
         ASSERT_TRUE(session.wait_for_main_menu()) << c.term;
@@ -53,6 +55,7 @@ TEST(TerminalRender, BrightForegroundsAsTheTerminalAllows) {
 
 TEST(TerminalRender, NoColorGivesAttributesOnly) {
     e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
     e2e::TmuxSession session("./KORVALS2.EXE", dir.path(), {"NO_COLOR=1"});
     ASSERT_TRUE(session.wait_for_main_menu());
     const std::string shown = session.screen_with_attributes();
@@ -63,6 +66,7 @@ TEST(TerminalRender, NoColorGivesAttributesOnly) {
 
 TEST(TerminalRender, SmallWindowAsksToEnlargeAndIgnoresKeys) {
     e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
     e2e::TmuxSession session("./KORVALS2.EXE", dir.path());
     ASSERT_TRUE(session.wait_for_main_menu());
     const std::string full_screen = session.screen_text();
@@ -70,9 +74,10 @@ TEST(TerminalRender, SmallWindowAsksToEnlargeAndIgnoresKeys) {
     resize(session, 70, 20);
     ASSERT_TRUE(session.wait_for("Please enlarge the terminal to 80 x 25 (now 70 x 20)"))
         << session.screen_text();
+    EXPECT_NE(session.screen_text().find("F10 or Ctrl-C leaves"), std::string::npos) << session.screen_text();
     EXPECT_FALSE(session.cursor_visible());
     // A key typed blind would open the exit box.
-    session.send_keys("F10");
+    session.send_keys("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     resize(session, 80, 25);
@@ -80,5 +85,52 @@ TEST(TerminalRender, SmallWindowAsksToEnlargeAndIgnoresKeys) {
     ASSERT_TRUE(session.wait_for_main_menu());
     EXPECT_EQ(session.screen_text(), full_screen);
 }
+
+// Most terminal windows and logins open at 80 x 24: there, and in a window
+// made too small later, F10 and Ctrl-C end the program in order.
+struct TooSmallCase {
+    const char* name;
+    bool shrunk_on_main_menu;  // else started at 80 x 24
+    const char* key;
+};
+
+const TooSmallCase kTooSmallCases[] = {
+    {"StartedAt80x24F10", false, "F10"},
+    {"StartedAt80x24CtrlC", false, "C-c"},
+    {"ShrunkOnTheMainMenuCtrlC", true, "C-c"},
+};
+
+class TooSmall : public testing::TestWithParam<TooSmallCase> {};
+
+TEST_P(TooSmall, F10AndCtrlCLeaveInOrder) {
+    const TooSmallCase& c = GetParam();
+    e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
+    e2e::TmuxSession session(
+        "stty -a > stty.before; ./KORVALIS; echo $? > status; stty -a > stty.after; exec sleep 60", dir.path(),
+        {}, c.shrunk_on_main_menu ? 25 : 24);
+    if (c.shrunk_on_main_menu) {
+        ASSERT_TRUE(session.wait_for_main_menu()) << session.screen_text();
+        resize(session, 80, 24);
+    }
+    ASSERT_TRUE(session.wait_for("Please enlarge the terminal to 80 x 25 (now 80 x 24)")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for("F10 or Ctrl-C leaves")) << session.screen_text();
+    session.send_keys(c.key);
+    ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return !e2e::read_text(dir.file("stty.after")).empty(); }, 5000))
+        << session.screen_text();
+    EXPECT_EQ(e2e::read_text(dir.file("status")), "0\n");
+    // The modes as found; the first line holds the window size, which the test changed.
+    auto modes = [&](const char* file) {
+        const std::string text = e2e::read_text(dir.file(file));
+        return text.substr(text.find('\n') + 1);
+    };
+    ASSERT_FALSE(modes("stty.before").empty());
+    EXPECT_EQ(modes("stty.after"), modes("stty.before"));
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_EQ(session.screen_text().find("Please enlarge"), std::string::npos) << session.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TooSmall, testing::ValuesIn(kTooSmallCases),
+                         [](const testing::TestParamInfo<TooSmallCase>& param) { return param.param.name; });
 
 }  // namespace

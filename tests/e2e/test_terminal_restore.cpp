@@ -7,7 +7,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "program_files.h"
 #include "tmux_session.h"
 
 namespace {
@@ -15,7 +17,8 @@ namespace {
 struct SignalCase {
     const char* name;
     int signal_number;
-    bool in_exit_box;  // sent while the exit confirmation is open
+    bool in_exit_box;      // sent while the exit confirmation is open
+    const char* term = "";  // TERM for the program when not the pane's own
 };
 
 const SignalCase kCases[] = {
@@ -23,6 +26,18 @@ const SignalCase kCases[] = {
     {"SighupOnMainMenu", SIGHUP, false},   {"SigintInExitBox", SIGINT, true},
     {"SigtermInExitBox", SIGTERM, true},   {"SighupInExitBox", SIGHUP, true},
     {"SigsegvOnMainMenu", SIGSEGV, false},
+    // Every other signal whose default action ends the process.
+    {"Sigusr1OnMainMenu", SIGUSR1, false},     {"Sigusr2OnMainMenu", SIGUSR2, false},
+    {"SigalrmOnMainMenu", SIGALRM, false},     {"SigvtalrmOnMainMenu", SIGVTALRM, false},
+    {"SigprofOnMainMenu", SIGPROF, false},     {"SigxcpuOnMainMenu", SIGXCPU, false},
+    {"SigxfszOnMainMenu", SIGXFSZ, false},     {"SigpwrOnMainMenu", SIGPWR, false},
+    {"SigioOnMainMenu", SIGIO, false},         {"SigpipeOnMainMenu", SIGPIPE, false},
+    {"SigstkfltOnMainMenu", SIGSTKFLT, false}, {"SigrtminOnMainMenu", SIGRTMIN, false},
+    {"SigrtmaxOnMainMenu", SIGRTMAX, false},   {"Sigusr1InExitBox", SIGUSR1, true},
+    {"SigquitOnMainMenu", SIGQUIT, false},     {"SigabrtOnMainMenu", SIGABRT, false},
+    // No alternate screen: the program wipes what it drew itself.
+    {"SigtermOnALinuxConsole", SIGTERM, false, "linux"},
+    {"SigsegvOnALinuxConsole", SIGSEGV, false, "linux"},
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
@@ -37,7 +52,10 @@ const std::string kScript =
 TEST_P(TerminalRestore, SignalLeavesTheTerminalAsFound) {
     const SignalCase& c = GetParam();
     e2e::ProgramDir dir;
-    e2e::TmuxSession session(kScript, dir.path());
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
+    e2e::TmuxSession session(kScript, dir.path(),
+                             *c.term ? std::vector<std::string>{std::string("TERM=") + c.term}
+                                     : std::vector<std::string>{});
     ASSERT_TRUE(session.wait_for_main_menu()) << session.screen_text();
     if (c.in_exit_box) {
         session.send_keys("F10");
@@ -57,6 +75,17 @@ TEST_P(TerminalRestore, SignalLeavesTheTerminalAsFound) {
     EXPECT_TRUE(session.cursor_visible());
     // The shell's own screen is back: the program's frame is gone.
     EXPECT_EQ(session.screen_text().find("MAIN MENU"), std::string::npos) << session.screen_text();
+    if (*c.term) {
+        // Nothing of the last frame stays; after a crash only the shell's
+        // own word about it.
+        const std::string shown = session.screen_text();
+        EXPECT_EQ(shown.find("\u2551"), std::string::npos) << shown;  // the frame's side
+        EXPECT_EQ(shown.find("TO DOS"), std::string::npos) << shown;   // the key bar
+        if (c.signal_number != SIGSEGV) {
+            EXPECT_TRUE(session.blank()) << shown;
+            EXPECT_EQ(session.cursor_position(), "0,0");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalRestore, testing::ValuesIn(kCases),

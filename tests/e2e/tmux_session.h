@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../idle_line.h"
+#include "temp_dir.h"
 
 namespace e2e {
 
@@ -45,23 +46,9 @@ inline std::string run_output(const std::string& command) {
 inline std::string dist_dir() { return KORVALIS_DIST_DIR; }
 
 // A fresh temporary directory, removed with the object.
-class TempDir {
+class TempDir : public test::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvalis-e2e-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    TempDir() : test::TempDir("e2e") {}
 };
 
 inline std::string read_text(const std::string& path) {
@@ -77,7 +64,7 @@ class ProgramDir : public TempDir {
 public:
     ProgramDir() {
         for (const auto& entry : std::filesystem::directory_iterator(dist_dir()))
-            std::filesystem::copy(entry.path(), path() + "/" + entry.path().filename().string(),
+            std::filesystem::copy(entry.path(), path() / entry.path().filename(),
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::copy_symlinks);
     }
@@ -86,10 +73,10 @@ public:
 class TmuxSession {
 public:
     // Starts `command` through /bin/sh in `workdir`, with `env` ("NAME=value"
-    // entries) added to the environment. The pane stays after the command
-    // ends so its exit status can be read.
+    // entries) added to the environment, in a pane of 80 x `rows`. The pane
+    // stays after the command ends so its exit status can be read.
     TmuxSession(const std::string& command, const std::string& workdir,
-                const std::vector<std::string>& env = {}) {
+                const std::vector<std::string>& env = {}, int rows = 25) {
         static int counter = 0;
         socket_ = "korvalis-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
         std::string envs;
@@ -100,7 +87,7 @@ public:
         }
         if (!port_given) envs += " " + sh_quote("KORVALIS_COM1=" + test::idle_serial_line());
         const std::string inner = "cd " + sh_quote(workdir) + " && exec env" + envs + " sh -c " + sh_quote(command);
-        tmux("-f /dev/null new-session -d -x 80 -y 25 -s main " + sh_quote(inner));
+        tmux("-f /dev/null new-session -d -x 80 -y " + std::to_string(rows) + " -s main " + sh_quote(inner));
         tmux("set-option -g remain-on-exit on");
         tmux("set-option -g status off");
     }
@@ -159,6 +146,9 @@ public:
     }
 
     bool dead() const { return query("#{pane_dead}") == "1"; }
+    // Closes the pane's terminal under the program, as a dropped connection
+    // or a closed terminal window would.
+    void kill_pane() { tmux("kill-pane -t main"); }
     // Waits for the command to end; its exit status, or -1 on time-out.
     int wait_exit(int timeout_ms = 5000) const {
         if (!poll_until([&] { return dead(); }, timeout_ms)) return -1;
@@ -167,6 +157,10 @@ public:
     int pane_pid() const { return std::stoi(query("#{pane_pid}")); }
     // The cursor as tmux shows it: visible flag and position.
     bool cursor_visible() const { return query("#{cursor_flag}") == "1"; }
+    // "column,row" from 0.
+    std::string cursor_position() const { return query("#{cursor_x},#{cursor_y}"); }
+    // True when every row of the pane is blank.
+    bool blank() const { return screen_text().find_first_not_of(" \n") == std::string::npos; }
 
     static bool poll_until(const std::function<bool()>& done, int timeout_ms) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

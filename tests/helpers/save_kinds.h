@@ -52,8 +52,9 @@ inline editor::RadioConfig codeplug(int version) {
 
 // Saves version 0 or 1 of the kind's file; true when the save completed.
 // The program-wide state a save reads is set here; the codeplug in memory
-// (radio_config) is the record the archive saves are made from.
-inline bool save(Kind kind, int version) {
+// (radio_config) is the record the archive saves are made from. A failed
+// save of a kind that hands its error text back puts it in `*error_text`.
+inline bool save(Kind kind, int version, std::string* error_text = nullptr) {
     switch (kind) {
         case Kind::config:
             shell::apply_config_defaults(0);
@@ -63,7 +64,7 @@ inline bool save(Kind kind, int version) {
             shell::config.other_port = static_cast<uint16_t>(version == 0 ? 2 : 1);
             return shell::write_config() == 0;
         case Kind::line_file: {
-            if (archive::line_open_write("", "LINES.TXT") != archive::kLineOpened) return false;
+            if (archive::line_open_write("", "LINES.TXT", error_text) != archive::kLineOpened) return false;
             const int lines = version == 0 ? 150 : 400;
             for (int i = 0; i < lines; ++i)
                 archive::line_write((version == 0 ? "first version, line " : "second, ") + std::to_string(i));
@@ -80,7 +81,7 @@ inline bool save(Kind kind, int version) {
                 e.customer = version == 0 ? "CITY WATER" : "COUNTY FIRE";
                 e.date = "07-Mar-2024";
             }
-            return archive::write_archive_index("");
+            return archive::write_archive_index("", error_text);
         }
         case Kind::archive_file:
             shell::config.archive_path.set("");
@@ -89,7 +90,7 @@ inline bool save(Kind kind, int version) {
         case Kind::mode_page:
             shell::config.archive_path.set("");  // the page files' directory
             editor::radio_config = codeplug(version);
-            return archive::store_mode_page(1, editor::radio_config);
+            return archive::store_mode_page(1, editor::radio_config, error_text);
     }
     return false;
 }

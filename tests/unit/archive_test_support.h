@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "screen_test_support.h"
 #include "shell/config.h"
+#include "temp_dir.h"
 
 namespace test {
 
@@ -31,11 +32,8 @@ inline fs::path archive_fixture(const std::string& name) {
 class ArchiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-archive-XXXXXX";
-        drive_ = ::mkdtemp(pattern);
         arc_ = drive_ / "ARC";
         fs::create_directories(arc_);
-        ::setenv("KORVALIS_DRIVE_C", drive_.c_str(), 1);
         reset_program_state();
         archive::reset_archive_index();
         shell::config.archive_path.set("C:\\ARC");
@@ -43,8 +41,6 @@ protected:
     void TearDown() override {
         platform::inject_file_error(0, 0);
         archive::reset_line_files();
-        ::unsetenv("KORVALIS_DRIVE_C");
-        fs::remove_all(drive_);
     }
     void copy_fixture(const std::string& name) const {
         fs::copy_file(archive_fixture(name), arc_ / name, fs::copy_options::overwrite_existing);
@@ -56,7 +52,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path drive_, arc_;
+    TempDir drive_{"archive", TempDir::drive_c};
+    fs::path arc_;
 };
 
 // A record as the start-up resets leave it.

@@ -16,6 +16,7 @@
 #include "bus/stx_com.h"
 #include "radio/codeplug_image.h"
 #include "screen_test_support.h"
+#include "temp_dir.h"
 
 namespace test {
 
@@ -112,21 +113,16 @@ inline ImageMemory station_unit(const std::string& file, const std::string& unit
 class CodeplugTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-codeplug-XXXXXX";
-        drive_ = ::mkdtemp(pattern);
         std::filesystem::create_directories(drive_ / "ARC");
-        ::setenv("KORVALIS_DRIVE_C", drive_.c_str(), 1);
         reset_program_state();
         shell::config.archive_path.set("C:\\ARC");
         bus::bus_error = 0;
     }
     void TearDown() override {
         archive::reset_line_files();
-        ::unsetenv("KORVALIS_DRIVE_C");
-        std::filesystem::remove_all(drive_);
     }
 
-    std::filesystem::path drive_;
+    TempDir drive_{"codeplug", TempDir::drive_c};
 };
 
 }  // namespace test

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
+#include "archive/archive_texts.h"
 #include "archive/mode_page.h"
 #include "archive_test_support.h"
 #include "editor/radio_config.h"
@@ -168,7 +174,7 @@ TEST_F(ArchiveFileTest, HandWrittenFileWrittenBackTheSame) {
     copy_fixture("B123ABC4.567");
     RadioConfig r = test::reset_record();
     ASSERT_TRUE(read_file("B123ABC4.567", r));
-    ASSERT_TRUE(write_file("BCOPY.XXX", r));
+    ASSERT_TRUE(write_file("BCOPYXXX.XXX", r));
     std::string want = slurp(test::archive_fixture("B123ABC4.567"));
     const auto replace = [&want](const std::string& from, const std::string& to) {
         const size_t at = want.find(from);
@@ -177,7 +183,7 @@ TEST_F(ArchiveFileTest, HandWrittenFileWrittenBackTheSame) {
     };
     replace("\r\n102;", "\r\n100;");            // 20 steps of 5 ms
     replace("DCQ 023;\r\nSIGNAL ?", "DCQ;\r\nSIGNAL ?");
-    EXPECT_EQ(slurp(arc_ / "BCOPY.XXX"), want);
+    EXPECT_EQ(slurp(arc_ / "BCOPYXXX.XXX"), want);
 }
 
 // ---- Round trips: record -> file -> record ----
@@ -233,11 +239,11 @@ TEST_F(ArchiveFileTest, RepeaterIsSavedWithItsOneMode) {
     RadioConfig r = test::conventional_station(9);
     r.repeater = 1;
     const RadioConfig before = r;
-    ASSERT_TRUE(write_file("BREPEAT.XXX", r));
+    ASSERT_TRUE(write_file("BREPEATX.XXX", r));
     EXPECT_TRUE(r == before);  // saving leaves the record as it is
 
     RadioConfig got = test::reset_record();
-    ASSERT_TRUE(read_file("BREPEAT.XXX", got));
+    ASSERT_TRUE(read_file("BREPEATX.XXX", got));
     RadioConfig want = test::as_archived(test::conventional_station(1));
     want.repeater = 1;
     want.mode_count = 1;
@@ -246,19 +252,19 @@ TEST_F(ArchiveFileTest, RepeaterIsSavedWithItsOneMode) {
 
 TEST_F(ArchiveFileTest, TrunkedStation) {
     const RadioConfig r = test::trunked_station();
-    ASSERT_TRUE(write_file("BTRUNK.XXX", r));
+    ASSERT_TRUE(write_file("BTRUNKXX.XXX", r));
     RadioConfig got = previous_codeplug();
     got.trunked = 0;
-    ASSERT_TRUE(read_file("BTRUNK.XXX", got));
+    ASSERT_TRUE(read_file("BTRUNKXX.XXX", got));
     test::expect_same_codeplug(test::as_archived(r), got);
 }
 
 TEST_F(ArchiveFileTest, MoreThan110ModesKeepTheCountButNoModes) {
     const RadioConfig r = test::conventional_station(111);
-    ASSERT_TRUE(write_file("BBIG.XXX", r));
-    EXPECT_EQ(line_count(arc_ / "BBIG.XXX"), 53);
+    ASSERT_TRUE(write_file("BBIGXXXX.XXX", r));
+    EXPECT_EQ(line_count(arc_ / "BBIGXXXX.XXX"), 53);
     RadioConfig got = previous_codeplug();
-    ASSERT_TRUE(read_file("BBIG.XXX", got));
+    ASSERT_TRUE(read_file("BBIGXXXX.XXX", got));
     test::expect_same_codeplug(test::as_archived(r), got);
 }
 
@@ -272,10 +278,10 @@ TEST_F(ArchiveFileTest, FileEndingEarlyIsRefusedAndChangesNothing) {
     ASSERT_TRUE(store_mode_pages(page1, second));
     const std::string page_file = slurp(arc_ / "korvals1.tmp");
     for (size_t keep : {full.rfind("150;"), full.find("460.00625"), size_t{0}}) {
-        spit(arc_ / "BSHORT.XXX", full.substr(0, keep));
+        spit(arc_ / "BSHORTXX.XXX", full.substr(0, keep));
         RadioConfig r = page1;
         const int beeps = ui::beep_count();
-        EXPECT_FALSE(read_file("BSHORT.XXX", r)) << keep;
+        EXPECT_FALSE(read_file("BSHORTXX.XXX", r)) << keep;
         EXPECT_EQ(ui::status_lines.line1, "Archive File Incomplete");
         EXPECT_EQ(ui::beep_count(), beeps + 1);
         EXPECT_TRUE(r == page1);
@@ -286,7 +292,7 @@ TEST_F(ArchiveFileTest, FileEndingEarlyIsRefusedAndChangesNothing) {
 TEST_F(ArchiveFileTest, MissingFileIsNotFound) {
     RadioConfig r = test::conventional_station(3);
     const RadioConfig before = r;
-    EXPECT_FALSE(read_file("BNONE.XXX", r));
+    EXPECT_FALSE(read_file("BNONEXXX.XXX", r));
     EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found");
     EXPECT_TRUE(r == before);
     EXPECT_FALSE(read_archive_file("C:\\NODIR", "B123ABC4.567", r));
@@ -310,6 +316,67 @@ TEST_F(ArchiveFileTest, NamesThatAreNotPlainAreNeverOpened) {
     EXPECT_EQ(slurp(drive_ / "KORVALIS.CFG"), "configuration");
     EXPECT_EQ(slurp(drive_ / "B123ABC4.567"), slurp(test::archive_fixture("B123ABC4.567")));
     EXPECT_TRUE(arc_files().empty());
+}
+
+TEST_F(ArchiveFileTest, IndexEntriesNamingOtherFilesAreNeverTouched) {
+    // The archive directory holds the index, the page files, a
+    // configuration and product files beside one archive file.
+    copy_fixture("KORVALIS.ARC");
+    copy_fixture("B123ABC4.567");
+    for (const char* name : {"korvals1.tmp", "korvals2.tmp", "KORVALIS.CFG", "KORVALIS.TTL", "korvalis.mdl"})
+        spit(arc_ / name, std::string(name) + ";\r\n");
+    auto contents = [this] {
+        std::map<std::string, std::string> all;
+        for (const std::string& name : arc_files()) all[name] = slurp(arc_ / name);
+        return all;
+    };
+    const auto before = contents();
+    for (const char* name : {"korvalis.arc", "KORVALIS.ARC", "Korvalis.Arc", "KORVALS1.TMP", "korvals2.tmp",
+                             "KORVALIS.CFG", "KORVALIS.TTL", "korvalis.mdl", ".. ", ". ", "   ", "..",
+                             "b123abc4.567", "B123ABC4.56", "B123ABC4.5678", "B123ABC4567.", "B1 3ABC4.567"}) {
+        RadioConfig r = test::conventional_station(3);
+        const RadioConfig record = r;
+        EXPECT_FALSE(read_file(name, r)) << name;
+        EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found") << name;
+        EXPECT_EQ(ui::status_lines.line2, own_text::kNotArchiveName) << name;
+        EXPECT_TRUE(r == record) << name;
+        EXPECT_FALSE(write_file(name, r)) << name;
+        EXPECT_FALSE(remove_archive_file("C:\\ARC", name)) << name;
+        EXPECT_EQ(contents(), before) << name;
+    }
+    // The archive file itself is, also as an index line may hold its name.
+    RadioConfig r = test::conventional_station(3);
+    EXPECT_TRUE(read_file("B123ABC4.567  ", r));
+    EXPECT_TRUE(remove_archive_file("C:\\ARC", "B123ABC4.567"));
+    EXPECT_FALSE(fs::exists(arc_ / "B123ABC4.567"));
+    EXPECT_TRUE(remove_archive_file("C:\\ARC", "B123ABC4.567"));  // missing is no error
+}
+
+TEST_F(ArchiveFileTest, EverySaveSweepsItsDirectoryFirst) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string stale = ".~korvalis-" + std::to_string(dead) + "-0123abcd.tmp";
+    const std::string running = ".~korvalis-1-0123abcd.tmp";  // a process still there
+    RadioConfig second;
+    const RadioConfig record = test::conventional_station(3);
+    const RadioConfig big = test::conventional_station(60, &second);
+    struct Case {
+        const char* what;
+        std::function<bool()> save;
+    } cases[] = {
+        {"archive file", [&] { return write_file("B1234567.890", record); }},
+        {"index", [] { return write_archive_index("C:\\ARC"); }},
+        {"one page", [&] { return store_mode_page(1, record); }},
+        {"both pages", [&] { return store_mode_pages(big, second); }},
+    };
+    for (const Case& c : cases) {
+        spit(arc_ / stale, "stale");
+        spit(arc_ / running, "running");
+        EXPECT_TRUE(c.save()) << c.what;
+        EXPECT_FALSE(fs::exists(arc_ / stale)) << c.what;
+        EXPECT_TRUE(fs::exists(arc_ / running)) << c.what;
+    }
 }
 
 TEST_F(ArchiveFileTest, FullDiskDuringSaveLeavesTheOldFileAndTheRecord) {
@@ -338,7 +405,7 @@ TEST_F(ArchiveFileTest, FullDiskDuringSaveLeavesTheOldFileAndTheRecord) {
 
 TEST_F(ArchiveFileTest, FileThatCannotBeCreatedIsNotFound) {
     shell::config.archive_path.set("C:\\NODIR");
-    EXPECT_FALSE(write_archive_file("C:\\NODIR", "BX.XXX", test::reset_record()));
+    EXPECT_FALSE(write_archive_file("C:\\NODIR", "BXXXXXXX.XXX", test::reset_record()));
     EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found");
     EXPECT_FALSE(ui::status_lines.line2.empty());  // the system's text
 }
@@ -376,18 +443,71 @@ TEST_F(ArchiveFileTest, FullDiskWritingPageFilesOnGetChangesNothing) {
     RadioConfig page2_other = second;
     page2_other.description = other.description;
     ASSERT_TRUE(store_mode_pages(other, page2_other));
-    ASSERT_TRUE(write_file("BOTHER.XXX", other));
+    ASSERT_TRUE(write_file("BOTHERXX.XXX", other));
     ASSERT_TRUE(store_mode_pages(memory, old_second));
 
     const RadioConfig before = memory;
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
-    EXPECT_FALSE(read_file("BOTHER.XXX", memory));
+    EXPECT_FALSE(read_file("BOTHERXX.XXX", memory));
     EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
     EXPECT_TRUE(memory == before);
     EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), old_page1);
     EXPECT_EQ(slurp(arc_ / "korvals2.tmp"), old_page2);
     platform::inject_file_error(0, 0);
-    EXPECT_EQ(arc_files(), (std::vector<std::string>{"BOTHER.XXX", "korvals1.tmp", "korvals2.tmp"}));
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{"BOTHERXX.XXX", "korvals1.tmp", "korvals2.tmp"}));
+}
+
+TEST_F(ArchiveFileTest, PageFilesAreReplacedTogetherOrNotAtAll) {
+    RadioConfig second;
+    RadioConfig other = test::conventional_station(100, &second);
+    other.description = "Another station";
+    second.description = other.description;
+    ASSERT_TRUE(store_mode_pages(other, second));
+    ASSERT_TRUE(write_file("BOTHERXX.XXX", other));
+    RadioConfig old_second;
+    const RadioConfig memory = test::conventional_station(80, &old_second);
+    platform::set_critical_handler(nullptr);  // the I/O error box answers fail
+
+    struct Case {
+        const char* what;
+        bool old_pages;    // the previous codeplug had page files
+        int renames_done;  // renames that go through before the one that fails
+    } cases[] = {
+        {"second rename fails", true, 1},
+        {"first rename fails", true, 0},
+        {"second rename fails, no page files before", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete_mode_pages();
+        if (c.old_pages) {
+            ASSERT_TRUE(store_mode_pages(memory, old_second));
+        }
+        auto page = [this](int n) -> std::optional<std::string> {
+            const fs::path file = arc_ / page_file_name(n);
+            return fs::exists(file) ? std::optional(slurp(file)) : std::nullopt;
+        };
+        const auto old_page1 = page(1), old_page2 = page(2);
+
+        RadioConfig record = memory;
+        platform::inject_file_error(EIO, 1, platform::FileOp::rename, c.renames_done);
+        EXPECT_FALSE(read_file("BOTHERXX.XXX", record));
+        platform::inject_file_error(0, 0);
+        EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
+        EXPECT_EQ(ui::status_lines.line2, std::generic_category().message(EIO).substr(0, 38));
+        EXPECT_TRUE(record == memory);
+        EXPECT_EQ(page(1), old_page1);
+        EXPECT_EQ(page(2), old_page2);
+        const std::vector<std::string> with_pages{"BOTHERXX.XXX", "korvals1.tmp", "korvals2.tmp"};
+        EXPECT_EQ(arc_files(), c.old_pages ? with_pages : std::vector<std::string>{"BOTHERXX.XXX"});
+    }
+    // Without the fault both go in.
+    RadioConfig record = memory;
+    ASSERT_TRUE(read_file("BOTHERXX.XXX", record));
+    RadioConfig page1 = record;
+    ASSERT_TRUE(load_mode_page(1, page1));
+    EXPECT_EQ(page1.receiver.frequency[1], other.receiver.frequency[1]);
+    EXPECT_EQ(record.receiver.frequency[1], second.receiver.frequency[1]);
 }
 
 // ---- Mode page files ----
@@ -448,9 +568,13 @@ TEST_F(ArchiveFileTest, FullDiskDuringPageStoreLeavesTheOldPage) {
     RadioConfig changed = r;
     changed.receiver.frequency[1] = 460000.0;
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
-    EXPECT_FALSE(store_mode_page(1, changed));
+    ui::status_lines = {"before", "before"};
+    std::string why;
+    EXPECT_FALSE(store_mode_page(1, changed, &why));
     EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), old_page);
-    EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, 38));
+    EXPECT_EQ(why, platform::last_file_error().substr(0, 38));
+    EXPECT_EQ(why, std::generic_category().message(ENOSPC).substr(0, 38));
+    EXPECT_EQ(ui::status_lines.line2, "before");  // its caller shows it
     EXPECT_EQ(arc_files(), (std::vector<std::string>{"korvals1.tmp", "korvals2.tmp"}));
 }
 
@@ -504,7 +628,7 @@ TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
     // The file itself comes from elsewhere: write it with page files on C:.
     shell::config.archive_path.set("C:\\ARC");
     ASSERT_TRUE(store_mode_pages(other, second));
-    ASSERT_TRUE(write_archive_file("C:\\ARC", "BOTHER.XXX", other));
+    ASSERT_TRUE(write_archive_file("C:\\ARC", "BOTHERXX.XXX", other));
     shell::config.archive_path.set("T:");
     // Page 1 takes the one block left; page 2 finds none.
     ASSERT_EQ(free_blocks(), 1u);
@@ -512,7 +636,7 @@ TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
 
     RadioConfig memory = test::conventional_station(3);
     const RadioConfig before = memory;
-    EXPECT_FALSE(read_archive_file("C:\\ARC", "BOTHER.XXX", memory));
+    EXPECT_FALSE(read_archive_file("C:\\ARC", "BOTHERXX.XXX", memory));
     EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
     EXPECT_TRUE(memory == before);
     EXPECT_EQ(slurp(mount_ / "korvals1.tmp"), "old page 1;\r\n");
@@ -523,7 +647,9 @@ TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
 TEST_F(FullDriveTest, IndexThatCouldNotBeReadIsNotWrittenOver) {
     const std::string index = slurp(mount_ / "KORVALIS.ARC");
     EXPECT_EQ(read_archive_index("T:"), 0);
-    EXPECT_FALSE(write_archive_index("T:"));
+    std::string why;
+    EXPECT_FALSE(write_archive_index("T:", &why));
+    EXPECT_EQ(why, "Disk is full");
     EXPECT_EQ(slurp(mount_ / "KORVALIS.ARC"), index);
     // Another directory's index is written as before.
     EXPECT_TRUE(write_archive_index("C:\\ARC"));
@@ -545,13 +671,13 @@ TEST_F(FullDriveTest, ReadsReportADiskFull) {
     EXPECT_TRUE(r == before);
 
     ui::status_lines = {};
-    EXPECT_FALSE(read_archive_file("T:", "KORVALIS.ARC", r));
+    EXPECT_FALSE(read_archive_file("T:", "B1234567.890", r));
     EXPECT_EQ(ui::status_lines.line1, "Disk is full");
 
     // A save that needs the page files meets the same.
     ui::status_lines = {};
     beeps = ui::beep_count();
-    EXPECT_FALSE(write_archive_file("C:\\ARC", "BX.XXX", r));
+    EXPECT_FALSE(write_archive_file("C:\\ARC", "BXXXXXXX.XXX", r));
     EXPECT_EQ(ui::status_lines.line1, "Disk is full");
     EXPECT_EQ(ui::beep_count(), beeps + 1);
     EXPECT_TRUE(arc_files().empty());

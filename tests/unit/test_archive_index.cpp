@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,13 @@ TEST_F(ArchiveIndexTest, FullDiskDuringWriteLeavesTheOldIndex) {
     archive_index.count = 4;
     archive_index.entry[4] = entry_for(4);
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
-    EXPECT_FALSE(write_archive_index("C:\\ARC"));
+    ui::status_lines = {"before", "before"};
+    std::string why;
+    EXPECT_FALSE(write_archive_index("C:\\ARC", &why));
     EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), before);
-    EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, 38));
+    EXPECT_EQ(why, platform::last_file_error().substr(0, 38));
+    EXPECT_EQ(why, std::generic_category().message(ENOSPC).substr(0, 38));
+    EXPECT_EQ(ui::status_lines.line2, "before");  // its caller shows it
     EXPECT_EQ(arc_files(), std::vector<std::string>{"KORVALIS.ARC"});
 }
 
@@ -190,6 +195,7 @@ TEST(ArchiveName, EveryByteGivesAPlainTwelveCharacterName) {
             const std::string name = make_archive_name(serial);
             ASSERT_EQ(name.size(), 12u) << byte;
             EXPECT_TRUE(platform::is_plain_file_name(name)) << byte;
+            EXPECT_TRUE(is_archive_file_name(name)) << byte;
             EXPECT_EQ(name[0], 'B');
             EXPECT_EQ(name.find('.'), 8u) << byte;
             EXPECT_EQ(name.rfind('.'), 8u) << byte;
@@ -198,6 +204,22 @@ TEST(ArchiveName, EveryByteGivesAPlainTwelveCharacterName) {
             EXPECT_EQ(make_archive_name(serial), name);  // always the same way
         }
     }
+}
+
+TEST(ArchiveName, OnlyNamesOfTheSerialRuleAreArchiveFileNames) {
+    struct Case {
+        const char* name;
+        bool archive;
+    } cases[] = {
+        {"B123ABC4.567", true},  {"BXXXXXXX.XXX", true},  {"B______e.tcX", true}, {"B123ABC4.567  ", true},
+        {"KORVALIS.ARC", false}, {"korvalis.arc", false}, {"KORVALS1.TMP", false}, {"korvals2.tmp", false},
+        {"KORVALIS.CFG", false}, {"KORVALIS.TTL", false}, {"korvalis.dft", false}, {"korvalis.mdl", false},
+        {"KORVALIS.HLP", false}, {"KORVALS2.EXE", false}, {".. ", false},        {". ", false},
+        {"   ", false},          {"", false},             {"b123abc4.567", false}, {"B123ABC4.56", false},
+        {"B123ABC4.5678", false}, {"B123ABC45678", false}, {"B12.ABC4.567", false}, {"B1 3ABC4.567", false},
+        {"B123ABC4.5/7", false}, {"B123\\BC4.567", false}, {"B123ABC4.5\x01" "7", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_archive_file_name(c.name), c.archive) << c.name;
 }
 
 TEST(ArchiveName, SameSerialIgnoresTrailingBlanksAndNuls) {

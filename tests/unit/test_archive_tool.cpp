@@ -13,6 +13,7 @@
 #include "cli/archive_output.h"
 #include "cli/codeplug_view.h"
 #include "file_test_support.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -113,12 +114,6 @@ TEST(ArchiveTool, CheckReportsEachProblemWithItsLine) {
 // The command itself: statuses as diff(1) gives them, errors on one line.
 class ArchiveCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/korvalis-archive-tool-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     static int run(const std::string& args) {
         const std::string command = std::string(KORVALIS_DIST_DIR) + "/korvalis-archive " + args + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
@@ -130,7 +125,7 @@ protected:
         test::spit(dir_ / name, bytes);
         return (dir_ / name).string();
     }
-    fs::path dir_;
+    test::TempDir dir_{"archive-tool"};
 };
 
 TEST_F(ArchiveCommand, ExitStatuses) {

@@ -1,6 +1,8 @@
 // Parity and framing errors (bus errors 1 and 6 from the line's marks) on a
 // scripted line: a pseudo-terminal cannot mark characters, so these two
-// come from here; every other code is tested against the simulator.
+// come from here; every other code is tested against the simulator. The
+// bus timing limits are pinned here too, on the line's own step clock,
+// where a step is exactly a step.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -16,9 +18,12 @@ namespace {
 using platform::CharFault;
 using platform::LineChar;
 
+// One delay step on the line's clock, in microseconds: 0.75 ms.
+constexpr int64_t kStep = 750;
+
 // A line with a clock of its own. Every character written comes back as its
-// echo one step later; when a whole request has gone out, the scripted
-// reply for that attempt follows, a character a step.
+// echo (one step later unless told otherwise); when a whole request has
+// gone out, the scripted reply for that attempt follows, a character a step.
 class ScriptedLine final : public platform::SerialLine {
 public:
     // Marks put on the echo of character `index` (from 0) of every request.
@@ -27,6 +32,16 @@ public:
     std::vector<std::vector<LineChar>> replies;
     size_t request_chars = 13;  // a request without data
     std::vector<bus::LineSetting> settings;
+    int64_t echo_delay_us = kStep;
+    // Noise on the bus: a character every noise_period_us from noise_from_us,
+    // noise_count of them (0: no noise).
+    int64_t noise_from_us = 0, noise_period_us = 0;
+    int noise_count = 0;
+    // A stale character turns up in the input just before request character
+    // `stale_before` (from 0) goes out, in the first attempt only.
+    std::optional<size_t> stale_before;
+    // When the first request character went out; -1 before.
+    int64_t first_write_us = -1;
 
     void set_line(unsigned baud, uint8_t line_control) override { settings.push_back({baud, line_control}); }
     void restore_format() override {}
@@ -35,27 +50,48 @@ public:
         while (!queue_.empty() && queue_.front().due <= now_) queue_.pop_front();
     }
     void write_char(uint8_t c) override {
+        if (first_write_us < 0) first_write_us = now_;
         if (c == bus::kRequestLead) position_ = 0;
         const auto fault = echo_faults.find(position_);
-        queue_.push_back({{c, fault != echo_faults.end() ? fault->second : CharFault::none}, now_ + kStep});
-        if (++position_ != request_chars) return;
+        queue_.push_back({{c, fault != echo_faults.end() ? fault->second : CharFault::none}, now_ + echo_delay_us});
+        if (++position_ != request_chars) {
+            if (stale_before == position_ && requests_ == 0) stale_pending_ = true;
+            return;
+        }
         const std::vector<LineChar>& answer = replies[std::min(requests_++, replies.size() - 1)];
-        int64_t due = now_ + kStep;
+        int64_t due = now_ + echo_delay_us;
         for (const LineChar& r : answer) queue_.push_back({r, due += kStep});
     }
     std::optional<LineChar> read_char(int64_t deadline_us) override {
+        if (noise_count > 0 && noise_from_us <= deadline_us &&
+            (queue_.empty() || noise_from_us < queue_.front().due)) {
+            now_ = std::max(now_, noise_from_us);
+            noise_from_us += noise_period_us;
+            --noise_count;
+            return LineChar{0x55, CharFault::none};
+        }
         if (!queue_.empty() && queue_.front().due <= deadline_us) {
             now_ = std::max(now_, queue_.front().due);
             const LineChar c = queue_.front().c;
             queue_.pop_front();
+            // The stale character arrives together with the echo before
+            // the character it precedes.
+            if (stale_pending_) {
+                stale_pending_ = false;
+                queue_.push_front({{0x3F, CharFault::none}, now_});
+            }
             return c;
         }
         now_ = std::max(now_, deadline_us);
+        // Found quiet: the stale character for the first one arrives now.
+        if (stale_before == 0u && first_write_us < 0 && !stale_given_) {
+            stale_given_ = true;
+            queue_.push_front({{0x3F, CharFault::none}, now_});
+        }
         return std::nullopt;
     }
 
 private:
-    static constexpr int64_t kStep = bus::kDelayStepUs;
     struct Timed {
         LineChar c;
         int64_t due;
@@ -64,6 +100,8 @@ private:
     size_t position_ = 0;  // within the request going out
     size_t requests_ = 0;
     int64_t now_ = 0;
+    bool stale_pending_ = false;
+    bool stale_given_ = false;
 };
 
 // An acknowledge of OPEN_1 as the units send it: 00 21 01 00 00, data 00.
@@ -147,6 +185,52 @@ TEST_F(BusMarks, ParityFailureIsRecoveredAtTheRequestsOwnSettings) {
     EXPECT_EQ(line.settings[1].baud, bus::kBoardRate.baud);
     EXPECT_EQ(line.settings[1].line_control, bus::kBoardRate.line_control);
     EXPECT_EQ(ui::message_lines.line1, "") << "the recovery message is taken down";
+}
+
+// The bus's timing limits, each pinned by its number of steps: the echo
+// limit (23), the quiet count (36), the busy limit (9500), and the discard of
+// pending input before each request character.
+TEST_F(BusMarks, TimingLimitsInDelaySteps) {
+    struct Case {
+        const char* what;
+        int64_t echo_delay_us;
+        int64_t noise_from_us, noise_period_us;
+        int noise_count;
+        std::optional<size_t> stale_before;
+        uint16_t error;
+        uint64_t attempts;
+        int64_t first_write_us;  // -1: nothing written
+        int64_t ended_us;        // the line's clock when the transaction ends; -1: not checked
+    };
+    const Case cases[] = {
+        {"echo at exactly 23 steps is taken", 23 * kStep, 0, 0, 0, {}, bus::kBusOk, 1, 36 * kStep, -1},
+        {"echo a moment after 23 steps: no echo", 23 * kStep + 1, 0, 0, 0, {}, bus::kNoEcho, 3, 36 * kStep, -1},
+        {"a silent bus is quiet after 36 steps", kStep, 0, 0, 0, {}, bus::kBusOk, 1, 36 * kStep, -1},
+        {"a character heard starts the 36 steps again", kStep, 20 * kStep, 0, 1, {}, bus::kBusOk, 1, 56 * kStep, -1},
+        {"noise every 35 steps: never quiet after 9500 steps", kStep, 0, 35 * kStep, 1000, {},
+         bus::kBusNeverQuiet, 1, -1, 9500 * kStep},
+        {"a stale character before the first request character is dropped", kStep, 0, 0, 0, 0u, bus::kBusOk, 1,
+         36 * kStep, -1},
+        {"a stale character before the seventh request character is dropped", kStep, 0, 0, 0, 6u, bus::kBusOk, 1,
+         36 * kStep, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bus::bus_attempts = 0;
+        line = ScriptedLine{};
+        line.replies = {ack()};
+        line.echo_delay_us = c.echo_delay_us;
+        line.noise_from_us = c.noise_from_us;
+        line.noise_period_us = c.noise_period_us;
+        line.noise_count = c.noise_count;
+        line.stale_before = c.stale_before;
+        EXPECT_EQ(transact(), c.error);
+        EXPECT_EQ(bus::bus_attempts, c.attempts);
+        EXPECT_EQ(line.first_write_us, c.first_write_us);
+        if (c.ended_us >= 0) {
+            EXPECT_EQ(line.now_us(), c.ended_us);
+        }
+    }
 }
 
 }  // namespace

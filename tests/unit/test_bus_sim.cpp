@@ -3,11 +3,14 @@
 // the wrong settings, every fault the simulator can put on the bus, the
 // recovery, and the port's own troubles.
 #include <gtest/gtest.h>
+
+#include "korvalis_version.h"
 #include <sys/file.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -25,6 +28,24 @@ uint8_t checksum_of(const std::vector<uint8_t>& bytes, size_t count) {
     unsigned sum = 0;
     for (size_t i = 0; i < count; ++i) sum += bytes[i];
     return static_cast<uint8_t>((256 - sum % 256) % 256);
+}
+
+// The lines of a trace file.
+std::vector<std::string> lines_of(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The lines of a trace of one run, after its header.
+std::vector<std::string> run_lines(const std::string& file) {
+    std::vector<std::string> lines = lines_of(file);
+    EXPECT_FALSE(lines.empty());
+    if (lines.empty()) return lines;
+    EXPECT_EQ(lines[0].rfind("# KORVALS2 ", 0), 0u) << lines[0];
+    lines.erase(lines.begin());
+    return lines;
 }
 
 // The first sample station whose file has the line, e.g. "unit board".
@@ -285,9 +306,7 @@ TEST_F(BusOnSim, SlowReplyIsAnInterCharacterDelayAndTheTraceShowsIt) {
     bus::bus_transact(0, bus::OPEN_1, 0, 0, buffer, error);
     bus::reset_trace();
 
-    std::ifstream in(trace_file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = run_lines(trace_file);
     ASSERT_GE(lines.size(), 2u);
     const std::string& send = lines[0];
     EXPECT_NE(send.find(" 9600 8N1 send "), std::string::npos) << send;
@@ -321,9 +340,7 @@ TEST_F(BusOnSim, TraceShowsEveryCharacterOfAGoodExchange) {
     ASSERT_EQ(bus::bus_error, 0);
     bus::reset_trace();
 
-    std::ifstream in(trace_file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::vector<std::string> lines = run_lines(trace_file);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(" 9600 8N1 send  04 30 30 37 39 30 32 3B 36 30 30 3C 3F "), std::string::npos)
         << lines[0];
@@ -332,6 +349,58 @@ TEST_F(BusOnSim, TraceShowsEveryCharacterOfAGoodExchange) {
     EXPECT_NE(lines[1].find(" 9600 8N1 reply 55 33 7E 1C 30 30 37 39 30 32 3B 36 30 30"), std::string::npos)
         << lines[1];
     EXPECT_NE(lines[1].find("| ok: READ_BYTES length 2"), std::string::npos) << lines[1];
+}
+
+// Runs are appended, each after a header with the wall-clock time, the
+// program's version and the port; its time stamps count from the header.
+TEST_F(BusOnSim, EachRunOfTheTraceStartsWithItsHeader) {
+    ASSERT_NO_FATAL_FAILURE(start_at_board());
+    const std::string trace_file = sim.dir() + "/bus.trace";
+    setenv("KORVALIS_TRACE", trace_file.c_str(), 1);
+    for (int run = 0; run < 2; ++run) {
+        bus::reset_trace();
+        bus::start_trace();
+        bus::read_byte(0xB600);
+        ASSERT_EQ(bus::bus_error, 0);
+    }
+    // A change of port later in the run is noted where it happens.
+    setenv("KORVALIS_COM2", sim.slave().c_str(), 1);
+    shell::config.com_port = 2;
+    bus::use_board_rate();
+    shell::config.com_port = 1;
+    bus::use_board_rate();
+    bus::reset_trace();
+
+    const std::vector<std::string> lines = lines_of(trace_file);
+    ASSERT_EQ(lines.size(), 8u);
+    const std::regex header("# KORVALS2 " KORVALIS_VERSION ", run of 20[0-9]{2}-[01][0-9]-[0-3][0-9] "
+                            "[0-2][0-9]:[0-5][0-9]:[0-5][0-9], COM 1 on (.*); times in seconds from then");
+    for (size_t at : {0u, 3u}) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[at], m, header)) << lines[at];
+        EXPECT_EQ(m[1], sim.slave());
+        // Seconds since the header, not since the machine started.
+        EXPECT_EQ(lines[at + 1].rfind("     0.", 0), 0u) << lines[at + 1];
+        EXPECT_EQ(lines[at + 2].rfind("     0.", 0), 0u) << lines[at + 2];
+    }
+    EXPECT_NE(lines[6].find(" port   | COM 2 on " + sim.slave()), std::string::npos) << lines[6];
+    EXPECT_NE(lines[7].find(" port   | COM 1 on " + sim.slave()), std::string::npos) << lines[7];
+}
+
+TEST_F(BusOnSim, ATraceThatCannotBeWrittenIsNamedOnTheStatusLines) {
+    ASSERT_NO_FATAL_FAILURE(start_at_board());
+    const std::string path = sim.dir() + "/no-such-directory/a-trace-file-with-a-long-name.trace";
+    setenv("KORVALIS_TRACE", path.c_str(), 1);
+    bus::reset_trace();
+    bus::start_trace();
+    EXPECT_FALSE(bus::trace_on());
+    ASSERT_TRUE(bus::show_trace_problem());
+    EXPECT_EQ(test::text_at(42, 4, 22), "Bus Trace Not Written:");
+    EXPECT_EQ(test::text_at(42, 5, 38), path.substr(0, 38));
+    unsetenv("KORVALIS_TRACE");
+    bus::reset_trace();
+    bus::start_trace();
+    EXPECT_FALSE(bus::show_trace_problem());
 }
 
 TEST_F(BusOnSim, NoTraceWithoutAFileNamed) {
@@ -461,10 +530,12 @@ TEST_F(BusOnSim, MissingDeviceBehavesAsAMissingUart) {
     EXPECT_EQ(bus::bus_error, bus::kNoEcho);
     bus::close_connection();
 
-    // The line test tells the technician why, not just the code.
+    // The line test leaves its bus error on the status lines; why, the
+    // port's status tells (the PC configuration shows it).
     bus::bus_line_test();
     EXPECT_EQ(bus::bus_error, bus::kNoEcho);
-    EXPECT_EQ(ui::status_lines.line1, "Serial Port COM 1 Not Found:");
+    EXPECT_EQ(ui::status_lines.line1, "Serial Bus Error:");
+    EXPECT_EQ(bus::port_status().fault, platform::PortFault::missing);
 }
 
 TEST_F(BusOnSim, SecondPortIsTheConfiguredOne) {

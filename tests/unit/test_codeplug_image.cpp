@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "archive/mode_page.h"
+#include "editor/freqtab.h"
 #include "codeplug_test_support.h"
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_encode.h"
@@ -123,18 +124,41 @@ TEST_F(CodeplugImage, RefusedRequestFailsTheDecodeAndKeepsWhatCameBefore) {
     }
 }
 
-TEST_F(CodeplugImage, BandByte) {
-    for (const auto& [byte, ok, band] : {std::tuple{0x48, true, VHF_2}, std::tuple{0xFF, false, UHF_2},
-                                         std::tuple{0x10, true, BandCode{}}}) {
-        radio_.put(radio::radio_map::band, {static_cast<uint8_t>(byte)});
+TEST_F(CodeplugImage, BandByteGivesTheBandAndItsChannelSteps) {
+    // The steps come with the band even when no mode holds a programmed
+    // word; a band byte that fails keeps the steps as they were.
+    struct Case {
+        int byte;
+        bool ok;
+        int band;
+        int32_t step_1, step_2;
+    } cases[] = {
+        {0x48, true, VHF_2, 5000, 6250},  {0xFF, false, UHF_2, 7, 7},       {0x10, true, BandCode{}, 5000, 6250},
+        {0x02, true, T800, 12500, 12500}, {0x0A, true, T900, 12500, 12500}, {0x09, true, UHF_2, 5000, 6250},
+    };
+    for (const Case& c : cases) {
+        radio_.put(radio::radio_map::band, {static_cast<uint8_t>(c.byte)});
         radio_config.band = UHF_2;
-        EXPECT_EQ(radio::read_band(radio_config, radio_), ok) << byte;
-        EXPECT_EQ(radio_config.band, band) << byte;
+        radio_config.channel_step_1 = radio_config.channel_step_2 = 7;
+        EXPECT_EQ(radio::read_band(radio_config, radio_), c.ok) << c.byte;
+        EXPECT_EQ(radio_config.band, c.band) << c.byte;
+        EXPECT_EQ(radio_config.channel_step_1, c.step_1) << c.byte;
+        EXPECT_EQ(radio_config.channel_step_2, c.step_2) << c.byte;
     }
     radio_config.band = UHF_2;
     radio_.fail_request(1);
     EXPECT_FALSE(radio::read_band(radio_config, radio_));
     EXPECT_EQ(radio_config.band, UHF_2);
+}
+
+TEST_F(CodeplugImage, AnEightHundredMegahertzRadioWithoutProgrammedWordsGetsItsGrid) {
+    // The band alone sets the grid: a radio whose modes hold no programmed
+    // frequency word gets it as well.
+    radio_.put(radio::radio_map::band, {0x02});
+    ASSERT_TRUE(radio::read_band(radio_config, radio_));
+    EXPECT_FALSE(on_channel_grid(851.00625));
+    EXPECT_TRUE(on_channel_grid(851.0125));
+    EXPECT_DOUBLE_EQ(step_frequency(851.0, StepDirection::up), 851.025);
 }
 
 TEST_F(CodeplugImage, ModeTableForms) {

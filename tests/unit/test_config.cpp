@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/video.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using shell::config;
@@ -46,17 +50,12 @@ Bytes golden_file() {
 class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-config-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        ::setenv("KORVALIS_DRIVE_C", dir_.c_str(), 1);
         ::unsetenv("NO_COLOR");
         config = shell::Config{};
     }
     void TearDown() override {
         platform::inject_file_error(0, 0);
-        ::unsetenv("KORVALIS_DRIVE_C");
         ::unsetenv("NO_COLOR");
-        fs::remove_all(dir_);
     }
     fs::path file() const { return dir_ / "KORVALIS.CFG"; }
     void put_file(const Bytes& b) const {
@@ -72,7 +71,7 @@ protected:
         return Bytes(a.begin(), a.end());
     }
 
-    fs::path dir_;
+    test::TempDir dir_{"config", test::TempDir::drive_c};
 };
 
 TEST_F(ConfigTest, ReadsEveryFieldFromItsOffset) {
@@ -170,6 +169,41 @@ TEST_F(ConfigTest, NoColorDisplayGetsMonochromeDefaults) {
     shell::apply_config_defaults(1);
     EXPECT_EQ(colours(), kMonochrome);
     EXPECT_EQ(config.archive_path.length, 0);  // colours only
+}
+
+TEST_F(ConfigTest, MissingOnlyWhenThereIsNoSuchFile) {
+    struct Case {
+        bool present;
+        int injected;  // the error opening and looking up meet, 0: none
+        bool missing;
+    } cases[] = {
+        {true, 0, false},
+        {false, 0, true},
+        {false, ENOENT, true},
+        // There, but not to be opened just now: never taken for missing.
+        {true, EMFILE, false},
+        {true, ENFILE, false},
+        {true, EACCES, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir_ / "KORVALIS.CFG");
+        if (c.present) put_file(golden_file());
+        platform::inject_file_error(c.injected, c.injected != 0 ? 2 : 0);
+        EXPECT_EQ(shell::config_file_missing(), c.missing) << c.present << " " << c.injected;
+        platform::inject_file_error(0, 0);
+    }
+}
+
+TEST_F(ConfigTest, SaveSweepsWhatAKilledSaveLeft) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const fs::path stale = dir_ / (".~korvalis-" + std::to_string(dead) + "-0123abcd.tmp");
+    std::ofstream(stale) << "half a configuration";
+    shell::apply_config_defaults(0);
+    EXPECT_EQ(shell::write_config(), 0);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
 }
 
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {

@@ -1,7 +1,8 @@
 // Saves that survive: every file the program replaces is, after a crash in
 // the middle of a save, a full disk or an I/O error, either its complete
-// old or its complete new contents, and nothing is left beside it that the
-// program would later take for one of its files.
+// old or its complete new contents; nothing is left beside it that the
+// program would later take for one of its files, and what a killed save
+// left is gone after the next start.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,10 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "archive/archive_io.h"
 #include "file_test_support.h"
 #include "platform/files.h"
 #include "save_kinds.h"
 #include "screen_test_support.h"
+#include "temp_dir.h"
 #include "ui/critical_error.h"
 #include "ui/messages.h"
 
@@ -45,17 +48,12 @@ bool is_temporary_name(const std::string& name) {
 class SaveTest : public ::testing::TestWithParam<KindInfo> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-saves-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        ::setenv("KORVALIS_DRIVE_C", dir_.c_str(), 1);
         test::reset_program_state();
     }
     void TearDown() override {
         platform::inject_file_error(0, 0);
         platform::set_critical_handler(nullptr);
         test::reset_program_state();
-        ::unsetenv("KORVALIS_DRIVE_C");
-        fs::remove_all(dir_);
     }
     std::string contents() const { return test::slurp(dir_ / GetParam().file); }
     std::vector<std::string> entries() const {
@@ -74,7 +72,7 @@ protected:
         ASSERT_EQ(entries(), std::vector<std::string>{GetParam().file});
     }
 
-    fs::path dir_;
+    test::TempDir dir_{"saves", test::TempDir::drive_c};
     std::string version0_, version1_;
 };
 
@@ -139,10 +137,12 @@ TEST_P(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
         for (const std::string& name : entries()) {
             if (name == GetParam().file) continue;
             ASSERT_TRUE(is_temporary_name(name)) << "round " << round << " left " << name;
-            fs::remove(dir_ / name);
             left = true;
         }
         temporary_left += left ? 1 : 0;
+        // The next start sweeps the directories it saves into.
+        archive::sweep_save_directories();
+        ASSERT_EQ(entries(), std::vector<std::string>{GetParam().file}) << "round " << round;
         // The program still finds its own file under its name.
         ASSERT_EQ(platform::host_path(std::string("C:\\") + GetParam().file),
                   (dir_ / GetParam().file).string());
@@ -167,13 +167,14 @@ struct Fault {
 constexpr Fault kFaults[] = {
     {"full disk creating", ENOSPC, platform::FileOp::open, false},
     {"full disk writing", ENOSPC, platform::FileOp::write, false},
-    {"full disk renaming", ENOSPC, platform::FileOp::other, false},
+    {"full disk renaming", ENOSPC, platform::FileOp::rename, false},
     {"I/O error creating", EIO, platform::FileOp::open, true},
     {"I/O error writing", EIO, platform::FileOp::write, true},
 };
 
-// The status lines of a failed save, where the save shows them.
-void expect_failure_shown(Kind kind, int errno_value) {
+// What a failed save tells: the status lines where the save shows them,
+// the error text it hands back where its caller shows it.
+void expect_failure_told(Kind kind, int errno_value, const std::string& error_text) {
     const std::string system_text = std::string(std::strerror(errno_value)).substr(0, 38);
     switch (kind) {
         case Kind::archive_file:
@@ -184,7 +185,8 @@ void expect_failure_shown(Kind kind, int errno_value) {
             break;
         case Kind::archive_index:
         case Kind::mode_page:
-            EXPECT_EQ(ui::status_lines.line2, system_text);
+            EXPECT_EQ(error_text, system_text);
+            EXPECT_EQ(ui::status_lines.line2, "") << "shown by the caller, not the save";
             break;
         case Kind::config:
         case Kind::line_file:
@@ -207,7 +209,8 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheCodeplug) {
         platform::key_push(fault.error_box ? test::fkey(2) : "x");
 
         platform::inject_file_error(fault.errno_value, 1, fault.op);
-        EXPECT_FALSE(test::saves::save(GetParam().kind, 1));
+        std::string error_text;
+        EXPECT_FALSE(test::saves::save(GetParam().kind, 1, &error_text));
         platform::inject_file_error(0, 0);
 
         EXPECT_EQ(contents(), version0_);
@@ -215,7 +218,7 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheCodeplug) {
         EXPECT_TRUE(editor::radio_config == codeplug);
         EXPECT_EQ(platform::key_available(), !fault.error_box) << "the box was (not) asked";
         EXPECT_EQ(ui::open_popup_count(), 0);
-        expect_failure_shown(GetParam().kind, fault.errno_value);
+        expect_failure_told(GetParam().kind, fault.errno_value, error_text);
     }
     // Then the disk has room again: the save goes through.
     platform::key_clear();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "screen_test_support.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using platform::CriticalAnswer;
@@ -37,9 +38,6 @@ int inside_row(int row) { return 10 + row; }
 class CriticalErrorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-critical-XXXXXX";
-        base_ = ::mkdtemp(pattern);
-        ::setenv("KORVALIS_DRIVE_C", base_.c_str(), 1);
         test::reset_program_state();
         ui::install_critical_handler();
         ui::draw_fkey_bar(5);
@@ -50,8 +48,6 @@ protected:
         while (ui::open_popup_count() > 0) ui::close_popup();
         platform::set_critical_handler(nullptr);
         platform::inject_file_error(0, 0);
-        ::unsetenv("KORVALIS_DRIVE_C");
-        fs::remove_all(base_);
     }
 
     // The box as it stands while it waits for a key.
@@ -72,12 +68,11 @@ protected:
         return file.write(text) && file.commit();
     }
 
-    fs::path base_;
+    test::TempDir base_{"critical", test::TempDir::drive_c};
 };
 
 TEST_F(CriticalErrorTest, WriteProtectedRetryCompletesTheWrite) {
-    std::vector<std::string> under_box;
-    for (int row = 10; row <= 20; ++row) under_box.push_back(test::row_text(row));
+    const std::vector<std::string> under_box = test::rows(10, 20);
     platform::inject_file_error(EROFS, 1, FileOp::write);
     platform::key_push(fkey(2));
     EXPECT_TRUE(save("codeplug"));

@@ -121,7 +121,7 @@ TEST_F(EditFieldTest, EveryNavigationAndFunctionKeyEndsWithItsCode) {
         std::string key;
         uint8_t code;
     } endings[] = {
-        {"\t", KEY_TAB}, {"\r", KEY_ENTER}, {"\x1B", KEY_ESC}, {ext(0x1B), KEY_ESC},
+        {"\t", KEY_TAB}, {"\r", KEY_ENTER}, {"\x1B", KEY_ESC}, {ext(0x1B), KEY_ESC}, {"\x03", KEY_ESC},
         {ext(platform::scan::kShiftF1), KEY_SHIFT_F1}, {ext(platform::scan::kBackTab), KEY_BACKTAB},
         {kUpKey, KEY_UP}, {ext(0xA0), KEY_UP}, {ext(platform::scan::kDown), KEY_DOWN}, {ext(0xA4), KEY_DOWN},
         {ext(platform::scan::kHome), KEY_HOME}, {ext(platform::scan::kPgUp), KEY_PGUP},

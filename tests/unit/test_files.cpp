@@ -1,8 +1,11 @@
 #include "file_test_support.h"
 #include "platform/files.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,10 +17,20 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+// For readable failures of the recorded steps.
+void PrintTo(const ReplaceCall& call, std::ostream* os) {
+    static const char* const kSteps[] = {"create", "keep_mode", "sync_data", "rename", "sync_directory"};
+    *os << kSteps[static_cast<int>(call.step)] << " " << call.path << " " << std::oct << call.mode;
+}
+}  // namespace platform
+
 namespace fs = std::filesystem;
 using platform::CriticalAnswer;
 using platform::CriticalError;
 using platform::FileOp;
+using platform::ReplaceCall;
+using platform::ReplaceStep;
 
 namespace {
 
@@ -36,8 +49,6 @@ std::vector<std::string> names_in(const fs::path& dir) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-files-XXXXXX";
-        base_ = ::mkdtemp(pattern);
         c_ = base_ / "c";
         d_ = base_ / "d";
         fs::create_directories(c_);
@@ -59,10 +70,10 @@ protected:
         platform::inject_file_error(0, 0);
         ::unsetenv("KORVALIS_DRIVE_C");
         ::unsetenv("KORVALIS_DRIVE_D");
-        fs::remove_all(base_);
     }
 
-    fs::path base_, c_, d_;
+    test::TempDir base_{"files"};
+    fs::path c_, d_;
     std::vector<int> codes_;                // error codes the handler saw
     std::vector<CriticalAnswer> answers_;  // then fail
     std::function<void(const CriticalError&)> on_error_;
@@ -132,11 +143,41 @@ TEST(FileNames, PlainFileNames) {
         {"", false},           {".", false},           {"..", false},
         {"..\\X", false},      {"A\\B", false},        {"A/B", false},
         {"C:X", false},        {std::string_view("A\0B", 3), false},
+        // Judged as used: a path drops trailing blanks, so these would name
+        // the directory itself or its parent.
+        {".. ", false},        {".  ", false},         {"   ", false},
+        {"B1234567.890  ", true}, {" ..", true},  // a leading blank stays in the name
     };
     for (const Case& t : cases) EXPECT_EQ(platform::is_plain_file_name(t.name), t.plain) << t.name;
 }
 
 // ---- Files and directories ----
+
+TEST_F(FilesTest, MissingOnlyWhenTheHostSaysSo) {
+    spit(c_ / "korvalis.cfg", "x");
+    struct Case {
+        const char* path;
+        int injected;  // the error the look-up meets, 0: none
+        bool missing;
+    } cases[] = {
+        {"KORVALIS.CFG", 0, false},
+        {"NONE.CFG", 0, true},
+        {"\\NODIR\\X.CFG", 0, true},
+        {"E:\\KORVALIS.CFG", 0, true},  // no such drive
+        {"NONE.CFG", ENOENT, true},
+        // There, but it cannot be looked at just now: not missing.
+        {"KORVALIS.CFG", EMFILE, false},
+        {"KORVALIS.CFG", ENFILE, false},
+        {"KORVALIS.CFG", EACCES, false},
+        {"KORVALIS.CFG", EIO, false},
+    };
+    for (const Case& t : cases) {
+        if (t.injected != 0) platform::inject_file_error(t.injected, 1, FileOp::other);
+        EXPECT_EQ(platform::file_missing(t.path), t.missing) << t.path << " " << t.injected;
+        platform::inject_file_error(0, 0);
+    }
+    EXPECT_TRUE(codes_.empty());  // never a box
+}
 
 TEST_F(FilesTest, ExistenceIsAboutWhatCanBeOpened) {
     spit(c_ / "File.Txt", "x");
@@ -278,6 +319,233 @@ TEST_F(ReplacementTest, FailedCreationLeavesNothing) {
 
     platform::ReplacementFile nowhere("\\NO\\SUCH\\DIR\\FILE");
     EXPECT_FALSE(nowhere.opened());
+    EXPECT_TRUE(codes_.empty());
+}
+
+// ---- Links, read-only files, the steps of a replacement ----
+
+TEST_F(ReplacementTest, LinksAreReplacedWhereTheyLead) {
+    // The real file lies on D: (shared storage); C: links to it in three
+    // ways. A killed save there left its temporary, which the first save
+    // through a link sweeps away.
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    spit(d_ / (".~korvalis-" + std::to_string(dead) + "-0123abcd.tmp"), "stale");
+    spit(d_ / "Shared.Arc", "old");
+    fs::create_symlink(d_ / "Shared.Arc", c_ / "ABS.ARC");
+    fs::create_symlink("../d/Shared.Arc", c_ / "REL.ARC");
+    fs::create_symlink("ABS.ARC", c_ / "CHAIN.ARC");
+    ::chmod((d_ / "Shared.Arc").c_str(), 0640);
+    for (const std::string name : {"ABS.ARC", "REL.ARC", "CHAIN.ARC"}) {
+        platform::ReplacementFile file(name);
+        ASSERT_TRUE(file.opened()) << name;
+        ASSERT_TRUE(file.write("via " + name));
+        ASSERT_TRUE(file.commit()) << name;
+        EXPECT_TRUE(fs::is_symlink(c_ / name)) << name;
+        EXPECT_EQ(slurp(d_ / "Shared.Arc"), "via " + name);
+        EXPECT_EQ(fs::status(d_ / "Shared.Arc").permissions(), fs::perms(0640)) << name;
+        EXPECT_EQ(names_in(d_), std::vector<std::string>{"Shared.Arc"}) << name;
+    }
+    EXPECT_EQ(names_in(c_), (std::vector<std::string>{"ABS.ARC", "CHAIN.ARC", "REL.ARC", "korvalis.arc"}));
+    EXPECT_TRUE(codes_.empty());
+}
+
+TEST_F(ReplacementTest, LinksThatLeadNowhereAreErrorsAndNothingIsWritten) {
+    fs::create_symlink(d_ / "Gone.Arc", c_ / "DANGLING.ARC");
+    fs::create_symlink("LOOP2.ARC", c_ / "LOOP1.ARC");
+    fs::create_symlink("LOOP1.ARC", c_ / "LOOP2.ARC");
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"DANGLING.ARC", platform::kTextDanglingLink},
+        {"dangling.arc", platform::kTextDanglingLink},
+        {"LOOP1.ARC", platform::kTextLinkLoop},
+    };
+    for (const Case& t : cases) {
+        platform::ReplacementFile file(t.name);
+        EXPECT_FALSE(file.opened()) << t.name;
+        EXPECT_EQ(platform::last_file_error(), t.text) << t.name;
+        EXPECT_FALSE(file.write("x"));
+        EXPECT_FALSE(file.commit());
+        EXPECT_FALSE(platform::KeptFile(t.name).kept()) << t.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(c_ / "DANGLING.ARC"));
+    EXPECT_TRUE(fs::is_symlink(c_ / "LOOP1.ARC"));
+    EXPECT_EQ(names_in(c_), (std::vector<std::string>{"DANGLING.ARC", "LOOP1.ARC", "LOOP2.ARC", "korvalis.arc"}));
+    EXPECT_TRUE(names_in(d_).empty());
+    EXPECT_TRUE(codes_.empty());
+}
+
+TEST_F(ReplacementTest, ReadOnlyIsTheFilesOwnModeForRootToo) {
+    // The program often runs as root, who may write any file: the mode
+    // bits decide.
+    SCOPED_TRACE(::geteuid() == 0 ? "as root" : "as an ordinary user");
+    struct Case {
+        unsigned mode;
+        bool replaced;
+    } cases[] = {
+        {0444, false}, {0400, false}, {0000, false}, {0644, true}, {0200, true}, {0604, true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.mode);
+        spit(c_ / "korvalis.arc", "old");
+        ASSERT_EQ(::chmod((c_ / "korvalis.arc").c_str(), t.mode), 0);
+        {
+            platform::ReplacementFile file("KORVALIS.ARC");
+            EXPECT_EQ(file.opened(), t.replaced);
+            file.write("new");
+            EXPECT_EQ(file.commit(), t.replaced);
+        }
+        EXPECT_EQ(slurp(c_ / "korvalis.arc"), t.replaced ? "new" : "old");
+        if (!t.replaced) {
+            EXPECT_EQ(platform::last_file_error(), std::generic_category().message(EACCES));
+        }
+        EXPECT_EQ(fs::status(c_ / "korvalis.arc").permissions(), fs::perms(t.mode));
+        EXPECT_EQ(names_in(c_), std::vector<std::string>{"korvalis.arc"});
+    }
+    EXPECT_TRUE(codes_.empty());
+}
+
+TEST_F(ReplacementTest, DataIsSyncedBeforeTheRenameAndTheDirectoryAfter) {
+    ASSERT_EQ(::chmod((c_ / "korvalis.arc").c_str(), 0604), 0);
+    std::vector<ReplaceCall> log;
+    platform::record_replace_calls(&log);
+    {
+        platform::ReplacementFile file("KORVALIS.ARC");
+        ASSERT_TRUE(file.write("new"));
+        ASSERT_TRUE(file.commit());
+    }
+    const mode_t umask_before = ::umask(027);
+    {
+        platform::ReplacementFile file("NEW.ARC");
+        ASSERT_TRUE(file.write("new"));
+        ASSERT_TRUE(file.commit());
+    }
+    ::umask(umask_before);
+    platform::record_replace_calls(nullptr);
+
+    ASSERT_EQ(log.size(), 9u);
+    const std::string c = c_.string();
+    const std::string temp1 = log[0].path, temp2 = log[5].path;
+    for (const std::string& temp : {temp1, temp2})
+        EXPECT_EQ(temp.rfind(c + "/.~korvalis-", 0), 0u) << temp;  // in the target's directory
+    const std::vector<ReplaceCall> want = {
+        {ReplaceStep::create, temp1},
+        {ReplaceStep::keep_mode, c + "/korvalis.arc", 0604},
+        {ReplaceStep::sync_data, temp1},
+        {ReplaceStep::rename, c + "/korvalis.arc"},
+        {ReplaceStep::sync_directory, c},
+        // A new file: no mode to keep, the umask's.
+        {ReplaceStep::create, temp2},
+        {ReplaceStep::sync_data, temp2},
+        {ReplaceStep::rename, c + "/NEW.ARC"},
+        {ReplaceStep::sync_directory, c},
+    };
+    EXPECT_EQ(log, want);
+    EXPECT_EQ(fs::status(c_ / "korvalis.arc").permissions(), fs::perms(0604));
+    EXPECT_EQ(fs::status(c_ / "NEW.ARC").permissions(), fs::perms(0640));
+}
+
+// ---- Kept files ----
+
+TEST_F(ReplacementTest, KeptFileGoesBackWhenAskedAndLeavesNothingBehind) {
+    auto replace = [](const char* name, const char* text) {
+        platform::ReplacementFile file(name);
+        return file.write(text) && file.commit();
+    };
+    {
+        platform::KeptFile kept("KORVALIS.ARC");
+        ASSERT_TRUE(kept.kept());
+        EXPECT_EQ(names_in(c_).size(), 2u);  // the kept copy beside it
+        ASSERT_TRUE(replace("KORVALIS.ARC", "new"));
+        EXPECT_EQ(slurp(c_ / "korvalis.arc"), "new");
+        EXPECT_TRUE(kept.restore());
+    }
+    expect_old_file_stands();
+    {
+        platform::KeptFile kept("KORVALIS.ARC");
+        ASSERT_TRUE(replace("KORVALIS.ARC", "new"));
+    }  // not needed: the new contents stay, the copy goes
+    EXPECT_EQ(slurp(c_ / "korvalis.arc"), "new");
+    EXPECT_EQ(names_in(c_), std::vector<std::string>{"korvalis.arc"});
+    {
+        // A file system without hard links (the link is refused): a copy
+        // is kept instead, with the file's mode.
+        ASSERT_EQ(::chmod((c_ / "korvalis.arc").c_str(), 0604), 0);
+        platform::inject_file_error(EPERM, 1, FileOp::other, 1);  // after the look-up
+        platform::KeptFile kept("KORVALIS.ARC");
+        platform::inject_file_error(0, 0);
+        ASSERT_TRUE(kept.kept());
+        ASSERT_TRUE(replace("KORVALIS.ARC", "newer"));
+        EXPECT_TRUE(kept.restore());
+    }
+    EXPECT_EQ(slurp(c_ / "korvalis.arc"), "new");
+    EXPECT_EQ(fs::status(c_ / "korvalis.arc").permissions(), fs::perms(0604));
+    EXPECT_EQ(names_in(c_), std::vector<std::string>{"korvalis.arc"});
+    {
+        platform::KeptFile kept("NEW.ARC");  // missing, and kept as missing
+        ASSERT_TRUE(kept.kept());
+        ASSERT_TRUE(replace("NEW.ARC", "new"));
+        EXPECT_TRUE(kept.restore());
+    }
+    EXPECT_EQ(names_in(c_), std::vector<std::string>{"korvalis.arc"});
+}
+
+// ---- Stale temporaries ----
+
+std::string temporary(long pid, const std::string& random = "0123abcd") {
+    return ".~korvalis-" + std::to_string(pid) + "-" + random + ".tmp";
+}
+
+TEST_F(FilesTest, StaleTemporariesOfGoneProcessesAreRemovedAndNothingElse) {
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    // This process's own save still being written.
+    platform::ReplacementFile in_use("INUSE.ARC");
+    ASSERT_TRUE(in_use.opened());
+    const std::vector<std::string> before = names_in(c_);
+
+    struct Case {
+        std::string name;
+        bool removed;
+        bool directory = false;
+    } cases[] = {
+        {temporary(dead), true},
+        {temporary(::getpid()), true},  // of an earlier process with this id
+        {temporary(::getppid()), false},  // its process is alive
+        {temporary(1), false},
+        // Other names, however close.
+        {temporary(dead, "0123ABCD"), false},
+        {temporary(dead, "0123abc"), false},
+        {temporary(dead, "0123abcde"), false},
+        {".~korvalis--0123abcd.tmp", false},
+        {".~korvalis-x7-0123abcd.tmp", false},
+        {temporary(dead) + ".bak", false},
+        {temporary(dead).substr(1), false},
+        {"B1234567.890", false},
+        {"korvals1.tmp", false},
+        {"KORVALIS.ARC", false},
+        {temporary(dead, "00000001"), false, true},  // a directory
+    };
+    for (const Case& t : cases) {
+        if (t.directory)
+            fs::create_directory(c_ / t.name);
+        else
+            spit(c_ / t.name, "x");
+    }
+    EXPECT_EQ(platform::remove_stale_temporaries("C:\\"), 2);
+    for (const Case& t : cases) EXPECT_EQ(fs::exists(c_ / t.name), !t.removed) << t.name;
+    for (const std::string& name : before) EXPECT_TRUE(fs::exists(c_ / name)) << name;
+    ASSERT_TRUE(in_use.write("still here"));
+    EXPECT_TRUE(in_use.commit());
+    EXPECT_EQ(slurp(c_ / "INUSE.ARC"), "still here");
+
+    EXPECT_EQ(platform::remove_stale_temporaries("C:\\NO\\SUCH"), 0);
+    EXPECT_EQ(platform::remove_stale_temporaries("E:"), 0);
     EXPECT_TRUE(codes_.empty());
 }
 

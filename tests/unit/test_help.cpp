@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "print/printer.h"
 #include "screen_test_support.h"
+#include "temp_dir.h"
 #include "ui/help.h"
 #include "ui/help_file.h"
 
@@ -157,8 +158,7 @@ TEST(HelpFile, SourcesBreakingTheLimitsAreRefusedWithTheirLine) {
 TEST(HelpFile, TheCompilerToolWritesTheFileOrRefusesWithFileAndLine) {
     const fs::path tool = fs::path(KORVALIS_DIST_DIR) / ".." / "tools" / "korvalis-helpc";
     ASSERT_TRUE(fs::exists(tool)) << tool << " is built with the program";
-    char pattern[] = "/tmp/korvalis-helpc-XXXXXX";
-    const fs::path dir = ::mkdtemp(pattern);
+    const test::TempDir dir("helpc");
     const auto run = [&](const std::string& source) {
         test::spit(dir / "help.txt", source);
         const std::string command = tool.string() + " " + (dir / "help.txt").string() + " " +
@@ -177,7 +177,6 @@ TEST(HelpFile, TheCompilerToolWritesTheFileOrRefusesWithFileAndLine) {
         << test::slurp(dir / "errors");
     EXPECT_FALSE(fs::exists(dir / "OUT.HLP"));
     EXPECT_FALSE(fs::exists(dir / "OUT.HLP.part"));
-    fs::remove_all(dir);
 }
 
 // Damaged files: every lookup ends, stays inside the file and finds
@@ -249,9 +248,6 @@ TEST(HelpFile, TheShippedHelpFileHasEveryScreensTopic) {
 class HelpViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-help-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        ::setenv("KORVALIS_DRIVE_C", dir_.c_str(), 1);
         ::setenv("KORVALIS_LPT1", (dir_ / "LPT1.PRN").c_str(), 1);
         write_help(compile(sample_source()));
         caller_screen();
@@ -260,9 +256,7 @@ protected:
         print::reset_printer_state();
         platform::set_critical_handler(nullptr);
         platform::inject_file_error(0, 0);
-        ::unsetenv("KORVALIS_DRIVE_C");
         ::unsetenv("KORVALIS_LPT1");
-        fs::remove_all(dir_);
     }
 
     void write_help(const std::vector<uint8_t>& file) { test::spit(dir_ / "KORVALIS.HLP", bytes_text(file)); }
@@ -306,13 +300,7 @@ protected:
     // Runs the help on `topic` with the keys; true when it ended by itself,
     // false when it was still waiting for a key when they ran out.
     static bool run_help(const std::string& keys, int topic = 100) {
-        platform::key_push(keys);
-        try {
-            ui::help(topic, 5);
-            return true;
-        } catch (const platform::KeyboardScriptEnded&) {
-            return false;
-        }
+        return test::run_screen(keys, [topic] { ui::help(topic, 5); });
     }
 
     // Body row (1-based) from body column 2, blanks cut.
@@ -320,7 +308,7 @@ protected:
     static std::string page_text() { return text_at(2, 4, 15); }
     static std::string status_line() { return test::rstrip(text_at(42, 4, 38)); }
 
-    fs::path dir_;
+    test::TempDir dir_{"help", test::TempDir::drive_c};
 };
 
 const std::string kPgDn = test::ext(platform::scan::kPgDn);

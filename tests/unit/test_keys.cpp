@@ -31,7 +31,8 @@ constexpr KeyCase kKeyTable[] = {
     {true, 0x85, -1, -1},  // F11
     {true, 0x1E, -1, -1},  // Alt-A
     {false, '\r', KEY_ENTER, KEY_ENTER},   {false, '\t', KEY_TAB, KEY_TAB},
-    {false, 0x1B, KEY_ESC, KEY_ESC},       {false, '2', KEY_TWO, KEY_TWO},
+    {false, 0x1B, KEY_ESC, KEY_ESC},       {false, 0x03, KEY_ESC, KEY_ESC},  // Ctrl-C as Esc
+    {false, '2', KEY_TWO, KEY_TWO},
     {false, '8', KEY_EIGHT, KEY_EIGHT},    {false, '4', -1, -1},
     {false, '6', -1, -1},                  {false, 'a', -1, -1},
     {false, 'Z', -1, -1},                  {false, '\b', -1, -1},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "temp_dir.h"
 #include "ui/messages.h"
 
 namespace fs = std::filesystem;
@@ -28,17 +29,12 @@ using test::spit;
 class LineFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-lines-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        ::setenv("KORVALIS_DRIVE_C", dir_.c_str(), 1);
         reset_line_files();
         ui::reset_message_state();
     }
     void TearDown() override {
         reset_line_files();
         platform::inject_file_error(0, 0);
-        ::unsetenv("KORVALIS_DRIVE_C");
-        fs::remove_all(dir_);
     }
     // Every value of a file, read to its end.
     static std::vector<std::string> read_all(const std::string& name) {
@@ -57,7 +53,7 @@ protected:
         for (const std::string& v : values) line_write(v);
         return line_close_write();
     }
-    fs::path dir_;
+    test::TempDir dir_{"lines", test::TempDir::drive_c};
 };
 
 TEST(LineFileName, FullNameRule) {
@@ -221,20 +217,26 @@ TEST_F(LineFileTest, WritingWithoutAnOpenFileFails) {
     EXPECT_FALSE(line_close_write());
 }
 
-TEST_F(LineFileTest, FailedCreateLeavesTheSystemTextCut) {
-    ui::status_lines.line2 = "before";
-    EXPECT_EQ(line_open_write("C:\\NODIR", "KORVALIS.ARC"), kLineCannotOpen);
-    EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, kLineErrorTextMax));
-    EXPECT_FALSE(ui::status_lines.line2.empty());
+TEST_F(LineFileTest, FailedCreateHandsBackTheSystemTextCut) {
+    ui::status_lines = {"before", "before"};
+    std::string why;
+    EXPECT_EQ(line_open_write("C:\\NODIR", "KORVALIS.ARC", &why), kLineCannotOpen);
+    EXPECT_EQ(why, platform::last_file_error().substr(0, kLineErrorTextMax));
+    EXPECT_FALSE(why.empty());
     EXPECT_FALSE(line_write("lost"));
     EXPECT_FALSE(line_close_write());
 
     // "Cannot send after transport endpoint shutdown": longer than the line.
     platform::inject_file_error(ESHUTDOWN, 1, platform::FileOp::open);
-    EXPECT_EQ(line_open_write("C:", "KORVALIS.ARC"), kLineCannotOpen);
+    EXPECT_EQ(line_open_write("C:", "KORVALIS.ARC", &why), kLineCannotOpen);
     ASSERT_GT(platform::last_file_error().size(), kLineErrorTextMax);
-    EXPECT_EQ(ui::status_lines.line2, platform::last_file_error().substr(0, kLineErrorTextMax));
+    EXPECT_EQ(why, platform::last_file_error().substr(0, kLineErrorTextMax));
     EXPECT_FALSE(fs::exists(dir_ / "KORVALIS.ARC"));
+    // The caller shows the text: the status lines are not the line file's.
+    EXPECT_EQ(ui::status_lines.line1, "before");
+    EXPECT_EQ(ui::status_lines.line2, "before");
+    // Without a place for the text the failure is the same.
+    EXPECT_EQ(line_open_write("C:\\NODIR", "KORVALIS.ARC"), kLineCannotOpen);
 }
 
 // A drive on a file system of two 4 KiB blocks, one of them taken: the

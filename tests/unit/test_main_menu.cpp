@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "../idle_line.h"
+#include "bus/bus_trace.h"
 #include "bus/stx_com.h"
 #include "screen_test_support.h"
 #include "shell/shell.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -24,10 +26,6 @@ const std::string kTitleKey = " ";
 class MainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() / ("korvalis-menu-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
         ::setenv("KORVALIS_COM1", test::idle_serial_line().c_str(), 1);
         restart();
     }
@@ -41,8 +39,6 @@ protected:
     void TearDown() override {
         bus::restore_ports();
         ::unsetenv("KORVALIS_COM1");
-        std::filesystem::current_path(old_dir_);
-        std::filesystem::remove_all(dir_);
     }
     // Starts the program and runs the menu until the typed keys run out.
     void run_menu(const std::string& keys, bool modified = false) {
@@ -58,7 +54,7 @@ protected:
     bool ended_by_script_ = false;
 
 private:
-    std::filesystem::path old_dir_, dir_;
+    test::TempDir dir_{"menu", test::TempDir::current_dir};
 };
 
 std::string framed(const std::string& left, const std::string& right) {
@@ -170,6 +166,16 @@ TEST_F(MainMenuTest, StartUpTakesTheArchivePathAsBackupPath) {
     ASSERT_EQ(shell::write_config(), 0);
     run_menu("");
     EXPECT_EQ(shell::config.backup_path.text(), "\\ARCH");
+}
+
+TEST_F(MainMenuTest, ABusTraceThatCannotBeWrittenIsNamedAtStartUp) {
+    ::setenv("KORVALIS_TRACE", "/nonexistent-directory/bus.trace", 1);
+    bus::reset_trace();
+    run_menu("");
+    ::unsetenv("KORVALIS_TRACE");
+    bus::reset_trace();
+    EXPECT_EQ(text_at(42, 4, 22), "Bus Trace Not Written:");
+    EXPECT_EQ(text_at(42, 5, 32), "/nonexistent-directory/bus.trace");
 }
 
 TEST_F(MainMenuTest, ShutDownRestoresTheScreenFoundAtStart) {

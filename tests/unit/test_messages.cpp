@@ -101,11 +101,37 @@ TEST_F(MessagesTest, OnceStatusIsNeverShownTwiceInARow) {
     EXPECT_EQ(text_at(42, 4, 17), "Not A Valid Code.");
 }
 
-TEST_F(MessagesTest, ThirtyEightCharactersFillTheRow) {
-    status_lines = {std::string(38, 'x'), ""};
-    show_status(false, false, -1);
-    EXPECT_EQ(text_at(42, 4, 38), std::string(38, 'x'));
-    EXPECT_EQ(text_at(42, 5, 38), std::string(38, ' '));
+TEST_F(MessagesTest, ThirtyEightCharactersFillTheRowAndNothingScrolls) {
+    // A serial device's name of a USB adapter, cut to 38 as the port
+    // problem shows it, fills the second line up to the window's last cell.
+    const std::string port_path = "/dev/serial/by-id/usb-FTDI_FT232R_USB_";
+    ASSERT_EQ(port_path.size(), 38u);
+    struct Case {
+        const char* what;
+        LineBuffers lines;
+        std::string row1, row2;
+    } cases[] = {
+        {"full first line", {std::string(38, 'x'), ""}, std::string(38, 'x'), std::string(38, ' ')},
+        {"full second line", {"Serial Port COM 1 Not Found:", port_path},
+         "Serial Port COM 1 Not Found:" + std::string(10, ' '), port_path},
+        {"both full", {std::string(38, 'a'), std::string(38, 'b')}, std::string(38, 'a'), std::string(38, 'b')},
+        {"longer than the row", {"one", std::string(40, 'c')}, "one" + std::string(35, ' '), std::string(38, 'c')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool status : {true, false}) {
+            const int top = status ? 4 : 2;
+            if (status) {
+                status_lines = c.lines;
+                show_status(false, false, -1);
+            } else {
+                message_lines = c.lines;
+                show_message(-1);
+            }
+            EXPECT_EQ(text_at(42, top, 38), c.row1);
+            EXPECT_EQ(text_at(42, top + 1, 38), c.row2);
+        }
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "print/printer.h"
 #include "print/screen_print.h"
 #include "screen_test_support.h"
+#include "temp_dir.h"
 #include "ui/critical_error.h"
 
 namespace fs = std::filesystem;
@@ -61,8 +62,6 @@ std::string time_text(const platform::DosTime& t) {
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvalis-printer-XXXXXX";
-        base_ = ::mkdtemp(pattern);
         out_ = base_ / "LPT1.PRN";
         use_destination(out_.string());
         platform::use_clock(&clock_);
@@ -82,7 +81,6 @@ protected:
         platform::inject_printer_error(0, 0);
         platform::set_critical_handler(nullptr);
         ::unsetenv("KORVALIS_LPT1");
-        fs::remove_all(base_);
     }
 
     // The program's waits (the printer's second look) pass at once.
@@ -138,7 +136,8 @@ protected:
         return {before, after};
     }
 
-    fs::path base_, out_;
+    test::TempDir base_{"printer"};
+    fs::path out_;
 };
 
 TEST_F(PrinterTest, ScreenPrintOfAKnownScreenIsAppendedJobAfterJob) {
@@ -205,7 +204,7 @@ TEST_F(PrinterTest, ClosingMessageByWhyPrintingStopped) {
 // Each waits the full 5 seconds of the second look, then gives up.
 TEST_F(PrinterTest, DestinationThatWillNotOpenIsNotReadyThenAborted) {
     const std::string not_ready[] = {
-        base_.string(),                       // a directory
+        base_.path().string(),                       // a directory
         "|/nonexistent/korvalis-print-command",  // a command that cannot start
     };
     for (const std::string& destination : not_ready) {
@@ -387,8 +386,7 @@ TEST(PrinterDestinationTest, SettingPathOrCommandAndTheDefault) {
     EXPECT_EQ(d.target, "/dev/usb/lp0");
 
     // Unset: lp when the PATH has it, else LPT1.PRN here.
-    char pattern[] = "/tmp/korvalis-path-XXXXXX";
-    const fs::path bin = ::mkdtemp(pattern);
+    const test::TempDir bin("path");
     const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::unsetenv("KORVALIS_LPT1");
     ::setenv("PATH", bin.c_str(), 1);
@@ -401,7 +399,6 @@ TEST(PrinterDestinationTest, SettingPathOrCommandAndTheDefault) {
     EXPECT_EQ(d.kind, platform::PrinterDestination::Kind::command);
     EXPECT_EQ(d.target, "lp");
     ::setenv("PATH", old_path.c_str(), 1);
-    fs::remove_all(bin);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "archive/line_file.h"
 #include "screen_test_support.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using shell::ModelEntry;
@@ -35,10 +36,6 @@ std::string dos_lines(const std::vector<std::string>& lines) {
 class ProductFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_dir_ = fs::current_path();
-        char pattern[] = "/tmp/korvalis-product-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        fs::current_path(dir_);
         ::unsetenv("KORVALIS_DRIVE_C");
         test::reset_program_state();
         archive::reset_line_files();
@@ -46,10 +43,8 @@ protected:
     }
     void TearDown() override {
         archive::reset_line_files();
-        fs::current_path(old_dir_);
-        fs::remove_all(dir_);
     }
-    fs::path dir_, old_dir_;
+    test::TempDir dir_{"product", test::TempDir::current_dir};
 };
 
 // ---- The model table ----
@@ -231,14 +226,7 @@ protected:
         return ui::colour_attr(shell::config.highlight_colour, shell::config.background);
     }
     // Runs the page; true when it stopped waiting for a key that never came.
-    static bool show_without_key() {
-        try {
-            shell::show_title_page();
-        } catch (const platform::KeyboardScriptEnded&) {
-            return true;
-        }
-        return false;
-    }
+    static bool show_without_key() { return !test::run_screen("", shell::show_title_page); }
 };
 
 TEST_F(TitlePageTest, ShowsTheLinesUpToTheStarAndWaitsForAKey) {

@@ -87,14 +87,7 @@ protected:
     // Runs a screen with the keys; true when it returned on its own, false
     // when it was still waiting for a key at the end of the script.
     bool run(void (*screen)(int), const std::string& keys) {
-        platform::key_clear();
-        platform::key_push(keys);
-        try {
-            screen(kCallerRow);
-        } catch (const platform::KeyboardScriptEnded&) {
-            return false;
-        }
-        return true;
+        return test::run_screen(keys, [screen] { screen(kCallerRow); });
     }
 };
 

@@ -18,8 +18,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -48,11 +52,13 @@ public:
 
     // Empty on success, else what went wrong.
     std::string start(const std::string& station, const std::vector<std::string>& options = {}) {
-        char dir_template[] = "/tmp/korvalis-sim-XXXXXX";
-        if (::mkdtemp(dir_template) == nullptr) return "mkdtemp failed";
-        dir_ = dir_template;
-        const std::string control = dir_ + "/control";
-        const std::string log = dir_ + "/sim.log";
+        try {
+            dir_.emplace("sim");
+        } catch (const std::system_error& e) {
+            return e.what();
+        }
+        const std::string control = dir_->file("control");
+        const std::string log = dir_->file("sim.log");
 
         int out[2];
         if (::pipe2(out, O_CLOEXEC) != 0) return "pipe failed";
@@ -91,7 +97,7 @@ public:
     }
 
     const std::string& slave() const { return slave_; }
-    const std::string& dir() const { return dir_; }
+    std::string dir() const { return dir_ ? dir_->path().string() : std::string(); }
 
     // The answer without its closing "ok"; an "error: ..." line stays in it.
     std::string command(const std::string& line) {
@@ -124,6 +130,30 @@ public:
         return bytes;
     }
 
+    // The requests a trace file of the simulator (--trace) shows for its
+    // last run, in order, each as its line speed and what it was:
+    // "9600 WRITE_BYTE B621 = 96".
+    static std::vector<std::string> traced_requests(const std::string& trace_file) {
+        std::vector<std::string> requests;
+        std::FILE* f = std::fopen(trace_file.c_str(), "r");
+        if (f == nullptr) return requests;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, f) != nullptr) {
+            // Runs are appended: only the last run's requests count.
+            if (std::strncmp(buffer, "# korvalis-sim, run of", 22) == 0) requests.clear();
+            char seconds[32], baud[16], who[32];
+            int used = 0;
+            if (std::sscanf(buffer, "%31s %15s %31s %n", seconds, baud, who, &used) != 3) continue;
+            if (std::strncmp(who, "PC>", 3) != 0) continue;
+            std::string what(buffer + used);
+            what = what.substr(0, what.find("  ["));
+            while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
+            requests.push_back(std::string(baud) + " " + what);
+        }
+        std::fclose(f);
+        return requests;
+    }
+
     // Whether the station has the unit ("transmitter", "receiver", "board").
     bool has(const std::string& unit) {
         const std::string status = command("status");
@@ -152,16 +182,12 @@ public:
                 pid_ = -1;
             }
         }
-        if (!dir_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
-            dir_.clear();
-        }
+        dir_.reset();
     }
 
 private:
     std::string log_text() const {
-        std::FILE* f = std::fopen((dir_ + "/sim.log").c_str(), "r");
+        std::FILE* f = std::fopen((dir() + "/sim.log").c_str(), "r");
         if (f == nullptr) return {};
         char buffer[512] = {};
         const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
@@ -190,7 +216,7 @@ private:
 
     pid_t pid_ = -1;
     int control_ = -1;
-    std::string dir_;
+    std::optional<TempDir> dir_;  // the control socket and the log
     std::string slave_;
     std::string pending_[2];  // standard output, control socket
 };

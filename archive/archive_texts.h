@@ -1,0 +1,19 @@
+// The archive's own status texts: what the archive operations tell the
+// user where no catalogue entry and no text of the operations' own
+// description fits (a failure that those never reported). All in one
+// place, so the screens and the tests use the same words.
+#pragma once
+
+namespace archive::own_text {
+
+// First status lines.
+inline constexpr const char* kFileNotSaved = "Archive File Not Saved";
+inline constexpr const char* kFileIncomplete = "Archive File Incomplete";
+inline constexpr const char* kPagesNotWritten = "Mode Pages Not Written";
+inline constexpr const char* kNameTaken = "File Name Taken By Serial";
+
+// Second status lines: why.
+inline constexpr const char* kNotArchiveName = "Not an archive file name";
+inline constexpr const char* kModePageFile = "Mode page file ";  // followed by the file's name
+
+}  // namespace archive::own_text

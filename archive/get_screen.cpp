@@ -1,0 +1,94 @@
+#include "archive/get_screen.h"
+
+#include <string_view>
+
+#include "archive/archive_file.h"
+#include "archive/archive_index.h"
+#include "archive/mode_page.h"
+#include "archive/path_edit.h"
+#include "editor/radio_config.h"
+#include "shell/config.h"
+#include "ui/frame.h"
+#include "ui/messages.h"
+#include "ui/popwarn.h"
+#include "ui/screen.h"
+#include "ui/screen_loop.h"
+
+namespace archive {
+
+namespace {
+
+using namespace ui;
+
+constexpr int kGetRow = 7;
+constexpr int kGetHeading = 1;
+constexpr int kDetailRow = 4;
+
+const ScreenSpec kGetSpec{.title = "GET/SAVE:READ FILE", .key_row = kGetRow, .help_topic = 3300,
+                          .prints_screen = true};
+
+void draw_screen(const ArchiveList& list) {
+    text_colour();
+    clear_window();
+    goto_xy(1, 1);
+    write_str("Archive Path:");
+    draw_path(shell::config.archive_path, 1);
+    draw_heading(kGetHeading);
+    draw_archive_list(archive_index, list, kDetailRow);
+}
+
+}  // namespace
+
+bool get_selected(const ArchiveList& list) {
+    if (archive_index.count < 1 || list.selected < 1 || list.selected > archive_index.count) {
+        show_status_text("No Archive To Get:", "The List Is Empty.");
+        beep();
+        return false;
+    }
+    const ArchiveEntry entry = archive_index.entry[list.selected];
+    // The file replaces the codeplug in memory only when it was read whole;
+    // a failed GET leaves the codeplug, its flags and its pages as they were.
+    if (!read_archive_file(archive_directory(), entry.file_name)) {
+        if (status_lines.line1 == "Disk is full")
+            popwarn("DISK IS FULL", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue, kGetRow);
+        else
+            popwarn("GET ARCHIVE FILE FAILED", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue, kGetRow);
+        return false;
+    }
+    editor::codeplug_from_radio = false;
+    editor::codeplug_from_archive = true;
+    editor::radio_config.serial_number = entry.serial.substr(0, editor::width::serial_number);
+    editor::radio_config.model_text = entry.station_text.substr(0, editor::width::model_text);
+    draw_model();
+    popwarn("GET ARCHIVE FILE WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2", "", BoxKind::Continue, kGetRow);
+    return true;
+}
+
+void get_screen(int row) {
+    ArchiveList list;
+    current_key = KEY_NONE;
+    read_archive_index(archive_directory());
+
+    ScreenFrame frame(kGetSpec, row);
+    while (frame.running()) {
+        draw_screen(list);
+        current_key = read_key();
+        if (move_selection(list, current_key, archive_index.count)) continue;
+        switch (current_key) {
+            case KEY_F4:
+                // No index is written first here, and F1 is no key of this edit.
+                edit_path(shell::config.archive_path, 1);
+                read_archive_index(archive_directory());
+                fit_selection(list, archive_index.count);
+                break;
+            case KEY_F8:
+                if (get_selected(list)) check_escape();
+                break;
+            default:
+                answer_shared_key(kGetSpec);
+                break;
+        }
+    }
+}
+
+}  // namespace archive

@@ -1,0 +1,179 @@
+#include "archive/save_screen.h"
+
+#include <string_view>
+
+#include "archive/archive_file.h"
+#include "archive/archive_index.h"
+#include "archive/index_update.h"
+#include "archive/line_file.h"
+#include "archive/mode_page.h"
+#include "archive/path_edit.h"
+#include "editor/radio_config.h"
+#include "shell/config.h"
+#include "ui/catalogue.h"
+#include "ui/edit_field.h"
+#include "ui/frame.h"
+#include "ui/messages.h"
+#include "ui/popwarn.h"
+#include "ui/screen.h"
+#include "ui/screen_loop.h"
+
+namespace archive {
+
+std::string save_customer;
+
+void reset_save_screen_state() { save_customer.clear(); }
+
+namespace {
+
+using namespace ui;
+
+constexpr int kSaveRow = 6;
+constexpr int kSaveHelp = 3700;
+constexpr int kSaveHeading = 2;
+constexpr int kCustomerWidth = 15;
+
+const ScreenSpec kSaveSpec{.title = "GET/SAVE:SAVE FILE", .key_row = kSaveRow, .help_topic = kSaveHelp,
+                           .prints_screen = true};
+
+// The index entry to be made, apart from its file name, serial and
+// customer: made once on entering the screen.
+ArchiveEntry entry_made;
+
+void write_at(int col, int row, std::string_view text) {
+    goto_xy(col, row);
+    write_str(text);
+}
+
+void draw_layout() {
+    text_colour();
+    write_at(1, 1, "Archive Path:");
+    draw_path(shell::config.archive_path, 1);
+    draw_heading(kSaveHeading);
+    write_at(25, 6, "Model # :");
+    write_at(41, 6, editor::radio_config.model_number);
+    write_at(25, 7, "Serial # :");
+    write_at(41, 7, editor::radio_config.serial_number);
+    write_at(25, 8, "Customer ID:");
+}
+
+void notice(const std::string& line1, const std::string& line2 = "", const std::string& line3 = "") {
+    popwarn(line1, line2, line3, "", BoxKind::Continue, kSaveRow);
+}
+
+// Writes the file and its entry: one change of the index under its lock,
+// so that the clash check and the entry see the index as it is on disk.
+SaveOutcome store_in_archive(const std::string& name) {
+    const std::string path = archive_directory();
+    const std::string& serial = editor::radio_config.serial_number;
+    int clash = 0;
+    bool written = false;
+    bool index_full = false;
+    const IndexUpdate update = update_archive_index(path, [&](ArchiveIndex& index) {
+        clash = name_clash_slot(index, name, serial);
+        if (clash != 0) return false;
+        written = write_archive_file(path, name);
+        if (!written) return false;
+        int slot = 0;
+        for (int i = 1; i <= index.count; ++i)
+            if (index.entry[i].file_name == name) slot = i;  // the highest slot holding it
+        if (slot == 0) {
+            if (index.count >= kArchiveSlots) {
+                index_full = true;
+                return false;
+            }
+            slot = ++index.count;
+        }
+        ArchiveEntry entry = entry_made;
+        entry.file_name = name;
+        entry.serial = serial.substr(0, entry_width::text);
+        entry.customer = save_customer.substr(0, entry_width::customer);
+        index.entry[slot] = entry;
+        return true;
+    });
+    if (update == IndexUpdate::busy) return SaveOutcome::refused;
+    if (clash != 0) {
+        show_name_clash(archive_index, clash);
+        return SaveOutcome::refused;
+    }
+    if (!written) return SaveOutcome::refused;  // the status line says why
+    if (update == IndexUpdate::not_written) show_status_steady(st::kArchiveNotUpdated);
+    // A full index keeps the file written without an entry.
+    if (index_full) notice("No more room for additional archives");
+    editor::codeplug_modified = false;
+    notice("SAVE ARCHIVE FILE WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2");
+    return SaveOutcome::saved;
+}
+
+}  // namespace
+
+SaveOutcome save_archive() {
+    const std::string name = make_archive_name(editor::radio_config.serial_number);
+    // Another radio's file under this name: asking "the same serial number"
+    // would be untrue, and saving over it would lose that radio's codeplug.
+    if (const int clash = name_clash_slot(archive_index, name, editor::radio_config.serial_number)) {
+        show_name_clash(archive_index, clash);
+        return SaveOutcome::refused;
+    }
+    const int opened = line_open_read(archive_directory(), name);
+    if (opened == kLineOpened) {
+        line_close_read();
+        popwarn("A file with the same serial number", "already exists", "CONTINUE WITH SAVE ?", "",
+                BoxKind::ContinueQuit, kSaveRow);
+        if (current_key == KEY_F10) {
+            current_key = KEY_EXIT;
+            return SaveOutcome::not_saved;
+        }
+    } else if (opened == kLineDiskFull) {
+        notice("No more room on disk");
+        return SaveOutcome::not_saved;
+    }
+    return store_in_archive(name);
+}
+
+void save_screen(int row) {
+    const editor::RadioConfig& record = editor::radio_config;
+    entry_made = describe_codeplug(record);
+    entry_made.date = save_date_text();
+    current_key = KEY_NONE;
+    read_archive_index(archive_directory());
+
+    ScreenFrame frame(kSaveSpec, row);
+    draw_layout();
+    while (frame.running()) {
+        show_message(msg::kEnterCustomerF8Save);
+        std::string customer = save_customer;
+        current_key = edit_field(customer, true, true, true, kCustomerWidth, 41, 8);
+        save_customer = customer.substr(0, customer.find_last_not_of(' ') + 1);
+        switch (current_key) {
+            case KEY_ENTER:
+                break;
+            case KEY_F4:
+                rewrite_archive_index(archive_directory());
+                edit_path(shell::config.archive_path, 1, {.help_topic = kSaveHelp, .key_row = kSaveRow});
+                read_archive_index(archive_directory());
+                break;
+            case KEY_F8:
+            {
+                const SaveOutcome outcome = save_archive();
+                if (outcome == SaveOutcome::refused) {
+                    current_key = KEY_NONE;
+                    break;
+                }
+                if (outcome == SaveOutcome::not_saved) rewrite_archive_index(archive_directory());
+                check_escape();
+            }
+                break;
+            case KEY_F10:
+            case KEY_ESC:
+                rewrite_archive_index(archive_directory());
+                check_escape();
+                break;
+            default:
+                answer_shared_key(kSaveSpec);
+                break;
+        }
+    }
+}
+
+}  // namespace archive

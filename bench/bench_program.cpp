@@ -1,0 +1,138 @@
+// bench_program: what the safety copy and the read-back verify add to
+// programming a station. Against the station simulator (started here,
+// --pace: every character takes its time at the line's baud rate), the
+// 110-mode sample station is read once and then programmed twice: as the
+// bare sequence (its writes alone), and with the safety copy before the
+// first write and the verify after the last. The writes go one byte per
+// request; the added reads take up to eight bytes each.
+//
+// Prints the requests and the wall time of each run; the ratio of the
+// second to the first is the headline.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "archive/line_file.h"
+#include "bus/stx_com.h"
+#include "editor/model_table.h"
+#include "editor/radio_config.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "radio/codeplug_decode.h"
+#include "radio/program_sequence.h"
+#include "radio/progress.h"
+#include "radio/remote_board.h"
+#include "shell/config.h"
+#include "shell/product_files.h"
+#include "shell/program_state.h"
+#include "sim_process.h"
+
+namespace {
+
+constexpr const char* kStation = "uhf1_110_digital_b.stn";
+
+int fail(const char* why) {
+    std::fprintf(stderr, "bench_program: %s\n", why);
+    return 1;
+}
+
+void load_model_table() {
+    std::ifstream in(std::string(KORVALIS_DIST_DIR) + "/korvalis.mdl");
+    for (std::string line; std::getline(in, line);) {
+        const std::string value = archive::line_value(line);
+        if (!value.empty() && value[0] == '*') break;
+        editor::model_table.push_back(shell::parse_model_line(value));
+    }
+}
+
+// The station as a READ leaves it: the board, then the single radio
+// behind it, both mode pages in the page files.
+bool read_station(test::SimProcess& sim) {
+    editor::RadioConfig& r = editor::radio_config;
+    const radio::QuietDecode quiet;
+    sim.command("selector 3");
+    bus::use_board_rate();
+    bus::open_step1();
+    if (!radio::read_remote_board()) return false;
+    r.remote_installed = 1;
+    bus::select_transmitter();
+    const bool read = bus::open_connection() && radio::read_band() && radio::lookup_model() &&
+                      radio::read_transceiver() && radio::read_board_b_option();
+    bus::close_connection();
+    bus::use_board_rate();
+    bus::close_step();
+    editor::codeplug_from_radio = true;
+    return read && r.mode_count == 110;
+}
+
+struct Run {
+    uint64_t requests = 0;
+    double seconds = 0.0;
+    int result = -99;
+};
+
+Run program(const radio::ProgramOptions& options) {
+    // The selector prompt, and the box about the DIGITAL board's flat audio.
+    platform::key_clear();
+    for (int i = 0; i < 2; ++i) platform::key_push(std::string{'\0', static_cast<char>(0x3C)});
+    Run run;
+    const uint64_t attempts = bus::bus_attempts;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        run.result = radio::program_sequence(options);
+    } catch (const platform::KeyboardScriptEnded&) {
+        run.result = -98;
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.requests = bus::bus_attempts - attempts;
+    return run;
+}
+
+}  // namespace
+
+int main() {
+    if (!test::SimProcess::available()) return fail("no simulator in the program directory");
+    char pattern[] = "/tmp/korvalis-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return fail("no temporary directory");
+    const std::filesystem::path drive = pattern;
+    std::filesystem::create_directories(drive / "ARC");
+    setenv("KORVALIS_DRIVE_C", drive.c_str(), 1);
+
+    shell::reset_program_state();
+    shell::apply_config_defaults(0);
+    shell::config.archive_path.set("C:\\ARC");
+    load_model_table();
+    platform::VirtualClock clock;  // the sequence's own waits take no time
+    platform::use_clock(&clock);
+
+    test::SimProcess sim;
+    if (const std::string why = sim.start(test::SimProcess::stations_dir() + "/" + kStation, {"--pace"});
+        !why.empty())
+        return fail(why.c_str());
+    setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
+    shell::config.com_port = 1;
+    bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
+    if (!read_station(sim)) return fail("the station does not read");
+
+    const Run bare = program({.safety_copy = false, .verify = false});
+    const Run full = program({});
+
+    bus::restore_ports();
+    sim.stop();
+    platform::use_clock(nullptr);
+    std::filesystem::remove_all(drive);
+
+    std::printf("station: %s, 110 modes behind a version B board, paced at the line rates\n", kStation);
+    std::printf("as the sequence alone: %llu requests, %.1f s, result %d\n",
+                static_cast<unsigned long long>(bare.requests), bare.seconds, bare.result);
+    std::printf("with safety copy and verify: %llu requests, %.1f s, result %d\n",
+                static_cast<unsigned long long>(full.requests), full.seconds, full.result);
+    std::printf("added requests: %llu\n", static_cast<unsigned long long>(full.requests - bare.requests));
+    std::printf("ratio: %.3f\n", full.seconds / bare.seconds);
+    return bare.result == 0 && full.result == 0 ? 0 : 1;
+}

@@ -1,0 +1,52 @@
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+constexpr int kRetryStepMs = 20;
+}
+
+FileLock::FileLock(std::string_view dos_path, int wait_ms) {
+    const auto host = host_path(dos_path);
+    if (!host) return;
+    fd_ = ::open(host->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0) return;
+    const uint64_t deadline = monotonic_ms() + static_cast<uint64_t>(wait_ms > 0 ? wait_ms : 0);
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+            state_ = State::held;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (monotonic_ms() >= deadline) {
+            state_ = State::busy;
+            break;
+        }
+        try {
+            sleep_ms(kRetryStepMs);
+        } catch (...) {
+            ::close(fd_);
+            fd_ = -1;
+            throw;
+        }
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+FileLock::~FileLock() {
+    if (fd_ < 0) return;
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// The program sequence: the codeplug in the radio configuration record
+// written back into the station, transmitter (or single radio) first, then
+// the receiver of a repeater, then the remote option board.
+//
+// Each radio is programmed inside its own connection. Before a unit's
+// first write a safety copy of what it holds is kept; every byte written is
+// journaled and, after the unit's last write, read back and compared.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "editor/radio_config.h"
+#include "radio/codeplug_image.h"
+
+namespace radio {
+
+// Result word: 0 all programmed; +1 transmitter (or single radio) failed
+// or refused; +2 receiver failed; +4 remote option board failed; -1
+// declined at a prompt.
+inline constexpr int kProgramDeclined = -1;
+inline constexpr int kTransmitterFailed = 1;
+inline constexpr int kReceiverFailed = 2;
+inline constexpr int kBoardFailed = 4;
+
+// What the sequence adds to writing the codeplug: both, unless a
+// measurement asks for the bare sequence.
+struct ProgramOptions {
+    bool safety_copy = true;
+    bool verify = true;
+};
+
+int program_sequence(const ProgramOptions& options = {});
+
+// Leaves KEY_F2 in current_key when programming may go on: no two modes
+// share a mode number, or the technician chose to go on past the warning.
+void check_duplicate_modes();
+
+// The accessory pin words the desk-top station expects of a radio in
+// `role` (0 single radio, 1 transmitter, 2 receiver); for role 1 the first
+// mode's transmit type bits choose between its two rows.
+std::array<uint16_t, 6> expected_pin_words(int role, bool trunked, uint8_t first_mode_flags);
+
+// The radio's accessory connector block against the expected words; on a
+// difference the accessory box (F2 keeps the block, F8 writes the
+// defaults); the block's checksum is written in either case. False on a
+// failed read or write.
+bool check_accessory(int role, CodeplugMemory& memory = bus_memory());
+
+// The modes of the record into the radio's own mode records (never more
+// than it has), with the timeout timer, the header variant and the mode
+// numbers. False on a failed read, write or conversion, and when the
+// technician declines a repeater radio of more than one mode.
+bool program_modes(int role, CodeplugMemory& memory = bus_memory());
+
+}  // namespace radio

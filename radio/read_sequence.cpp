@@ -1,0 +1,216 @@
+#include "radio/read_sequence.h"
+
+#include <optional>
+#include <string>
+
+#include "archive/mode_page.h"
+#include "bus/stx_com.h"
+#include "editor/radio_config.h"
+#include "radio/codeplug_decode.h"
+#include "radio/progress_box.h"
+#include "radio/remote_board.h"
+#include "ui/frame.h"
+#include "ui/messages.h"
+#include "ui/popwarn.h"
+#include "ui/screen.h"
+
+namespace radio {
+
+namespace {
+
+using editor::radio_config;
+using ui::BoxKind;
+
+constexpr std::string_view kReadingTitle = "GET/SAVE:Reading";
+constexpr std::string_view kReadingText = "Reading in Progress... ";
+constexpr int kTransmitterSettleMs = 2000;
+
+// The sequence's own screen, entered and left by hand: the Part's steps
+// leave it at fixed points, some before a box.
+class ReadingScreen {
+public:
+    void enter() {
+        ui::enter_screen(saved_title_, std::string(kReadingTitle), kSequenceRow);
+        entered_ = true;
+    }
+    void leave() {
+        if (!entered_) return;
+        entered_ = false;
+        ui::leave_screen(saved_title_, kGetSaveRow);
+    }
+
+private:
+    std::string saved_title_;
+    bool entered_ = false;
+};
+
+bool prompt_position(int position) {
+    ui::popwarn("PLEASE TURN SELECTOR TO POSITION NO. " + std::to_string(position), "Press F2 to Continue",
+                "Press F10 to Abort", "", BoxKind::ContinueQuit, kSequenceBoxRow);
+    return ui::current_key == ui::KEY_F2;
+}
+
+bool trunked() { return (radio_config.trunked & 1) != 0; }
+
+bool bands_conflict() {
+    return radio_config.repeater == 1 && radio_config.transmitter.unit_band != radio_config.receiver.unit_band;
+}
+
+void band_conflict_box() {
+    ui::popwarn("Band Conflict between", "Receiver and Transmitter", "Check your Equipment", "Press F2 to Continue",
+                BoxKind::Continue, kSequenceBoxRow);
+}
+
+// Steps 3 to 14 of phase A, from the open progress box on. The caller
+// closes the connection, the box and the screen.
+int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
+    int result = phase_a::no_board;
+    box.set_unit("REMOTE OPTION");
+    bus::use_board_rate();
+    bus::open_step1();
+    if (bus::bus_error == 0 && read_remote_board()) result = phase_a::board_only;
+    if (result == phase_a::no_board) return result;
+
+    show_message_line2("REMOTE BOARD Completed");
+    radio_config.remote_installed = 1;
+
+    box.set_unit("RECEIVER");
+    bus::select_receiver();
+    const bool opened = bus::open_connection();
+    const bool band = read_band();
+    if (opened && band && read_receiver()) {
+        result = phase_a::board_receiver;
+        show_message_line2("RECEIVER Completed");
+    }
+    bus::close_connection();
+    bus::use_board_rate();
+
+    box.set_unit("TRANSMITTER");
+    bus::select_transmitter();
+    if (!bus::open_connection()) return result;
+    connection_open = true;
+    if (!read_band()) {
+        no_band = true;  // told once the box and the screen are closed
+        return phase_a::conflict;
+    }
+
+    if (result == phase_a::board_receiver) radio_config.repeater = 1;
+    lookup_model();
+    if (result == phase_a::board_only) {
+        if (read_transceiver()) result = phase_a::board_transceiver;
+    } else if (read_transmitter()) {
+        result = phase_a::board_repeater;
+    }
+    radio_config.repeater = result == phase_a::board_repeater ? 1 : 0;
+
+    if (!trunked() && bands_conflict()) {
+        band_conflict_box();
+        return phase_a::conflict;
+    }
+    if (radio_config.remote_board == "B") read_board_b_option();
+    bus::close_connection();
+    connection_open = false;
+    bus::use_board_rate();
+    show_message_line2("TRANSMITTER Completed");
+    ui::delay(kTransmitterSettleMs);
+    return result;
+}
+
+// The mode texts are made from the record whenever they are written (the
+// archive, the report), so a read leaves none to rebuild.
+void closing_steps() {
+    bus::use_board_rate();
+    bus::close_step();
+}
+
+}  // namespace
+
+void show_message_line2(std::string_view text) {
+    ui::message_lines.line2 = std::string(text);
+    ui::show_message(-1);
+}
+
+int read_at_position_3() {
+    if (!prompt_position(3)) return phase_a::declined;
+
+    editor::codeplug_from_radio = false;
+    editor::codeplug_from_archive = false;
+    archive::delete_mode_pages();
+    editor::reset_codeplug(radio_config);
+    editor::reset_remote_option(radio_config);
+    radio_config.repeater = 0;
+
+    ReadingScreen screen;
+    screen.enter();
+    std::optional<ProgressBox> box(std::in_place, kReadingText);
+    bool connection_open = false;
+    bool no_band = false;
+    const int result = read_through_board(*box, connection_open, no_band);
+    // Also after a conflict: the connection, the box and the screen.
+    if (connection_open) {
+        bus::close_connection();
+        bus::use_board_rate();
+    }
+    box.reset();
+    screen.leave();
+    if (no_band)
+        ui::popwarn("Transmitter does not", "includes PA !!!!!", "Check your Equipment", "Press F2 to Continue",
+                    BoxKind::Continue, kSequenceBoxRow);
+    closing_steps();
+    return result;
+}
+
+int read_at_positions_2_1() {
+    int result = phase_b::nothing;
+    radio_config.repeater = 0;
+
+    if (!prompt_position(2)) return phase_b::declined_or_conflict;
+    ReadingScreen screen;
+    screen.enter();
+    {
+        ProgressBox box(kReadingText);
+        box.set_unit("RECEIVER");
+        const bool opened = bus::open_connection();
+        const bool band = read_band();
+        if (opened && band && read_receiver()) {
+            result = phase_b::receiver_only;
+            show_message_line2("RECEIVER Completed");
+        }
+        box.close();
+        bus::close_connection();
+    }
+    screen.leave();
+
+    if (!prompt_position(1)) return phase_b::declined_or_conflict;
+    screen.enter();
+    {
+        ProgressBox box(kReadingText);
+        box.set_unit("TRANSMITTER");
+        const bool opened = bus::open_connection();
+        const bool band = read_band();
+        if (opened && band) {
+            if (result != phase_b::nothing) radio_config.repeater = 1;
+            lookup_model();
+            if (result == phase_b::nothing) {
+                if (trunked() ? read_transmitter() : read_transceiver()) result = phase_b::one_radio;
+            } else if (trunked() || read_transmitter()) {
+                result = phase_b::repeater;
+            }
+            if (radio_config.repeater == 1 && trunked()) {
+                ui::popwarn("Read Conflict between", "Trunking and Repeater", "Check your Equipment",
+                            "Press F2 to Continue", BoxKind::Continue, kSequenceBoxRow);
+                result = phase_b::declined_or_conflict;
+            } else if (!trunked() && bands_conflict()) {
+                band_conflict_box();
+                result = phase_b::declined_or_conflict;
+            }
+        }
+        // Also after a conflict: the connection, the box and the screen.
+        bus::close_connection();
+        box.close();
+    }
+    screen.leave();
+    return result;
+}
+
+}  // namespace radio

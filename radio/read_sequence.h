@@ -1,0 +1,50 @@
+// The read sequence: the station's units read one selector position at a
+// time into the radio configuration record.
+//
+// Phase A tries position 3, the remote option board and through it the
+// receiver and the transmitter; when no board answers there the menu runs
+// phase B, positions 2 and 1 without a board.
+#pragma once
+#include <string_view>
+
+namespace radio {
+
+// The GET/SAVE/PROGRAM menu's key row, which the sequences give back.
+inline constexpr int kGetSaveRow = 5;
+// The key row of the sequences' own screens, and of their boxes.
+inline constexpr int kSequenceRow = 2;
+inline constexpr int kSequenceBoxRow = 3;
+
+// Phase A results.
+namespace phase_a {
+inline constexpr int conflict = -1;       // a band conflict, or a transmitter without a band
+inline constexpr int no_board = 0;
+inline constexpr int board_only = 1;
+inline constexpr int board_receiver = 2;  // no transmitter
+inline constexpr int board_transceiver = 3;
+inline constexpr int board_repeater = 4;  // board, receiver and transmitter
+inline constexpr int declined = 5;        // F10 at the first prompt: nothing changed
+}  // namespace phase_a
+
+// Phase B results.
+namespace phase_b {
+inline constexpr int declined_or_conflict = -1;
+inline constexpr int nothing = 0;
+inline constexpr int receiver_only = 1;
+inline constexpr int one_radio = 2;       // transceiver or trunked radio at position 1
+inline constexpr int repeater = 3;        // receiver and transmitter
+}  // namespace phase_b
+
+// Phase A. Once the first prompt is answered with F2 the codeplug flags
+// are cleared (from the radio and from the archive alike: a failed read
+// after a GET leaves nothing to save or program), the page files deleted
+// and the record reset, before anything is read.
+int read_at_position_3();
+
+// Phase B.
+int read_at_positions_2_1();
+
+// Message line 2 := text, shown.
+void show_message_line2(std::string_view text);
+
+}  // namespace radio

@@ -1,0 +1,79 @@
+// The write journal and the read-back verify of a programmed unit.
+//
+// Every byte the program sequence writes goes through a WriteJournal,
+// which keeps the last value written to each address. After the unit's
+// last write the journal's addresses are read back, in as few requests of
+// up to 8 bytes as cover them, and compared with those values; the fields
+// that differ are named by unit and mode for the verify box.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/radio_config.h"
+#include "radio/codeplug_image.h"
+
+namespace radio {
+
+enum class UnitKind { transmitter, receiver, board };
+
+// "TRANSMITTER", "RECEIVER", "REMOTE OPTION".
+std::string_view unit_label(UnitKind unit);
+
+class WriteJournal : public CodeplugMemory {
+public:
+    explicit WriteJournal(CodeplugMemory& memory = bus_memory()) : memory_(memory) {}
+
+    bool read(uint16_t address, std::span<uint8_t> bytes) override { return memory_.read(address, bytes); }
+    // Journaled only when the write went through.
+    bool write(uint16_t address, uint8_t value) override;
+
+    const std::map<uint16_t, uint8_t>& written() const { return written_; }
+    CodeplugMemory& memory() { return memory_; }
+
+private:
+    CodeplugMemory& memory_;
+    std::map<uint16_t, uint8_t> written_;
+};
+
+// The reads that cover a set of addresses: (start, count) pairs, count at
+// most 8, each starting at the lowest address not yet covered.
+std::vector<std::pair<uint16_t, int>> read_back_requests(const std::map<uint16_t, uint8_t>& written);
+
+// Where a radio keeps what the names need: its mode table and its
+// accessory connector block.
+struct RadioLayout {
+    std::optional<ModeTable> modes;
+    std::optional<uint16_t> accessory;
+};
+
+// The field an address belongs to, with its unit: "TRANSMITTER mode 12 TX
+// frequency", "RECEIVER accessory pin word 5", "REMOTE OPTION function 3".
+std::string field_name(UnitKind unit, uint16_t address, const RadioLayout& layout,
+                       const editor::RadioConfig& record = editor::radio_config);
+
+// What the read-back found.
+struct VerifyResult {
+    bool read_failed = false;          // a read-back request failed
+    uint16_t bus_error = 0;            // its code
+    std::vector<uint16_t> differing;   // addresses whose value is not the last written, in order
+    bool ok() const { return !read_failed && differing.empty(); }
+};
+
+// Reads the journal's addresses back through its memory and compares.
+// Reports progress ("verify", request, requests).
+VerifyResult verify_writes(WriteJournal& journal);
+
+// The verify box's four lines: what failed and how many more fields than
+// the three shown differ, then up to three fields by unit and mode.
+std::vector<std::string> verify_box_lines(UnitKind unit, const VerifyResult& result,
+                                          const std::vector<std::string>& names);
+
+// verify_writes, and on a failure the kind 0 box of the verify, with the
+// differing fields named from the unit's layout (read for it). True when
+// every byte reads back as written.
+bool verify_unit(UnitKind unit, WriteJournal& journal, int box_row);
+
+}  // namespace radio

@@ -1,0 +1,247 @@
+// ALIGN REMOTE: the board's two line levels, typed or stepped, aligned live
+// and stored.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "bus/stx_com.h"
+#include "editor/radio_config.h"
+#include "platform/host.h"
+#include "platform/video.h"
+#include "service/rxtxleve.h"
+#include "service/tune.h"
+#include "ui/edit_field.h"
+#include "ui/frame.h"
+#include "ui/help.h"
+#include "ui/messages.h"
+#include "ui/popwarn.h"
+#include "ui/screen.h"
+#include "ui/screen_loop.h"
+
+namespace service {
+namespace {
+
+using editor::radio_config;
+
+constexpr int kOwnRow = 12;
+constexpr int kBoxRow = 2;
+constexpr int kLevelColumn = 62;
+constexpr int kAlignHeading = 4;
+
+const ui::ScreenSpec kAlignSpec{.title = "ALIGN REMOTE", .key_row = kOwnRow, .help_topic = 2001, .prints_screen = true};
+
+int16_t& level_of(int field) { return field == kReceiveField ? radio_config.rx_level : radio_config.tx_level; }
+
+// A number of digits only, blanks around it allowed.
+std::optional<long> unsigned_number(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    const size_t last = text.find_last_not_of(' ');
+    long value = 0;
+    for (size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+void board_not_reachable() {
+    ui::popwarn("REMOTE OPTION CANNOT BE ACCESSED", "CHECK YOUR EQUIPMENT !!!!!!!!!!!", "TO ABORT PRESS F2", "",
+                ui::BoxKind::Continue, kBoxRow);
+}
+
+void draw_form(uint8_t board_kind) {
+    if (board_kind == kDigitalBoard) {
+        ui::goto_xy(20, 6);
+        ui::write_str("NOT ALIGNMENT PARAMETERS FOR DIGITAL REMOTE");
+        ui::message_lines = {"Select Function Keys F1 - F10", std::string(11, ' ')};
+    } else {
+        ui::draw_heading(kAlignHeading);
+        ui::goto_xy(24, 5);
+        ui::write_str("RX Level [1-254]                   :");
+        level_field(radio_config.rx_level, kMinLevel, kMaxLevel, false, 5, kLevelColumn);
+        ui::goto_xy(24, 6);
+        ui::write_str("Tx Level [1-254]                   :");
+        level_field(radio_config.tx_level, kMinLevel, kMaxLevel, false, 6, kLevelColumn);
+        ui::message_lines = {"Select Function Keys F1 - F10", "Enter Value"};
+    }
+    ui::show_message(-1);
+}
+
+// The form's loop until F10 or Esc, or a failed store.
+void align_levels(uint8_t board_kind) {
+    const ui::ScreenSpec& spec = kAlignSpec;
+    const bool digital = board_kind == kDigitalBoard;
+    int field = kReceiveField;
+    uint8_t pending = ui::KEY_NONE;
+
+    draw_form(board_kind);
+    editor::codeplug_modified = true;
+    while (ui::current_key != ui::KEY_EXIT) {
+        if (!digital) {
+            int16_t& level = level_of(field);
+            pending = level_field(level, kMinLevel, kMaxLevel, true, 4 + field, kLevelColumn);
+            level = static_cast<int16_t>(level & 0xFF);
+        }
+        if (pending != ui::KEY_NONE) {
+            ui::current_key = pending;
+            pending = ui::KEY_NONE;
+        } else {
+            ui::current_key = ui::read_key(ui::KeyVariant::Editor);
+        }
+        // Keys that change the levels or the board do nothing, silently, on
+        // a DIGITAL board.
+        switch (ui::current_key) {
+            case ui::KEY_UP:
+                if (!digital && level_of(field) < kMaxLevel) ++level_of(field);
+                break;
+            case ui::KEY_DOWN:
+                if (!digital && level_of(field) > kMinLevel) --level_of(field);
+                break;
+            case ui::KEY_ENTER:
+            case ui::KEY_TAB:
+                if (!digital) field = field == kReceiveField ? kTransmitField : kReceiveField;
+                break;
+            case ui::KEY_BACKTAB:
+                if (!digital) field = field == kTransmitField ? kReceiveField : kTransmitField;
+                break;
+            case ui::KEY_HOME:
+                field = kReceiveField;
+                break;
+            case ui::KEY_END:
+                field = kTransmitField;
+                break;
+            case ui::KEY_F1:
+            case ui::KEY_SHIFT_F1:
+                ui::help(digital ? 2003 : 2000 + field, kOwnRow);
+                ui::current_key = ui::KEY_NONE;
+                break;
+            case ui::KEY_F5:
+                ui::answer_shared_key(spec);
+                draw_form(board_kind);
+                break;
+            case ui::KEY_F6:
+                if (digital) break;
+                radio_config.rx_level = radio_config.default_rx_level;
+                radio_config.tx_level = radio_config.default_tx_level;
+                draw_form(board_kind);
+                break;
+            case ui::KEY_F8:
+                if (digital) break;
+                write_levels();
+                if (bus::bus_error != bus::kBusOk) {
+                    board_not_reachable();
+                    return;
+                }
+                break;
+            case ui::KEY_F9:
+                if (digital) break;
+                alignment_screen(level_of(field), field, kOwnRow);
+                if (ui::current_key == ui::KEY_EXIT) return;  // Esc unwinds
+                draw_form(board_kind);
+                break;
+            default:
+                ui::answer_shared_key(spec);
+                break;
+        }
+    }
+}
+
+// The board's CLOSE at 9600 baud and the port's settings back, whatever
+// the rest of the program is doing: with a transmit level sent, the board
+// keys the transmitter until it hears CLOSE.
+void close_board() {
+    bus::use_board_rate();
+    bus::close_step();
+    bus::release_port();
+}
+
+}  // namespace
+
+void read_levels(uint8_t& board_kind) {
+    board_kind = bus::read_byte(kBoardKindAddress);
+    if (bus::bus_error != bus::kBusOk) return;
+    const uint8_t rx = bus::read_byte(kRxLevelAddress);
+    if (bus::bus_error != bus::kBusOk) return;
+    radio_config.rx_level = rx;
+    const uint8_t tx = bus::read_byte(kTxLevelAddress);
+    if (bus::bus_error != bus::kBusOk) return;
+    radio_config.tx_level = tx;
+}
+
+void write_levels() {
+    bus::write_byte(kRxLevelAddress, static_cast<uint8_t>(radio_config.rx_level & 0xFF));
+    if (bus::bus_error == bus::kBusOk)
+        bus::write_byte(kTxLevelAddress, static_cast<uint8_t>(radio_config.tx_level & 0xFF));
+    ui::show_status_steady(0);
+}
+
+uint8_t level_field(int16_t& value, int minimum, int maximum, bool edit, int row, int column) {
+    std::string text = level_text(value);
+    if (!edit) {
+        ui::goto_xy(column, row);
+        ui::write_str(text);
+        return ui::KEY_NONE;
+    }
+    for (;;) {
+        const uint8_t key = ui::edit_field(text, true, true, true, 3, column, row, ui::KeyVariant::Editor);
+        const std::optional<long> number = unsigned_number(text);
+        if (number && *number >= minimum && *number <= maximum) {
+            value = static_cast<int16_t>(*number);
+            return key;
+        }
+        ui::show_status_text(" VALUE is " + level_text(minimum) + " to " + level_text(maximum), "");
+        ui::beep();
+        platform::tty_write("\a");
+        text = level_text(value);
+    }
+}
+
+void align_remote_screen(int caller_row) {
+    static const ui::ScreenSpec service_spec{
+        .title = "SERVICE", .key_row = kOwnRow, .help_topic = 2001, .prints_screen = false};
+    static const ui::ScreenSpec resetting_spec{
+        .title = "Resetting", .key_row = kBoxRow, .help_topic = 2001, .prints_screen = false};
+    const std::string caller_title = ui::screen_title;
+
+    bool board_open = false;
+    try {
+        uint8_t board_kind = 0;
+        bool reached = false;
+        {
+            ui::ScreenFrame service(service_spec, caller_row);
+            ui::popwarn("VERIFY THAT SELECTOR IS IN POSITION 3", "Press F2 to Continue Program", "Press F10 to exit",
+                        "", ui::BoxKind::ContinueQuit, kBoxRow);
+            if (ui::current_key != ui::KEY_F2) return;
+            board_open = true;
+            bus::use_board_rate();
+            bus::open_step1();
+            read_levels(board_kind);
+            reached = bus::bus_error == bus::kBusOk;
+            if (!reached) board_not_reachable();
+        }
+        if (reached) {
+            ui::ScreenFrame align(kAlignSpec, caller_row);
+            align_levels(board_kind);
+        }
+        {
+            ui::ScreenFrame resetting(resetting_spec, kOwnRow);
+            bus::close_step();
+            bus::release_port();
+        }
+        ui::leave_screen(caller_title, caller_row);
+    } catch (...) {
+        // A shut-down (signal, hang-up) or a return to DOS leaves through
+        // here: the board is closed before the program ends.
+        if (board_open) {
+            platform::ShutdownDeferral hold;
+            try {
+                close_board();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+}  // namespace service

@@ -1,0 +1,438 @@
+// The GET/SAVE/PROGRAM menu's READ and PROGRAM against the station
+// simulator: one table of cases for each (station, simulator commands,
+// keys; the boxes on the way, the result, the flags and the record), and
+// the paths around them: the read-back verify, the safety copy, the mode
+// numbers' checksums.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <numeric>
+
+#include "archive/archive_file.h"
+#include "archive/archive_index.h"
+#include "archive/mode_page.h"
+#include "editor/radio_config.h"
+#include "getsave_sim_support.h"
+#include "platform/files.h"
+#include "radio/getsave_menu.h"
+#include "radio/program_sequence.h"
+#include "radio/read_sequence.h"
+#include "radio/safety_copy.h"
+#include "ui/popwarn.h"
+
+namespace {
+
+using namespace editor;
+using test::StationEdit;
+
+const std::string kPos1 = "PLEASE TURN SELECTOR TO POSITION NO. 1";
+const std::string kPos2 = "PLEASE TURN SELECTOR TO POSITION NO. 2";
+const std::string kPos3 = "PLEASE TURN SELECTOR TO POSITION NO. 3";
+
+std::vector<std::string> first_lines(const std::vector<std::string>& boxes) {
+    std::vector<std::string> out;
+    for (const std::string& b : boxes) out.push_back(b.substr(0, b.find('|')));
+    return out;
+}
+
+struct ReadCase {
+    const char* name;
+    const char* station;
+    std::vector<StationEdit> edits;
+    std::vector<std::string> keys;   // with simulator commands
+    std::vector<std::string> boxes;  // first lines, in order
+    bool from_radio;
+    bool exit_menu;                  // KEY_EXIT left for the menu
+    std::string serial;              // radio_config.serial_number after
+    int repeater = 0;
+    int remote_installed = 0;
+    bool repeater_trunked_row = false;  // a model row both repeater and trunked
+};
+
+class ReadOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadOnSim, BoxesResultFlagsAndRecord) {
+    const ReadCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(c.station, c.edits));
+    if (c.repeater_trunked_row) {
+        ModelEntry row = *find_model(model_table, 35, 40, true);
+        row.trunked = 1;
+        model_table.insert(model_table.begin(), row);
+    }
+    // As after a GET: a codeplug from the archive, with its serial.
+    codeplug_from_archive = true;
+    radio_config.serial_number = "OLDSERIAL";
+    ui::current_key = ui::KEY_NONE;
+
+    EXPECT_TRUE(run(c.keys, [] { radio::read_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(first_lines(boxes), c.boxes);
+    EXPECT_EQ(codeplug_from_radio, c.from_radio);
+    // Only a declined first prompt keeps the archive's codeplug.
+    EXPECT_EQ(codeplug_from_archive, c.serial == "OLDSERIAL");
+    EXPECT_EQ(ui::current_key == ui::KEY_EXIT, c.exit_menu);
+    EXPECT_EQ(radio_config.serial_number, c.serial);
+    if (c.from_radio) {
+        EXPECT_EQ(radio_config.repeater, c.repeater);
+        EXPECT_EQ(radio_config.remote_installed, c.remote_installed);
+    }
+    // The progress box and every box over it are closed, the screen left.
+    EXPECT_EQ(ui::open_popup_count(), 0);
+    EXPECT_EQ(ui::screen_title, "");
+}
+
+const std::string kNone = "none";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnSim,
+    ::testing::Values(
+        ReadCase{"BoardAndTransceiver", "vhf2_tone_b.stn", {}, {"sim:selector 3", "F2"}, {kPos3}, true, false,
+                 "23V0410057", 0, 1},
+        ReadCase{"DeclinedFirstPromptChangesNothing", "vhf2_tone_b.stn", {}, {"F10"}, {kPos3}, false, false,
+                 "OLDSERIAL"},
+        ReadCase{"BoardAndRepeater", "uhf_repeater_dc_a.stn", {}, {"sim:selector 3", "F2"}, {kPos3}, true, false,
+                 "35U0611203", 1, 1},
+        ReadCase{"NoBoardOneRadio", "low2_plain.stn", {}, {"sim:unplug", "F2", "F2", "sim:plug", "sim:selector 1", "F2"},
+                 {kPos3, kPos2, kPos1}, true, false, "13L0307   ", 0, 0},
+        ReadCase{"NoBoardTrunkedRadio", "t800_trunked.stn", {}, {"sim:unplug", "F2", "F2", "sim:plug", "sim:selector 1",
+                 "F2"}, {kPos3, kPos2, kPos1}, true, false, "80T0902211", 0, 0},
+        ReadCase{"NoBoardRepeater", "uhf_repeater_dc_a.stn", {}, {"sim:unplug", "F2", "sim:plug", "sim:selector 2", "F2",
+                 "sim:selector 1", "F2"}, {kPos3, kPos2, kPos1}, true, false, "35U0611203", 1, 0},
+        ReadCase{"DeclinedAtPosition2", "low2_plain.stn", {}, {"sim:unplug", "F2", "F10"}, {kPos3, kPos2}, false, true, kNone},
+        ReadCase{"DeclinedAtPosition1", "low2_plain.stn", {}, {"sim:unplug", "F2", "F2", "F10"}, {kPos3, kPos2, kPos1}, false,
+                 true, kNone},
+        ReadCase{"NothingToRead", "low2_plain.stn", {}, {"sim:unplug", "F2", "F2", "F2", "F2"},
+                 {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"}, false, true, kNone},
+        ReadCase{"BandByteFFWithoutBoard", "low2_plain.stn", {{"transmitter", "B63B: FF"}},
+                 {"sim:unplug", "F2", "F2", "sim:plug", "sim:selector 1", "F2", "F2"},
+                 {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"}, false,
+                 true, kNone},
+        ReadCase{"OnlyReceiver", "uhf_repeater_dc_a.stn", {}, {"sim:unplug", "F2", "sim:plug", "sim:selector 2", "F2",
+                 "sim:unplug", "F2", "F2"}, {kPos3, kPos2, kPos1, "ONLY RECEIVER WAS READ."},
+                 false, true, kNone},
+        ReadCase{"BandConflictWithoutBoard", "uhf_repeater_dc_a.stn", {{"receiver", "B63B: 08"}},
+                 {"sim:unplug", "F2", "sim:plug", "sim:selector 2", "F2", "sim:selector 1", "F2", "F2"},
+                 {kPos3, kPos2, kPos1, "Band Conflict between"}, false, true, kNone},
+        ReadCase{"ReadConflictTrunkedRepeater", "uhf_repeater_dc_a.stn", {}, {"sim:unplug", "F2", "sim:plug",
+                 "sim:selector 2", "F2", "sim:selector 1", "F2", "F2"}, {kPos3, kPos2, kPos1, "Read Conflict between"},
+                 false, true, kNone, 0, 0, true},
+        ReadCase{"BandConflictBehindBoard", "uhf_repeater_dc_a.stn", {{"receiver", "B63B: 08"}},
+                 {"sim:selector 3", "F2", "F2"}, {kPos3, "Band Conflict between"}, false, false, kNone},
+        ReadCase{"TransmitterWithoutBand", "vhf2_tone_b.stn", {{"transmitter", "B63B: FF"}},
+                 {"sim:selector 3", "F2", "F2"}, {kPos3, "Transmitter does not"}, false, false, kNone},
+        ReadCase{"ModelNotInTable", "vhf2_tone_b.stn", {{"transmitter", "B61F: 7F"}}, {"sim:selector 3", "F2", "F2"},
+                 {kPos3, "!!! WARNING !!!"}, true, false, "23V0410057", 0, 1},
+        ReadCase{"BoardOnlyQuit", "vhf2_tone_b.stn", {}, {"sim:selector 3", "sim:off tx", "F2", "F10"},
+                 {kPos3, "ONLY REMOTE OPTION !!!"}, true, true, kNone, 0, 1},
+        ReadCase{"BoardAndReceiverOnly", "uhf_repeater_dc_a.stn", {}, {"sim:selector 3", "sim:off tx", "F2", "F2"},
+                 {kPos3, "ONLY REMOTE OPTION PLUS"}, true, true, kNone, 0, 1}),
+    [](const ::testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
+
+// ---- PROGRAM ----
+
+struct ProgramCase {
+    const char* name;
+    const char* station;
+    std::vector<StationEdit> edits;
+    std::vector<std::string> keys;   // with simulator commands
+    std::vector<std::string> boxes;  // both first lines, in order, the result's box last
+    int result;
+    std::function<void()> change = {};  // to the record before programming
+};
+
+
+const std::string kPos1Box = kPos1 + "|Press F2 to Continue Program";
+const std::string kPos3Box = kPos3 + "|Press F2 to Continue Program";
+const std::string kAccessory = "Accessory connector data differs from|default setting for this radio";
+const std::string kSerial = "SERIAL NUMBER DOES NOT MATCH KORVALIS|PROGRAMMING IS INHIBITED";
+const std::string kDuplicates = "!!! WARNING !!!|You have duplicated mode names";
+const std::string kTxModes = "Number of TX MODES must be 1|Use MOBILE RSS to reduce,";
+const std::string kSuccess = "PROGRAMMING WAS|SUCCESSFULL";
+const std::string kRadios = "FAILED TO PROGRAM|RADIOS !!!!!!!!!!";
+const std::string kReceiver = "FAILED TO PROGRAM|RECEIVER !!!!!!!!";
+const std::string kRemote = "FAILED TO PROGRAM|REMOTE OPTION";
+
+class ProgramOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramOnSim, BoxesResultWordAndFlags) {
+    const ProgramCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(c.station, c.edits));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    if (c.change) c.change();
+    codeplug_modified = true;
+    ui::current_key = ui::KEY_NONE;
+    EXPECT_TRUE(run(c.keys, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_EQ(radio::sequence_result(), c.result);
+    // Only a whole success clears the flag; a declined prompt ends the menu.
+    EXPECT_EQ(codeplug_modified, c.result != 0);
+    EXPECT_EQ(ui::current_key == ui::KEY_EXIT, c.result == radio::kProgramDeclined);
+    EXPECT_EQ(ui::open_popup_count(), 0);
+    EXPECT_EQ(ui::screen_title, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramOnSim,
+    ::testing::Values(
+        ProgramCase{"RemotePath", "vhf2_tone_b.stn", {}, {"F2", "F2"}, {kPos3Box, kSuccess}, 0},
+        ProgramCase{"DeclinedAtPosition3", "vhf2_tone_b.stn", {}, {"F10"}, {kPos3Box}, -1},
+        ProgramCase{"SerialMismatch", "vhf2_tone_b.stn", {}, {"F2", "F2", "F2"},
+                    {kPos3Box, kSerial, kRadios}, 1, [] { radio_config.serial_number = "23V0410058"; }},
+        // The serial as GET gives it back, without the radio's trailing blanks.
+        ProgramCase{"SerialWithoutTrailingBlanks", "low2_plain.stn", {}, {"F2", "F2", "F2"},
+                    {kPos1Box, kAccessory, kSuccess}, 0, [] { radio_config.serial_number = "13L0307"; }},
+        ProgramCase{"SwitchedOffTransmitterBehindBoard", "vhf2_tone_b.stn", {},
+                    {"sim:off tx", "F2", "F2"}, {kPos3Box, kRadios}, 1},
+        ProgramCase{"BoardFailure", "vhf2_tone_b.stn", {}, {"sim:off board", "F2", "F2"},
+                    {kPos3Box, kRemote}, 4},
+        ProgramCase{"RepeaterBehindBoard", "uhf_repeater_dc_a.stn", {}, {"F2", "F2"},
+                    {kPos3Box, kSuccess}, 0},
+        ProgramCase{"SwitchedOffReceiverBehindBoard", "uhf_repeater_dc_a.stn", {},
+                    {"sim:off rx", "F2", "F2"}, {kPos3Box, kReceiver}, 2},
+        ProgramCase{"TransmitterOfTwoModesQuit", "uhf_repeater_dc_a.stn", {{"transmitter", "B626: B6 B7"}}, {"F2", "F10", "F2"}, {kPos3Box, kTxModes, kRadios}, 1},
+        ProgramCase{"TransmitterOfTwoModesContinue", "uhf_repeater_dc_a.stn", {{"transmitter", "B626: B6 B7"}}, {"F2", "F2", "F2"}, {kPos3Box, kTxModes, kSuccess}, 0},
+        ProgramCase{"SelectorPathAccessoryKept", "low2_plain.stn", {}, {"F2", "F2", "F2"},
+                    {kPos1Box, kAccessory, kSuccess}, 0},
+        ProgramCase{"SelectorPathAccessoryDefault", "low2_plain.stn", {}, {"F2", "F8", "F2"},
+                    {kPos1Box, kAccessory, kSuccess}, 0},
+        ProgramCase{"SelectorPathDeclined", "low2_plain.stn", {}, {"F10"}, {kPos1Box}, -1},
+        ProgramCase{"SwitchedOffRadio", "low2_plain.stn", {}, {"sim:off tx", "F2", "F2"},
+                    {kPos1Box, kRadios}, 1},
+        ProgramCase{"TrunkedRadio", "t800_trunked.stn", {}, {"F2", "F2"}, {kPos1Box, kSuccess}, 0},
+        ProgramCase{"DuplicateModesAbort", "vhf2_tone_b.stn", {}, {"F10"}, {kDuplicates}, -1,
+                    [] { radio_config.mode_number[2] = radio_config.mode_number[1]; }},
+        ProgramCase{"DuplicateModesContinue", "vhf2_tone_b.stn", {}, {"F2", "F2", "F2"},
+                    {kDuplicates, kPos3Box, kSuccess}, 0,
+                    [] { radio_config.mode_number[2] = radio_config.mode_number[1]; }},
+        // The board switched off at the receiver's accessory box: the
+        // receiver's writes through it fail, and so does the board: no box.
+        ProgramCase{"ReceiverAndBoardFail", "uhf_repeater_dc_a.stn",
+                    {{"receiver", "B510: 20 06 20 00 A0 03 20 00 A0 02 A0 01 00 00 00 00"}},
+                    {"F2", "sim:off board", "F2"}, {kPos3Box, kAccessory}, 6}),
+    [](const ::testing::TestParamInfo<ProgramCase>& p) { return std::string(p.param.name); });
+
+class GetSaveMenuOnSim : public test::GetSaveOnSim {};
+
+TEST_F(GetSaveMenuOnSim, NoCodeplugNoProgramAndNoSave) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
+    std::string third;
+    platform::key_push_action([&] { third = test::rstrip(test::text_at(21, 15, 40)); });
+    EXPECT_TRUE(run({"F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"A CodePlug Must Be READ|Via GET/SAVE Function"}));
+    EXPECT_NE(third.find("Before PROGRAM"), std::string::npos);
+    bool ready = true;
+    platform::key_push_action([&] { third = test::rstrip(test::text_at(21, 15, 40)); });
+    EXPECT_TRUE(run({"F2"}, [&] { ready = radio::codeplug_ready_to_save(); }));
+    EXPECT_FALSE(ready);
+    EXPECT_NE(third.find("Before file is archived"), std::string::npos);
+    EXPECT_EQ(sim.command("status").find("OPEN_1 seen"), std::string::npos) << "nothing went out on the bus";
+}
+
+}  // namespace
+
+namespace {
+
+// The first three text rows of the warning box on the screen, trimmed.
+std::vector<std::string> box_rows() {
+    std::vector<std::string> rows;
+    for (int row = 13; row <= 15; ++row) {
+        std::string text = test::rstrip(test::text_at(21, row, 40));
+        text.erase(0, text.find_first_not_of(' '));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+class VerifyOnSim : public test::GetSaveOnSim {};
+
+TEST_F(VerifyOnSim, AWriteTheRadioDidNotTakeFailsTheUnitNamingItsField) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    // Mode 2 (record B6A2) moves 25 kHz: its TX word's low byte (B6A6)
+    // changes, and the radio keeps the old one.
+    radio_config.transmitter.frequency[2] += 25.0;
+    ASSERT_EQ(sim.command("ignore tx B6A6"), "");
+    codeplug_modified = true;
+    std::vector<std::string> verify_box;
+    platform::key_push(test::fkey(2));
+    platform::key_push_action([&] { verify_box = box_rows(); });
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(verify_box, (std::vector<std::string>{"VERIFY FAILED: READ-BACK DIFFERS",
+                                                    "TRANSMITTER mode 2 TX frequency", ""}));
+    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{"VERIFY FAILED: READ-BACK DIFFERS", "FAILED TO PROGRAM"}));
+    EXPECT_EQ(radio::sequence_result(), 1);
+    EXPECT_TRUE(codeplug_modified);
+    EXPECT_EQ(sim.dump("tx", 0xB6A5, 2), (std::vector<uint8_t>{0x0C, 0x35}));
+}
+
+TEST_F(VerifyOnSim, AChangedModeNumberLeavesEveryRecordsChecksumRight) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    ASSERT_EQ(radio_config.mode_number[3], 5);
+    radio_config.mode_number[3] = 7;
+    radio_config.mode_number[1] = 3;  // was numbered by its position
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    ASSERT_EQ(radio::sequence_result(), 0);
+    const std::vector<uint8_t> records = sim.dump("tx", 0xB68D, 6 * 21);
+    ASSERT_EQ(records.size(), 6u * 21);
+    for (int k = 0; k < 6; ++k) {
+        const auto begin = records.begin() + 21 * k;
+        EXPECT_EQ(std::accumulate(begin, begin + 21, 0) % 256, 0) << "record " << k + 1;
+    }
+    EXPECT_EQ(records[0], 0x83);
+    EXPECT_EQ(records[2 * 21], 0x87);
+    EXPECT_EQ(records[1 * 21], 0x2F) << "numbered by its position, as before";
+}
+
+// ---- The safety copy ----
+
+class SafetyCopyOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::filesystem::path safety() const { return drive_ / "ARC" / "SAFETY"; }
+};
+
+TEST_P(SafetyCopyOnSim, GotBackItIsTheCodeplugTheStationHeld) {
+    ASSERT_NO_FATAL_FAILURE(start(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    const std::string serial = radio_config.serial_number;
+    // What the station held, as an archive file gives it.
+    RadioConfig second = radio_config;
+    const bool two_pages = radio_config.mode_count > kModeSlots;
+    if (two_pages) {
+        ASSERT_EQ(archive::read_mode_page(2, second), archive::PageRead::loaded);
+    }
+    const std::vector<std::string> held = archive::encode_archive_file(radio_config, second);
+    const std::string page1 = test::slurp(drive_ / "ARC" / "korvals1.tmp");
+    const std::string page2 = test::slurp(drive_ / "ARC" / "korvals2.tmp");
+
+    // Changed before programming: the copy holds the old values.
+    radio_config.transmitter.frequency[1] += 5.0;
+    radio_config.rx_level = 200;
+    const bool repeater = radio_config.repeater == 1;
+    std::vector<std::string> keys{"F2", "F2"};
+    // Programming a DIGITAL board with flat audio warns about it.
+    if (radio_config.remote_type == REMOTE_DIGITAL && radio_config.rx_audio_path == "0") keys.push_back("F2");
+    EXPECT_TRUE(run(keys, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    ASSERT_EQ(radio::sequence_result(), 0);
+
+    const std::string name = archive::make_archive_name(serial);
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(safety() / name);
+        ASSERT_TRUE(in) << name;
+        for (std::string line; std::getline(in, line);) lines.push_back(archive::line_value(line));
+    }
+    std::vector<std::string> expected;
+    for (const std::string& line : held) {
+        std::string text = archive::line_text(line);
+        text.pop_back();  // the LF
+        expected.push_back(archive::line_value(text));
+    }
+    EXPECT_EQ(lines, expected);
+    // The codeplug's own page files are untouched.
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals1.tmp"), page1);
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals2.tmp"), page2);
+
+    // Its own index names it; GET reads it.
+    ASSERT_EQ(archive::read_archive_index("C:\\ARC\\SAFETY"), 1);
+    EXPECT_EQ(archive::archive_index.entry[1].file_name, name);
+    EXPECT_TRUE(archive::same_serial(archive::archive_index.entry[1].serial, serial));
+    EXPECT_EQ(test::rstrip(archive::archive_index.entry[1].customer), "SAFETY COPY");
+    RadioConfig got = radio_config;
+    ASSERT_TRUE(archive::read_archive_file("C:\\ARC\\SAFETY", name, got));
+    EXPECT_EQ(got.rx_level, second.rx_level);
+    EXPECT_EQ(got.mode_count, repeater ? 1 : second.mode_count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, SafetyCopyOnSim,
+                         // Two mode pages: test_safety_copy (the bus takes
+                         // a minute over 110 modes).
+                         ::testing::Values("vhf2_tone_b.stn", "uhf_repeater_dc_a.stn", "t800_trunked.stn"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             std::string name = p.param;
+                             return name.substr(0, name.find('_'));
+                         });
+
+TEST_F(SafetyCopyOnSim, ACopyThatCannotBeWrittenAsksFirst) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    radio_config.transmitter.frequency[1] += 5.0;
+    const std::vector<uint8_t> before = sim.dump("tx", 0xB68D, 21);
+    const std::string question = "SAFETY COPY CANNOT BE WRITTEN";
+
+    platform::inject_file_error(ENOSPC, 1000, platform::FileOp::write);
+    EXPECT_TRUE(run({"F2", "F10"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{kPos3, question}));
+    EXPECT_EQ(radio::sequence_result(), -1);
+    EXPECT_EQ(sim.dump("tx", 0xB68D, 21), before) << "nothing written without the copy";
+
+    // Asked for each unit: the radio, then the board.
+    EXPECT_TRUE(run({"F2", "F2", "F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    platform::inject_file_error(0, 0);
+    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{kPos3, question, question, "PROGRAMMING WAS"}));
+    EXPECT_EQ(radio::sequence_result(), 0);
+    EXPECT_NE(sim.dump("tx", 0xB68D, 21), before);
+}
+
+}  // namespace
+
+namespace {
+
+class AfterImageOnSim : public test::GetSaveOnSim {};
+
+// The station's after-image, but for one mode whose transmit frequency
+// changed before programming: only that frequency's bytes and that
+// record's checksum differ.
+TEST_F(AfterImageOnSim, OneChangedModeChangesOnlyItsFrequencyAndChecksum) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    radio_config.transmitter.frequency[2] += 25.0;  // 151.650 MHz: word 0C35 -> 0C3A
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    ASSERT_EQ(radio::sequence_result(), 0);
+
+    const test::ImageMemory after =
+        test::station_unit(test::SimProcess::stations_dir() + "/vhf2_tone_b.after", "transmitter");
+    constexpr uint16_t kFrom = 0xB500;
+    constexpr int kCount = 0xB70B - 0xB500;
+    const std::vector<uint8_t> got = sim.dump("tx", kFrom, kCount);
+    ASSERT_EQ(got.size(), static_cast<size_t>(kCount));
+    std::vector<std::string> differing;
+    for (int i = 0; i < kCount; ++i) {
+        const auto address = static_cast<uint16_t>(kFrom + i);
+        if (got[static_cast<size_t>(i)] != after.at(address)) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%04X: %02X -> %02X", address, after.at(address), got[static_cast<size_t>(i)]);
+            differing.push_back(text);
+        }
+    }
+    // Mode 2 is the record at B6A2: its TX word's low byte and its checksum.
+    EXPECT_EQ(differing, (std::vector<std::string>{"B6A6: 35 -> 3A", "B6B6: 60 -> 5B"}));
+}
+
+}  // namespace
+
+namespace {
+
+class ModeCountOnSim : public test::GetSaveOnSim {};
+
+// A codeplug of more modes than the radio has: only the radio's own
+// records are written; the bytes after its table stay as they were.
+TEST_F(ModeCountOnSim, NoRecordPastTheRadiosOwnTableIsWritten) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn", {{"transmitter", "B626: B6 F6"}}));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    ASSERT_EQ(radio_config.mode_count, 5);
+    const std::vector<uint8_t> sixth = sim.dump("tx", 0xB6F6, 21);
+    const std::vector<uint8_t> fifth = sim.dump("tx", 0xB6E1, 21);
+    radio_config.mode_count = 6;
+    radio_config.receiver.frequency[6] = radio_config.receiver.frequency[1];
+    radio_config.transmitter.frequency[6] = radio_config.transmitter.frequency[1];
+    radio_config.receiver.squelch_type[6] = radio_config.transmitter.squelch_type[6] = SQUELCH_CARRIER;
+    radio_config.mode_number[6] = 6;
+    radio_config.transmitter.frequency[5] += 5.0;  // so that the radio's own records are written anew
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(radio::sequence_result(), 0);
+    EXPECT_EQ(sim.dump("tx", 0xB6F6, 21), sixth);
+    EXPECT_NE(sim.dump("tx", 0xB6E1, 21), fifth) << "the radio's last record was written";
+}
+
+}  // namespace
