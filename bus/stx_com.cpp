@@ -22,6 +22,9 @@ uint64_t bus_attempts = 0;
 
 namespace {
 
+uint64_t epoch = 0;
+uint64_t acknowledged_writes = 0;
+
 using platform::LineChar;
 using platform::SerialLine;
 
@@ -219,7 +222,14 @@ void reset_bus_state() {
     connection_flags = {};
     line_in_force = {};
     bus_attempts = 0;
+    new_connection_epoch();
 }
+
+uint64_t connection_epoch() { return epoch; }
+
+void new_connection_epoch() { ++epoch; }
+
+uint64_t writes_acknowledged() { return acknowledged_writes; }
 
 // ---- The port ----
 
@@ -231,6 +241,7 @@ void set_line(unsigned baud, uint8_t line_control) {
     select_port();
     line().set_line(baud, line_control);
     line_in_force = {baud, line_control};
+    new_connection_epoch();
     // The header names the port the trace began on; a change of port
     // (the setup) is noted where it happens.
     if (trace_on() && port_number() != traced_port) {
@@ -261,6 +272,7 @@ bool show_trace_problem() {
 void restore_ports() {
     platform::restore_com_settings();
     line_in_force = {};
+    new_connection_epoch();
 }
 
 platform::PortStatus port_status() {
@@ -276,7 +288,10 @@ bool show_port_problem() {
     return true;
 }
 
-void use_line(platform::SerialLine* l) { test_line = l; }
+void use_line(platform::SerialLine* l) {
+    test_line = l;
+    new_connection_epoch();
+}
 
 // ---- The protocol ----
 
@@ -311,6 +326,11 @@ void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t addr
         trace(reply_at, "reply", heard, reply_note(result, buffer));
         if (result == kBusOk) break;
     }
+    // A memory request that went through leaves what was read from the unit
+    // standing (a write is its writer's to record); anything else, and every
+    // failure, moves the epoch on. A recovery is made of such requests.
+    if (result != kBusOk || (opcode != READ_BYTES && opcode != WRITE_BYTE)) new_connection_epoch();
+    if (result == kBusOk && opcode == WRITE_BYTE) ++acknowledged_writes;
     error = result;
 }
 
@@ -419,6 +439,7 @@ void release_port() {
     bus_error = 0;
     line().restore_format();
     line_in_force = {};
+    new_connection_epoch();
 }
 
 bool open_connection() {

@@ -63,6 +63,18 @@ extern ConnectionFlags connection_flags;
 extern LineSetting line_in_force;  // the last settings programmed
 extern uint64_t bus_attempts;      // transaction attempts made (trace, tests)
 
+// What was read from a unit holds only while the bus reaches the same unit
+// in the same connection and nothing but an acknowledged WRITE_BYTE changed
+// its memory. The connection epoch moves with everything that may break
+// that: a change of the line's settings, every request other than
+// READ_BYTES and WRITE_BYTE (opening, closing, selecting, the level
+// commands), every request that failed, and so every recovery.
+uint64_t connection_epoch();
+// A new epoch from outside the bus: the selector may have been turned.
+void new_connection_epoch();
+// WRITE_BYTE requests the units acknowledged, whoever sent them.
+uint64_t writes_acknowledged();
+
 // Start-up state: word 0, buffers empty, no flags, nothing programmed.
 void reset_bus_state();
 

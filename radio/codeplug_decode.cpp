@@ -8,6 +8,7 @@
 #include "radio/frequency_code.h"
 #include "radio/mode_pages.h"
 #include "radio/progress.h"
+#include "radio/read_plan.h"
 #include "radio/squelch_code.h"
 #include "ui/popwarn.h"
 
@@ -36,10 +37,11 @@ void take_squelch(RadioConfig& record, Side side, int slot, uint8_t flags, uint1
     unit.squelch_code[slot] = cut(decode_squelch_code(side, type, code_word), editor::width::squelch_code);
 }
 
-bool read_mode_header(RadioConfig& record, CodeplugMemory& memory, ModeTable& table) {
+bool read_mode_header(RadioConfig& record, CodeplugMemory& memory, ModeTable& table, ModeSides sides) {
     const std::optional<ModeTable> t = read_mode_table(memory);
     if (!t) return false;
     table = *t;
+    memory.plan(mode_side_addresses(table, sides));
     record.mode_count = static_cast<int16_t>(table.count);
     const std::optional<uint8_t> timeout = read_u8(memory, static_cast<uint16_t>(table.first + mode_record::timeout));
     if (!timeout) return false;
@@ -76,7 +78,7 @@ bool read_transmit_side(RadioConfig& record, CodeplugMemory& memory, uint16_t ad
 
 bool read_conventional_transmitter(RadioConfig& record, CodeplugMemory& memory) {
     ModeTable table;
-    if (!read_mode_header(record, memory, table)) return false;
+    if (!read_mode_header(record, memory, table, ModeSides::transmit)) return false;
     const std::optional<uint8_t> layout = read_u8(memory, radio_map::layout);
     if (!layout) return false;
     record.mode_layout_flag = (*layout & radio_map::layout_bit) != 0;
@@ -240,6 +242,15 @@ bool read_trunked_transmitter(RadioConfig& record, CodeplugMemory& memory) {
     return slots.finish(decoded);
 }
 
+bool read_receive_pass(RadioConfig& record, CodeplugMemory& memory, ModeSides sides) {
+    record.transmitter.unit_band = record.band;
+    ModeTable table;
+    if (!read_mode_header(record, memory, table, sides)) return false;
+    return walk_modes(record, table.count, PageUse::decode, [&](int position, int slot) {
+        return read_receive_side(record, memory, mode_address(table.first, position), slot);
+    });
+}
+
 }  // namespace
 
 bool read_band(RadioConfig& record, CodeplugMemory& memory) {
@@ -256,12 +267,7 @@ bool read_band(RadioConfig& record, CodeplugMemory& memory) {
 }
 
 bool read_receiver(RadioConfig& record, CodeplugMemory& memory) {
-    record.transmitter.unit_band = record.band;
-    ModeTable table;
-    if (!read_mode_header(record, memory, table)) return false;
-    return walk_modes(record, table.count, PageUse::decode, [&](int position, int slot) {
-        return read_receive_side(record, memory, mode_address(table.first, position), slot);
-    });
+    return read_receive_pass(record, memory, ModeSides::receive);
 }
 
 bool read_transmitter(RadioConfig& record, CodeplugMemory& memory) {
@@ -274,7 +280,9 @@ bool read_transmitter(RadioConfig& record, CodeplugMemory& memory) {
 }
 
 bool read_transceiver(RadioConfig& record, CodeplugMemory& memory) {
-    return read_receiver(record, memory) && read_transmitter(record, memory);
+    // A conventional radio's transmit pass reads the same records again.
+    const ModeSides sides = (record.trunked & 1) != 0 ? ModeSides::receive : ModeSides::both;
+    return read_receive_pass(record, memory, sides) && read_transmitter(record, memory);
 }
 
 bool read_board_b_option(RadioConfig& record, CodeplugMemory& memory) {

@@ -4,6 +4,7 @@
 
 #include "bus/stx_com.h"
 #include "editor/radio_config.h"
+#include "radio/read_cache.h"
 
 namespace radio {
 
@@ -12,7 +13,8 @@ namespace {
 // Bytes per READ_BYTES request.
 constexpr size_t kRequestBytes = 8;
 
-class BusMemory final : public CodeplugMemory {
+// The unit's memory as the bus reaches it, every read on the wire.
+class BusWire final : public CodeplugMemory {
 public:
     bool read(uint16_t address, std::span<uint8_t> bytes) override {
         // Not read_block: that shows every chunk's result on the status
@@ -35,6 +37,34 @@ public:
     }
 };
 
+BusWire wire;
+
+// A read the cache serves whole leaves the bus error word at 0, as a
+// request that went through would.
+class BusCache final : public CachedMemory {
+public:
+    BusCache() : CachedMemory(wire, {bus::connection_epoch, bus::writes_acknowledged}) {}
+    bool read(uint16_t address, std::span<uint8_t> bytes) override {
+        bus::bus_error = 0;
+        return CachedMemory::read(address, bytes);
+    }
+    bool read_afresh(uint16_t address, std::span<uint8_t> bytes) override {
+        bus::bus_error = 0;
+        return CachedMemory::read_afresh(address, bytes);
+    }
+};
+
+BusCache& bus_cache() {
+    static BusCache cache;
+    return cache;
+}
+
+class AfreshMemory final : public CodeplugMemory {
+public:
+    bool read(uint16_t address, std::span<uint8_t> bytes) override { return bus_cache().read_afresh(address, bytes); }
+    bool write(uint16_t address, uint8_t value) override { return bus_cache().write(address, value); }
+};
+
 struct BandRow {
     uint8_t masked;
     uint8_t band;
@@ -50,8 +80,10 @@ constexpr BandRow kBandBytes[] = {
 
 }  // namespace
 
-CodeplugMemory& bus_memory() {
-    static BusMemory memory;
+CodeplugMemory& bus_memory() { return bus_cache(); }
+
+CodeplugMemory& wire_memory() {
+    static AfreshMemory memory;
     return memory;
 }
 

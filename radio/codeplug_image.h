@@ -109,12 +109,27 @@ public:
     // then not to be used.
     virtual bool read(uint16_t address, std::span<uint8_t> bytes) = 0;
     virtual bool write(uint16_t address, uint8_t value) = 0;
+    // The addresses a decode is about to read, handed over before it walks
+    // a region so that they can go out in the fewest requests. A memory
+    // that reads just as asked ignores them.
+    virtual void plan(std::span<const uint16_t> addresses) { (void)addresses; }
+    // The bytes as the unit holds them now, never from a cache: for a
+    // read-back that must see what the unit took, not what was written.
+    virtual bool read_afresh(uint16_t address, std::span<uint8_t> bytes) { return read(address, bytes); }
 };
 
-// The unit at the selector, over the bus: reads go out in requests of up
-// to 8 consecutive bytes and stop at the first failed one. Nothing is shown
-// on the status lines beyond what every request shows.
+// The unit at the selector, over the bus, read at most once per connection
+// (read_cache.h): a byte once read, or written and acknowledged, comes from
+// the cache until the connection ends, a request fails, a recovery runs or
+// the bus is routed elsewhere. Requests read up to 8 bytes and stop at the
+// first failed one. Nothing is shown on the status lines beyond what every
+// request shows.
 CodeplugMemory& bus_memory();
+
+// The same unit with every read as bus_memory().read_afresh: from the
+// wire, in requests of up to 8 consecutive bytes as asked, the plan
+// ignored. What it reads refreshes the cache; its writes are bus_memory()'s.
+CodeplugMemory& wire_memory();
 
 std::optional<uint8_t> read_u8(CodeplugMemory& memory, uint16_t address);
 std::optional<uint16_t> read_u16(CodeplugMemory& memory, uint16_t address);

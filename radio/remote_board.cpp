@@ -4,6 +4,7 @@
 
 #include "radio/mode_pages.h"
 #include "radio/progress.h"
+#include "radio/read_plan.h"
 #include "ui/popwarn.h"
 
 namespace radio {
@@ -78,6 +79,7 @@ bool read_remote_board(RadioConfig& record, CodeplugMemory& memory) {
     const std::optional<uint8_t> type = read_u8(memory, board_map::type);
     if (!type) return false;
     record.remote_type = *type;
+    memory.plan(board_addresses(record, function_count(record.remote_type)));
 
     uint8_t version[board_map::version_length] = {};
     if (!memory.read(board_map::version, version)) return false;

@@ -124,7 +124,9 @@ VerifyResult verify_writes(WriteJournal& journal) {
     int done = 0;
     for (const auto& [start, count] : requests) {
         uint8_t bytes[kMaxRead] = {};
-        if (!journal.memory().read(start, {bytes, static_cast<size_t>(count)})) {
+        // Afresh: a cached byte would show what was written, not what the
+        // unit took.
+        if (!journal.memory().read_afresh(start, {bytes, static_cast<size_t>(count)})) {
             result.read_failed = true;
             result.bus_error = bus::bus_error;
             return result;

@@ -23,7 +23,8 @@ namespace test {
 // 64 KiB of unit memory, FF where nothing was put. It counts requests as
 // the bus makes them (reads in pieces of up to 8 bytes, one write per
 // byte) and can fail one of them, leaving code 8 in the bus error word as
-// a refused request would.
+// a refused request would (or another code: 2 for a unit that never
+// answered).
 class ImageMemory : public radio::CodeplugMemory {
 public:
     ImageMemory() { bytes_.fill(0xFF); }
@@ -40,7 +41,10 @@ public:
     }
 
     // Request number n (counting from 1 from now) fails; 0: none does.
-    void fail_request(uint64_t n) { fail_at_ = n == 0 ? 0 : requests_ + n; }
+    void fail_request(uint64_t n, uint16_t code = bus::kNegativeAcknowledge) {
+        fail_at_ = n == 0 ? 0 : requests_ + n;
+        fail_code_ = code;
+    }
     uint64_t requests() const { return requests_; }
     const std::vector<std::pair<uint16_t, uint8_t>>& writes() const { return writes_; }
 
@@ -62,13 +66,14 @@ public:
 private:
     bool request() {
         ++requests_;
-        bus::bus_error = requests_ == fail_at_ ? bus::kNegativeAcknowledge : bus::kBusOk;
+        bus::bus_error = requests_ == fail_at_ ? fail_code_ : uint16_t{bus::kBusOk};
         return bus::bus_error == bus::kBusOk;
     }
 
     std::array<uint8_t, 0x10000> bytes_{};
     uint64_t requests_ = 0;
     uint64_t fail_at_ = 0;
+    uint16_t fail_code_ = bus::kNegativeAcknowledge;
     std::vector<std::pair<uint16_t, uint8_t>> writes_;
 };
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 
 #include "bus/stx_com.h"
 #include "codeplug_test_support.h"
@@ -50,6 +53,63 @@ private:
     int writes_ = 0;
 };
 
+// The units of a station as the decodes reach them.
+struct StationUnits {
+    radio::CodeplugMemory& board;
+    radio::CodeplugMemory& receiver;
+    radio::CodeplugMemory& transmitter;  // or the single radio
+};
+enum class Route { board, receiver, transmitter, end };
+
+// The station decoded unit by unit in the read sequence's order; route
+// brings each unit to the decodes before they read it, and ends the read.
+void decode_station(const test::ExpectedStation& s, StationUnits units, const std::function<void(Route)>& route) {
+    RadioConfig& r = radio_config;
+    reset_codeplug(r);
+    reset_remote_option(r);
+    if (s.board) {
+        route(Route::board);
+        // The DIGITAL board with flat audio asks for F2.
+        if (s.board->type == REMOTE_DIGITAL && s.board->audio_path == "0") {
+            platform::key_push(test::fkey(2));
+        }
+        ASSERT_TRUE(radio::read_remote_board(r, units.board));
+        EXPECT_FALSE(platform::key_available()) << "the box took its key";
+        if (s.receiver) {
+            route(Route::receiver);
+            ASSERT_TRUE(radio::read_band(r, units.receiver));
+            ASSERT_TRUE(radio::read_receiver(r, units.receiver));
+            r.repeater = 1;
+        }
+    }
+    route(Route::transmitter);
+    radio::CodeplugMemory& tx = units.transmitter;
+    ASSERT_TRUE(radio::read_band(r, tx));
+    ASSERT_TRUE(radio::lookup_model(r, tx));
+    const bool transmit_side_only = s.board ? s.receiver : (r.trunked & 1) != 0;
+    ASSERT_TRUE(transmit_side_only ? radio::read_transmitter(r, tx) : radio::read_transceiver(r, tx));
+    if (s.board && r.remote_board == "B") {
+        ASSERT_TRUE(radio::read_board_b_option(r, tx));
+    }
+    route(Route::end);
+}
+
+// The record and its page files, as a decode left them.
+struct Decoded {
+    RadioConfig record;
+    std::map<std::string, std::string> page_files;
+    bool operator==(const Decoded&) const = default;
+};
+
+Decoded decoded(const std::filesystem::path& archive) {
+    Decoded d{radio_config, {}};
+    for (const auto& entry : std::filesystem::directory_iterator(archive)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        d.page_files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    return d;
+}
+
 class CodeplugOnSim : public test::CodeplugTest {
 protected:
     void SetUp() override {
@@ -72,69 +132,94 @@ protected:
         bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
     }
 
-    // The station read as the read sequence reaches it: behind the board
-    // when there is one (receiver, then transmitter), else at position 1.
-    void read_station(const test::ExpectedStation& s) {
-        SCOPED_TRACE(s.file);
-        RadioConfig& r = radio_config;
-        reset_codeplug(r);
-        reset_remote_option(r);
-        if (s.board) {
-            sim.command("selector 3");
-            bus::use_board_rate();
-            bus::open_step1();
-            ASSERT_EQ(bus::bus_error, 0);
-            // The DIGITAL board with flat audio asks for F2.
-            if (s.board->type == REMOTE_DIGITAL && s.board->audio_path == "0") {
-                platform::key_push(test::fkey(2));
-            }
-            ASSERT_TRUE(radio::read_remote_board());
-            EXPECT_FALSE(platform::key_available()) << "the box took its key";
-            if (s.receiver) {
-                bus::select_receiver();
-                ASSERT_TRUE(bus::open_connection());
-                ASSERT_TRUE(radio::read_band());
-                ASSERT_TRUE(radio::read_receiver());
-                bus::close_connection();
+    // The bus brought to each unit as the read sequence reaches it: behind
+    // the board when there is one (receiver, then transmitter), else at
+    // position 1. The connection commands' requests are counted apart.
+    void route(const test::ExpectedStation& s, Route to) {
+        const uint64_t before = bus::bus_attempts;
+        switch (to) {
+            case Route::board:
+                sim.command("selector 3");
                 bus::use_board_rate();
-                r.repeater = 1;
-            }
-            bus::select_transmitter();
-            ASSERT_TRUE(bus::open_connection());
-            ASSERT_TRUE(radio::read_band());
-            ASSERT_TRUE(radio::lookup_model());
-            ASSERT_TRUE(s.receiver ? radio::read_transmitter() : radio::read_transceiver());
-            if (r.remote_board == "B") {
-                ASSERT_TRUE(radio::read_board_b_option());
-            }
-            bus::close_connection();
-            bus::use_board_rate();
-            bus::close_step();
-        } else {
-            sim.command("selector 1");
-            ASSERT_TRUE(bus::open_connection());
-            ASSERT_TRUE(radio::read_band());
-            ASSERT_TRUE(radio::lookup_model());
-            ASSERT_TRUE((r.trunked & 1) ? radio::read_transmitter() : radio::read_transceiver());
-            bus::close_connection();
+                bus::open_step1();
+                EXPECT_EQ(bus::bus_error, 0);
+                break;
+            case Route::receiver:
+                bus::select_receiver();
+                EXPECT_TRUE(bus::open_connection());
+                break;
+            case Route::transmitter:
+                if (!s.board) {
+                    sim.command("selector 1");
+                } else {
+                    if (s.receiver) {
+                        bus::close_connection();
+                        bus::use_board_rate();
+                    }
+                    bus::select_transmitter();
+                }
+                EXPECT_TRUE(bus::open_connection());
+                break;
+            case Route::end:
+                bus::close_connection();
+                if (s.board) {
+                    bus::use_board_rate();
+                    bus::close_step();
+                }
+                break;
         }
+        route_requests += bus::bus_attempts - before;
+    }
+
+    // The station read over the bus; the requests of its memory reads.
+    uint64_t read_station(const test::ExpectedStation& s) {
+        SCOPED_TRACE(s.file);
+        const uint64_t before = bus::bus_attempts;
+        route_requests = 0;
+        radio::CodeplugMemory& bus = radio::bus_memory();
+        decode_station(s, {bus, bus, bus}, [&](Route to) { route(s, to); });
         EXPECT_EQ(bus::bus_error, 0);
+        return bus::bus_attempts - before - route_requests;
     }
 
     test::SimProcess sim;
+    uint64_t route_requests = 0;
 };
 
+// Every station over the bus, its cache and its planned covers, and the
+// same station from its file's images read as asked, request by request
+// (the sequence before the cache): the same record, in fewer requests.
 TEST_F(CodeplugOnSim, EverySampleStationReadsAsItsFileSays) {
     const std::vector<test::ExpectedStation> stations = test::all_sample_stations();
     ASSERT_EQ(stations.size(), test::SimProcess::stations().size()) << "a sample station without expectations";
+    uint64_t as_asked_total = 0;
+    uint64_t planned_total = 0;
     for (const test::ExpectedStation& s : stations) {
+        SCOPED_TRACE(s.file);
+        // What the decodes made of the station when every read went out as
+        // asked, request by request: from the images of its file.
+        const std::string file = test::station_file(s.file);
+        test::ImageMemory board = test::station_unit(file, "board");
+        test::ImageMemory receiver = test::station_unit(file, "receiver");
+        test::ImageMemory transmitter = test::station_unit(file, "transmitter");
+        ASSERT_NO_FATAL_FAILURE(decode_station(s, {board, receiver, transmitter}, [](Route) {}));
+        const Decoded as_asked = decoded(drive_ / "ARC");
+        const uint64_t as_asked_requests = board.requests() + receiver.requests() + transmitter.requests();
+        archive::delete_mode_pages();
+
         ASSERT_NO_FATAL_FAILURE(start(s.file));
-        ASSERT_NO_FATAL_FAILURE(read_station(s));
+        const uint64_t planned_requests = read_station(s);
         test::expect_station(radio_config, s);
+        EXPECT_TRUE(decoded(drive_ / "ARC") == as_asked) << "the same record and page files, field for field";
+        EXPECT_LE(planned_requests, as_asked_requests);
+        as_asked_total += as_asked_requests;
+        planned_total += planned_requests;
         bus::restore_ports();
         sim.stop();
         archive::delete_mode_pages();
     }
+    // The 110-mode station's records are read once for both sides.
+    EXPECT_LT(planned_total * 10, as_asked_total * 6) << planned_total << " of " << as_asked_total;
 }
 
 TEST_F(CodeplugOnSim, ProgrammedCodeplugIsInTheRadioAndTheBoard) {
@@ -261,6 +346,82 @@ TEST_F(CodeplugOnSim, BusFaultInTheMiddleFailsTheDecodeAndKeepsWhatCameBefore) {
     EXPECT_EQ(radio_config.remote_type, REMOTE_DC);
     EXPECT_EQ(radio_config.remote_version, " DEFAULT ");
     EXPECT_EQ(radio_config.rx_level, 144);
+}
+
+// The bus memory with a fault put on the bus before its read call n + 1;
+// plans go through.
+class FaultBeforeRead : public radio::CodeplugMemory {
+public:
+    FaultBeforeRead(test::SimProcess& sim, int reads, std::string fault)
+        : sim_(sim), reads_left_(reads), fault_(std::move(fault)) {}
+    bool read(uint16_t address, std::span<uint8_t> bytes) override {
+        if (reads_left_-- == 0) {
+            EXPECT_EQ(sim_.command(fault_), "");
+        }
+        return radio::bus_memory().read(address, bytes);
+    }
+    bool write(uint16_t address, uint8_t value) override { return radio::bus_memory().write(address, value); }
+    void plan(std::span<const uint16_t> addresses) override { radio::bus_memory().plan(addresses); }
+
+private:
+    test::SimProcess& sim_;
+    int reads_left_;
+    std::string fault_;
+};
+
+TEST_F(CodeplugOnSim, TheCacheHoldsForOneConnectionToOneUnit) {
+    ASSERT_NO_FATAL_FAILURE(start("low2_plain.stn"));
+    sim.command("selector 1");
+    radio_config.band = LOW_2;
+    auto decode_requests = [&](radio::CodeplugMemory& memory) {
+        const uint64_t before = bus::bus_attempts;
+        EXPECT_TRUE(radio::read_transceiver(radio_config, memory));
+        return bus::bus_attempts - before;
+    };
+    ASSERT_TRUE(bus::open_connection());
+    const uint64_t whole = decode_requests(radio::bus_memory());
+    EXPECT_GT(whole, 0u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        bool reads_again;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"the connection closed and opened again",
+         [] {
+             bus::close_connection();
+             EXPECT_TRUE(bus::open_connection());
+         },
+         true},
+        {"a request that needed a recovery",
+         [&] {
+             // The request's three attempts and the replayed SET_RATE's.
+             sim.command("garble 6");
+             bus::read_byte(0xB600);
+             EXPECT_EQ(bus::bus_error, 0) << "the request went through after the recovery";
+         },
+         true},
+        {"the selector turned (as the sequences ask for it)", [] { bus::new_connection_epoch(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        decode_requests(radio::bus_memory());
+        c.between();
+        EXPECT_EQ(decode_requests(radio::bus_memory()), c.reads_again ? whole : 0u);
+    }
+
+    // A bus that fails every request from the middle of the records on:
+    // the decode fails, and the next one reads everything again.
+    bus::close_connection();
+    ASSERT_TRUE(bus::open_connection());
+    FaultBeforeRead failing(sim, 4, "garble 100");
+    EXPECT_FALSE(radio::read_transceiver(radio_config, failing));
+    EXPECT_EQ(bus::bus_error, bus::kCollision);
+    sim.command("clear");
+    EXPECT_EQ(decode_requests(radio::bus_memory()), whole);
+    bus::close_connection();
 }
 
 TEST_F(CodeplugOnSim, FailedChecksumReadNeverWritesAChecksum) {

@@ -1,0 +1,151 @@
+// The connection's read cache over an in-memory unit that counts the
+// requests it is sent: what a second read costs after each kind of event,
+// a request failing in the middle of a covered read, and planned reads
+// going out in their cover only as they are needed.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "codeplug_test_support.h"
+#include "radio/cover_plan.h"
+#include "radio/read_cache.h"
+
+namespace {
+
+using test::ImageMemory;
+using Bytes = std::vector<uint8_t>;
+
+// The unit's memory as the wire, with a hook run inside every read request
+// (to move the epoch as a recovery on the way would).
+class Wire : public radio::CodeplugMemory {
+public:
+    explicit Wire(ImageMemory& unit) : unit_(unit) {}
+    bool read(uint16_t address, std::span<uint8_t> bytes) override {
+        if (during_read) during_read();
+        return unit_.read(address, bytes);
+    }
+    bool write(uint16_t address, uint8_t value) override { return unit_.write(address, value); }
+    std::function<void()> during_read;
+
+private:
+    ImageMemory& unit_;
+};
+
+class ReadCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bus::bus_error = 0;
+        for (int i = 0; i < 64; ++i) unit.put(static_cast<uint16_t>(0xB600 + i), {static_cast<uint8_t>(i * 3 + 1)});
+    }
+
+    Bytes read(uint16_t address, size_t count) {
+        Bytes bytes(count);
+        EXPECT_TRUE(cache.read(address, bytes));
+        return bytes;
+    }
+    uint64_t requests_for(const std::function<void()>& run) {
+        const uint64_t before = unit.requests();
+        run();
+        return unit.requests() - before;
+    }
+
+    ImageMemory unit;
+    Wire wire{unit};
+    uint64_t epoch = 0;
+    radio::CachedMemory cache{wire, {[this] { return epoch; }, [this] { return uint64_t{unit.writes().size()}; }}};
+};
+
+TEST_F(ReadCache, WhatASecondReadCostsAfterEachEvent) {
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        uint64_t requests;  // of the second read of 0xB600-0xB60F
+        uint8_t at_b605;
+    };
+    const uint8_t original = 16;
+    const Case cases[] = {
+        {"nothing", [] {}, 0, original},
+        {"a write the unit acknowledged", [this] { EXPECT_TRUE(cache.write(0xB605, 0x5A)); }, 0, 0x5A},
+        {"a write the unit refused",
+         [this] {
+             unit.fail_request(1);
+             EXPECT_FALSE(cache.write(0xB605, 0x5A));
+         },
+         2, original},
+        {"a new connection (or another unit at the bus)", [this] { ++epoch; }, 2, original},
+        {"a write made around the cache", [this] { EXPECT_TRUE(unit.write(0xB605, 0x77)); }, 2, 0x77},
+        {"a read afresh of two of its bytes", [this] {
+             uint8_t two[2];
+             EXPECT_TRUE(cache.read_afresh(0xB604, two));
+         },
+         0, original},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit.put(0xB605, {original});
+        cache.drop();
+        EXPECT_EQ(requests_for([&] { read(0xB600, 16); }), 2u);
+        c.between();
+        Bytes again;
+        EXPECT_EQ(requests_for([&] { again = read(0xB600, 16); }), c.requests);
+        EXPECT_EQ(again[5], c.at_b605);
+        EXPECT_EQ(again[0], 1);
+    }
+}
+
+TEST_F(ReadCache, AFailureInTheMiddleOfACoveredReadDropsEverythingAndTheRetryReadsAgain) {
+    for (const uint16_t code : {bus::kNegativeAcknowledge, bus::kNoAcknowledge}) {
+        SCOPED_TRACE(code);
+        cache.drop();
+        std::vector<uint16_t> wanted;
+        for (uint16_t a = 0xB600; a < 0xB618; ++a) wanted.push_back(a);
+        cache.plan(wanted);  // three requests
+        unit.fail_request(2, code);
+        Bytes bytes(24);
+        EXPECT_EQ(requests_for([&] { EXPECT_FALSE(cache.read(0xB600, bytes)); }), 2u);
+        EXPECT_EQ(bus::bus_error, code);
+        EXPECT_FALSE(cache.holds(0xB600)) << "what the first request read is dropped too";
+
+        EXPECT_EQ(requests_for([&] { bytes = read(0xB600, 24); }), 3u);
+        EXPECT_EQ(bytes, unit.span(0xB600, 24));
+    }
+}
+
+TEST_F(ReadCache, ARecoveryOnTheWayDropsWhatWasReadBeforeIt) {
+    read(0xB600, 8);
+    wire.during_read = [this] { ++epoch; };
+    read(0xB610, 8);
+    wire.during_read = nullptr;
+    EXPECT_FALSE(cache.holds(0xB600));
+    EXPECT_TRUE(cache.holds(0xB610)) << "the reply after the recovery stands";
+    EXPECT_EQ(requests_for([&] { read(0xB610, 8); }), 0u);
+}
+
+TEST_F(ReadCache, AReadAfreshSeesAWriteTheUnitAcknowledgedButDidNotKeep) {
+    read(0xB600, 8);
+    EXPECT_TRUE(cache.write(0xB603, 0x99));
+    unit.put(0xB603, {10});  // the unit kept its old byte
+    EXPECT_EQ(requests_for([&] { EXPECT_EQ(read(0xB603, 1)[0], 0x99); }), 0u) << "the cache has what was written";
+    uint8_t afresh = 0;
+    EXPECT_EQ(requests_for([&] { EXPECT_TRUE(cache.read_afresh(0xB603, {&afresh, 1})); }), 1u);
+    EXPECT_EQ(afresh, 10);
+    EXPECT_EQ(read(0xB603, 1)[0], 10) << "and what the unit holds replaces it";
+}
+
+TEST_F(ReadCache, PlannedAddressesGoOutInTheirCoverAsTheyAreNeeded) {
+    // Bytes 1-9 of three 21-byte records and the first one's byte 12.
+    std::vector<uint16_t> wanted{0xB600 + 12};
+    for (int k = 0; k < 3; ++k)
+        for (int b = 1; b <= 9; ++b) wanted.push_back(static_cast<uint16_t>(0xB600 + 21 * k + b));
+    cache.plan(wanted);
+    EXPECT_EQ(requests_for([&] { read(0xB601, 8); }), 1u) << "only the request the read needs";
+    EXPECT_EQ(requests_for([&] {
+                  for (uint16_t a : wanted) EXPECT_EQ(read(a, 1)[0], unit.at(a));
+              }),
+              radio::plan_cover(wanted).size() - 1);
+    EXPECT_FALSE(cache.holds(0xB600 + 21 * 2 + 10)) << "nothing past the last wanted byte";
+    EXPECT_EQ(requests_for([&] { cache.plan(wanted); }), 0u) << "a plan itself sends nothing";
+    EXPECT_EQ(requests_for([&] { read(0xB601, 9); }), 0u);
+}
+
+}  // namespace
