@@ -33,6 +33,7 @@ constexpr int kModeRow = 11;  // screen rows of the mode screen's lines
 constexpr int kNameRow = 12;
 constexpr int kReceiveRow = 13;
 constexpr int kFirstToneRow = 11;
+constexpr int kShownTones = 15;
 
 // The archive files (BXXXXXXX.XXX) in a directory.
 std::set<std::string> archive_files(const fs::path& dir) {
@@ -145,21 +146,28 @@ protected:
         return before;
     }
 
-    // The function of the first tone (2050 Hz) one step on with Down;
-    // its name before and after.
-    std::pair<std::string, std::string> edit_first_tone_function() {
+    // The function of the first tone (2050 Hz) one step on with Down; its
+    // name before, and the names of the 15 tones shown after.
+    std::pair<std::string, std::vector<std::string>> edit_first_tone_function() {
         press("F7", "CHANGE/VIEW:Remote:TONE");
         press("F4", "TONE FUNCTIONS SELECT");
-        const auto shown = [&] { return trimmed(row(kFirstToneRow).substr(22, 16)); };
         EXPECT_NE(row(kFirstToneRow).find("2050Hz"), std::string::npos) << session_->screen_text();
-        const std::string before = shown();
+        const std::string before = tone_function_shown(1);
         session_->send_keys("Down");
-        EXPECT_TRUE(e2e::TmuxSession::poll_until([&] { return shown() != before; }, 5000))
+        EXPECT_TRUE(e2e::TmuxSession::poll_until([&] { return tone_function_shown(1) != before; }, 5000))
             << session_->screen_text();
-        const std::string after = shown();
+        std::vector<std::string> after;
+        for (int tone = 1; tone <= kShownTones; ++tone) after.push_back(tone_function_shown(tone));
         press("F10", "GENERAL PARAMETERS");
         press("F10", "CHANGE/VIEW Codeplug Data MENU");
         return {before, after};
+    }
+
+    // The function name the tone screen shows for tone 1..15: tones 1-8 in
+    // the left column, 9-15 in the right.
+    std::string tone_function_shown(int tone) const {
+        const bool left = tone <= 8;
+        return trimmed(row(kFirstToneRow + (left ? tone - 1 : tone - 9)).substr(left ? 22 : 62, 16));
     }
 
     // F10 at the main menu: the exit question, answered with F2.
@@ -184,15 +192,17 @@ TEST_P(EditRoundE2E, TheChangeIsSavedAndTheExitWarningGoes) {
     press("F4", "CHANGE/VIEW Codeplug Data MENU");
 
     std::string old_value, new_value;
+    std::vector<std::string> tone_functions;
     if (GetParam().edit == Edit::mode_60_receive_frequency) {
         old_value = edit_mode_60();
         new_value = "420.12500";
     } else {
-        std::tie(old_value, new_value) = edit_first_tone_function();
+        std::tie(old_value, tone_functions) = edit_first_tone_function();
+        new_value = tone_functions.empty() ? "" : tone_functions.front();
     }
     ASSERT_FALSE(HasFailure());
-    ASSERT_NE(old_value, new_value);
     ASSERT_FALSE(old_value.empty());
+    ASSERT_NE(old_value, new_value);
 
     ASSERT_NO_FATAL_FAILURE(to_main_menu());
     const std::string warned = exit_question();
@@ -220,8 +230,10 @@ TEST_P(EditRoundE2E, TheChangeIsSavedAndTheExitWarningGoes) {
         EXPECT_EQ(receive_frequency_line(values, 5), "406.50000");
         EXPECT_EQ(receive_frequency_line(values, 61), "413.50000");
     } else {
+        // Tone k's function on line 11 + k, by name, as the screen showed it.
+        const auto first = values.begin() + static_cast<std::ptrdiff_t>(kFirstToneLine - 1);
+        EXPECT_EQ(std::vector<std::string>(first, first + kShownTones), tone_functions);
         EXPECT_EQ(values[kFirstToneLine - 1], new_value);
-        EXPECT_EQ(values[kFirstToneLine], "CHANNEL  1");
     }
 
     ASSERT_NO_FATAL_FAILURE(to_main_menu());
