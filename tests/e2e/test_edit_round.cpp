@@ -25,6 +25,9 @@ struct EditCase {
     Edit edit;
 };
 
+// The case by its station in test names and messages.
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.station; }
+
 // The header lines before the mode block: the tone function of tone k is
 // line 11 + k.
 constexpr size_t kHeaderLines = 47;
@@ -99,10 +102,12 @@ protected:
     void press(const std::string& key, const std::string& effect) {
         session_->send_keys(key);
         ASSERT_TRUE(session_->wait_for(effect)) << key << " -> " << effect << "\n" << session_->screen_text();
-        // The screen is shown as the next key read begins; a moment more
-        // and that read has taken what was typed before.
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        settle();
     }
+
+    // The screen is shown as the next key read begins, with a flush of
+    // what was typed before; a moment more and that read is waiting.
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
 
     // Waits until the field at screen row `row` (1-based), value column 50
     // of the frame, takes typing: the cursor shows there only once its
@@ -124,6 +129,7 @@ protected:
         EXPECT_TRUE(session_->wait_for(mode_line + "1 ")) << session_->screen_text();
         for (int mode = 2; mode <= 60; ++mode) {
             wait_for_field(kNameRow);
+            if (HasFatalFailure()) return {};
             session_->send_keys("F4");
             if (!session_->wait_for(mode_line + std::to_string(mode) + " ")) {
                 ADD_FAILURE() << "F4 to mode " << mode << "\n" << session_->screen_text();
@@ -177,12 +183,13 @@ protected:
         const std::string box = session_->screen_text();
         session_->send_keys("F2");
         EXPECT_TRUE(session_->wait_gone("CONTINUE")) << session_->screen_text();
+        settle();
         return box;
     }
 
     void to_main_menu() {
-        session_->send_keys("F10");
-        ASSERT_TRUE(session_->wait_for("MAIN MENU")) << session_->screen_text();
+        settle();
+        press("F10", "MAIN MENU");
     }
 };
 
