@@ -183,6 +183,11 @@ void ModeEditor::edit_mode_number(int16_t& value, int low, int high, int row, bo
         std::string text = shown;
         for (;;) {
             pending_key_ = edit_field(text, true, true, true, 2, kValueCol, row, KeyVariant::Editor);
+            // The stored number stands while its text is left as shown: a
+            // mode numbered by its position (100..110 on a station of 110
+            // modes) is beyond what can be typed, yet must not hold the
+            // technician on its mode.
+            if (text == padded(shown, text.size())) break;
             if (const auto typed = ui::parse_off_or_number(text, low, high)) {
                 value = static_cast<int16_t>(*typed);
                 break;

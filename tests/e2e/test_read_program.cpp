@@ -11,14 +11,9 @@
 #include <map>
 #include <sstream>
 
-#include "sim_process.h"
-#include "program_files.h"
-#include "tmux_session.h"
+#include "station_fixture.h"
 
 namespace {
-
-using e2e::ProgramDir;
-using e2e::TmuxSession;
 
 // unit -> address -> byte, as a station file gives them.
 using Image = std::map<std::string, std::map<unsigned, unsigned>>;
@@ -72,56 +67,9 @@ std::vector<std::string> differences(const Image& want, const Image& got) {
     return out;
 }
 
-class ReadProgramE2E : public ::testing::TestWithParam<const char*> {
+class ReadProgramE2E : public e2e::StationFixture<const char*> {
 protected:
-    void SetUp() override {
-        if (!test::SimProcess::available()) GTEST_SKIP() << "no simulator";
-        e2e::write_bytes(dir_.file("KORVALIS.CFG"), e2e::default_config_bytes());
-        station_ = test::SimProcess::stations_dir() + "/" + GetParam();
-        ASSERT_EQ(sim_.start(station_), "");
-        board_ = sim_.has("board");
-        receiver_ = sim_.has("receiver");
-        session_ = std::make_unique<TmuxSession>("./KORVALIS", dir_.path(),
-                                                 std::vector<std::string>{"KORVALIS_COM1=" + sim_.slave()});
-        ASSERT_TRUE(session_->wait_for("Press any key to continue")) << session_->screen_text();
-        session_->send_keys("Enter");
-        ASSERT_TRUE(session_->wait_for("Select Function Key F1 - F10.")) << session_->screen_text();
-        session_->send_keys("F3");
-        ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
-    }
-
-    // Answers the box that says `text` with `key` once it is shown.
-    void answer(const std::string& text, const char* key = "F2", int timeout_ms = 60'000) {
-        ASSERT_TRUE(session_->wait_for(text, timeout_ms)) << text << "\n" << session_->screen_text();
-        session_->send_keys(key);
-        ASSERT_TRUE(session_->wait_gone(text, timeout_ms)) << text << "\n" << session_->screen_text();
-    }
-
-    bool flat_digital_board() {
-        return board_ && sim_.dump("board", 0xB600, 1).at(0) == 2 && sim_.dump("board", 0xB644, 1).at(0) == 0;
-    }
-
-    void read() {
-        session_->send_keys("F2");
-        if (board_) {
-            sim_.command("selector 3");
-            answer("POSITION NO. 3");
-            if (flat_digital_board()) answer("RECEIVER AUDIO PATH with DIGITAL remote");
-        } else {
-            // No unit at positions 3 and 2: the box unplugged there, so the
-            // empty positions fail at once rather than after their time-outs.
-            sim_.command("unplug");
-            answer("POSITION NO. 3");
-            answer("POSITION NO. 2");
-            // Plugged in again only once position 2 is done with.
-            ASSERT_TRUE(session_->wait_for("POSITION NO. 1", 60'000)) << session_->screen_text();
-            sim_.command("plug");
-            sim_.command("selector 1");
-            answer("POSITION NO. 1");
-        }
-        ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu", 120'000)) << session_->screen_text();
-        ASSERT_TRUE(session_->wait_gone("Reading in Progress", 120'000));
-    }
+    void SetUp() override { start(GetParam()); }
 
     void program() {
         session_->send_keys("F8");
@@ -148,13 +96,6 @@ protected:
         ASSERT_FALSE(want.empty()) << "no after-image " << golden;
         EXPECT_EQ(differences(station_image(want), station_image(got)), std::vector<std::string>{});
     }
-
-    ProgramDir dir_;
-    test::SimProcess sim_;
-    std::string station_;
-    bool board_ = false;
-    bool receiver_ = false;
-    std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_P(ReadProgramE2E, TheStationHoldsItsAfterImage) {

@@ -188,6 +188,10 @@ TEST_F(ModeScreenTest, ModeNumberField) {
         {"Down at 1 wraps to 99", 1, key_down(), 99, "99 ", ""},
         {"Up at OFF gives 1", 0, key_up(), 1, "1  ", ""},
         {"Down at OFF gives 99", 0, key_down(), 99, "99 ", ""},
+        // A mode numbered by its position on a station of 110 modes.
+        {"110 from the radio kept while it stays", 110, "\r", 110, "110", ""},
+        {"110 overtyped is checked", 110, "9\r", 110, "110", " VALUE is   1 to  99"},
+        {"110 replaced by a number typed", 110, typed("5", 3) + "\r", 5, "5  ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
