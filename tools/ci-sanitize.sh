@@ -40,7 +40,7 @@ export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1
 # only, so the sanitizer run stays within its time.
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$test_jobs" \
-  -E '^LauncherTest\.RefusesWhenTheEightBlocksDoNotFit$|ReadProgramE2E\..*/(uhf1_110_digital_b|t801_trunked_tone_b)$' ||
+  -E '^LauncherTest\.RefusesWhenTheEightBlocksDoNotFit$|ReadProgramE2E\..*/(uhf1_110_digital_b|t801_trunked_tone_b)( |$)' ||
   status=$?
 
 if compgen -G "$reports/*" >/dev/null; then
