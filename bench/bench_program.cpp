@@ -23,6 +23,7 @@
 #include <string>
 
 #include "archive/line_file.h"
+#include "archive/mode_page.h"
 #include "bus/stx_com.h"
 #include "editor/model_table.h"
 #include "editor/radio_config.h"
@@ -127,7 +128,9 @@ int main() {
     const Run bare = program({.safety_copy = false, .verify = false});
     const Run full = program({});
     // Mode 2 moves 25 kHz; the rest of the codeplug is what the station holds.
+    // Page 1 is in memory: it goes to its page file, which an encode loads.
     editor::radio_config.transmitter.frequency[2] += 25.0;
+    if (!archive::store_mode_page(1)) return fail("the mode page does not store");
     const Run changed = program({});
     const Run plain = program({.safety_copy = false, .verify = false});
 
@@ -141,7 +144,8 @@ int main() {
                 static_cast<unsigned long long>(bare.requests), bare.seconds, bare.result);
     std::printf("with safety copy and verify: %llu requests, %.1f s, result %d\n",
                 static_cast<unsigned long long>(full.requests), full.seconds, full.result);
-    std::printf("added requests: %llu\n", static_cast<unsigned long long>(full.requests - bare.requests));
+    std::printf("added requests: %lld\n",
+                static_cast<long long>(full.requests) - static_cast<long long>(bare.requests));
     std::printf("ratio: %.3f\n", full.seconds / bare.seconds);
     std::printf("one mode changed, with safety copy and verify: %llu requests, %.1f s, result %d\n",
                 static_cast<unsigned long long>(changed.requests), changed.seconds, changed.result);
