@@ -6,8 +6,13 @@
 // first write and the verify after the last. The writes go one byte per
 // request; the added reads take up to eight bytes each.
 //
+// Then one mode's transmit frequency changes and the station is programmed
+// twice more: with the safety copy and the verify, which leave out every
+// write whose byte already holds its value, and as the plain sequence,
+// which writes every byte.
+//
 // Prints the requests and the wall time of each run; the ratio of the
-// second to the first is the headline.
+// second to the first, and that of the changed mode's two runs.
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +23,7 @@
 #include <string>
 
 #include "archive/line_file.h"
+#include "archive/mode_page.h"
 #include "bus/stx_com.h"
 #include "editor/model_table.h"
 #include "editor/radio_config.h"
@@ -121,6 +127,12 @@ int main() {
 
     const Run bare = program({.safety_copy = false, .verify = false});
     const Run full = program({});
+    // Mode 2 moves 25 kHz; the rest of the codeplug is what the station holds.
+    // Page 1 is in memory: it goes to its page file, which an encode loads.
+    editor::radio_config.transmitter.frequency[2] += 25.0;
+    if (!archive::store_mode_page(1)) return fail("the mode page does not store");
+    const Run changed = program({});
+    const Run plain = program({.safety_copy = false, .verify = false});
 
     bus::restore_ports();
     sim.stop();
@@ -132,7 +144,13 @@ int main() {
                 static_cast<unsigned long long>(bare.requests), bare.seconds, bare.result);
     std::printf("with safety copy and verify: %llu requests, %.1f s, result %d\n",
                 static_cast<unsigned long long>(full.requests), full.seconds, full.result);
-    std::printf("added requests: %llu\n", static_cast<unsigned long long>(full.requests - bare.requests));
+    std::printf("added requests: %lld\n",
+                static_cast<long long>(full.requests) - static_cast<long long>(bare.requests));
     std::printf("ratio: %.3f\n", full.seconds / bare.seconds);
-    return bare.result == 0 && full.result == 0 ? 0 : 1;
+    std::printf("one mode changed, with safety copy and verify: %llu requests, %.1f s, result %d\n",
+                static_cast<unsigned long long>(changed.requests), changed.seconds, changed.result);
+    std::printf("one mode changed, as the sequence alone: %llu requests, %.1f s, result %d\n",
+                static_cast<unsigned long long>(plain.requests), plain.seconds, plain.result);
+    std::printf("changed-one-mode: %.3f\n", changed.seconds / plain.seconds);
+    return bare.result == 0 && full.result == 0 && changed.result == 0 && plain.result == 0 ? 0 : 1;
 }

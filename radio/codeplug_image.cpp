@@ -39,8 +39,8 @@ public:
 
 BusWire wire;
 
-// A read the cache serves whole leaves the bus error word at 0, as a
-// request that went through would.
+// A read the cache serves whole, and a write it makes needless, leave the
+// bus error word at 0, as a request that went through would.
 class BusCache final : public CachedMemory {
 public:
     BusCache() : CachedMemory(wire, {bus::connection_epoch, bus::writes_acknowledged}) {}
@@ -51,6 +51,11 @@ public:
     bool read_afresh(uint16_t address, std::span<uint8_t> bytes) override {
         bus::bus_error = 0;
         return CachedMemory::read_afresh(address, bytes);
+    }
+    bool known_to_hold(uint16_t address, uint8_t value) override {
+        if (!CachedMemory::known_to_hold(address, value)) return false;
+        bus::bus_error = 0;
+        return true;
     }
 };
 

@@ -116,6 +116,14 @@ public:
     // The bytes as the unit holds them now, never from a cache: for a
     // read-back that must see what the unit took, not what was written.
     virtual bool read_afresh(uint16_t address, std::span<uint8_t> bytes) { return read(address, bytes); }
+    // True when the byte at address is known, without a request, to hold
+    // value already: read or written in the current connection. A memory
+    // that keeps nothing knows nothing.
+    virtual bool known_to_hold(uint16_t address, uint8_t value) {
+        (void)address;
+        (void)value;
+        return false;
+    }
 };
 
 // The unit at the selector, over the bus, read at most once per connection

@@ -52,6 +52,33 @@ SafetyCopy::Outcome keep_radio(SafetyCopy& safety, int role) {
 SafetyCopy::Outcome keep_board(SafetyCopy& safety) {
     return options_in_force.safety_copy ? safety.take_board() : SafetyCopy::Outcome::kept;
 }
+// With the safety copy taken, the unit's bytes were read in this
+// connection: a write whose byte holds the value already is left out (and
+// still read back). Without it every byte is written.
+WriteJournal::Known known_bytes() {
+    return options_in_force.safety_copy ? WriteJournal::Known::skip : WriteJournal::Known::write;
+}
+// Before a radio's writes, when they leave out what holds already: the
+// bytes of its mode records and of its accessory block's head and pin
+// words and the header checksum, read in this connection. The safety copy read most of them; the
+// cover takes in the rest (the checksums) beside them, a few characters
+// where a write would cost a request.
+bool read_bytes_to_write(CodeplugMemory& memory) {
+    const std::optional<ModeTable> table = read_mode_table(memory);
+    const std::optional<uint16_t> block = read_accessory_address(memory);
+    if (!table || !block) return false;
+    std::vector<uint16_t> addresses;
+    const int records = std::min(std::max<int>(table->count, 0), editor::kMaxModes);
+    for (int i = 0; i < mode_record::size * records; ++i) addresses.push_back(static_cast<uint16_t>(table->first + i));
+    for (int i = 0; i < accessory_block::data + 2 * accessory_block::pin_words; ++i)
+        addresses.push_back(static_cast<uint16_t>(*block + i));
+    addresses.push_back(radio_map::header_checksum);
+    memory.plan(addresses);
+    for (const uint16_t address : addresses)
+        if (!read_u8(memory, address)) return false;
+    return true;
+}
+
 bool verified(UnitKind unit, WriteJournal& journal) {
     return !options_in_force.verify || verify_unit(unit, journal, kSequenceBoxRow);
 }
@@ -78,7 +105,8 @@ Step radio_step(int role, ProgressBox& box, SafetyCopy& safety) {
     if (copy == SafetyCopy::Outcome::declined) return Step::declined;
     if (copy == SafetyCopy::Outcome::read_failed) return Step::failed;
 
-    WriteJournal journal;
+    WriteJournal journal(bus_memory(), known_bytes());
+    if (options_in_force.safety_copy && !read_bytes_to_write(bus_memory())) return Step::failed;
     bool ok = check_accessory(role, journal);
     if (!trunked()) ok = program_modes(role, journal) && ok;
     if (!ok) return Step::failed;
@@ -94,7 +122,8 @@ Step board_step(ProgressBox& box, SafetyCopy& safety) {
     box.set_unit(unit_label(UnitKind::board));
     if (copy == SafetyCopy::Outcome::declined) return Step::declined;
     if (copy == SafetyCopy::Outcome::read_failed) return Step::failed;
-    WriteJournal journal;
+    WriteJournal journal(bus_memory(), known_bytes());
+    if (options_in_force.safety_copy && !read_remote_board_targets()) return Step::failed;
     if (!write_remote_board(radio_config, journal)) return Step::failed;
     return verified(UnitKind::board, journal) ? Step::done : Step::failed;
 }

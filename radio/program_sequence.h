@@ -24,7 +24,9 @@ inline constexpr int kReceiverFailed = 2;
 inline constexpr int kBoardFailed = 4;
 
 // What the sequence adds to writing the codeplug: both, unless a
-// measurement asks for the bare sequence.
+// measurement asks for the bare sequence. With the safety copy, a byte it
+// read to hold the value already is not written again; without it every
+// byte is.
 struct ProgramOptions {
     bool safety_copy = true;
     bool verify = true;

@@ -98,6 +98,11 @@ bool CachedMemory::read_afresh(uint16_t address, std::span<uint8_t> bytes) {
     return true;
 }
 
+bool CachedMemory::known_to_hold(uint16_t address, uint8_t value) {
+    sync();
+    return known_[address] && value_[address] == value;
+}
+
 bool CachedMemory::write(uint16_t address, uint8_t value) {
     sync();
     if (!wire_.write(address, value)) {

@@ -52,6 +52,9 @@ public:
     // bytes as asked; what comes back replaces what was cached.
     bool read_afresh(uint16_t address, std::span<uint8_t> bytes) override;
 
+    // Read, or written and acknowledged, since the cache last dropped.
+    bool known_to_hold(uint16_t address, uint8_t value) override;
+
     void drop();
     bool holds(uint16_t address) const { return known_[address]; }
 

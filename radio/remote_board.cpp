@@ -1,6 +1,8 @@
 #include "radio/remote_board.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "radio/mode_pages.h"
 #include "radio/progress.h"
@@ -112,6 +114,24 @@ bool read_remote_board(RadioConfig& record, CodeplugMemory& memory) {
     if (record.remote_type == editor::REMOTE_DIGITAL && record.rx_audio_path == "0") warn_flat_digital_audio();
     record.dc_delay = static_cast<int16_t>(b_bytes[board_map::dc_delay - board_map::audio_path] *
                                            board_map::dc_delay_unit_ms);
+    return true;
+}
+
+bool read_remote_board_targets(const RadioConfig& record, CodeplugMemory& memory) {
+    std::vector<uint16_t> addresses;
+    if (record.remote_type == editor::REMOTE_TONE)
+        for (int k = 1; k <= editor::kToneDurations; ++k) addresses.push_back(record.tone_durations[k].radio_address);
+    if (version_b(record)) {
+        for (int position = 1; position <= std::min<int>(record.mode_count, editor::kMaxModes); ++position) {
+            const uint16_t at = display_code_address(position);
+            addresses.push_back(at);
+            addresses.push_back(static_cast<uint16_t>(at + 1));
+        }
+        for (const uint16_t a : {board_map::fixed_two, board_map::option, board_map::scan_off}) addresses.push_back(a);
+    }
+    memory.plan(addresses);
+    for (const uint16_t address : addresses)
+        if (!read_u8(memory, address)) return false;
     return true;
 }
 

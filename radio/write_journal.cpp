@@ -96,7 +96,11 @@ std::string_view unit_label(UnitKind unit) {
 }
 
 bool WriteJournal::write(uint16_t address, uint8_t value) {
-    if (!memory_.write(address, value)) return false;
+    if (known_ == Known::skip && memory_.known_to_hold(address, value)) {
+        ++skipped_;
+    } else if (!memory_.write(address, value)) {
+        return false;
+    }
     written_[address] = value;
     return true;
 }

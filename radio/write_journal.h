@@ -24,18 +24,30 @@ std::string_view unit_label(UnitKind unit);
 
 class WriteJournal : public CodeplugMemory {
 public:
-    explicit WriteJournal(CodeplugMemory& memory = bus_memory()) : memory_(memory) {}
+    // What a write should do with a byte the memory knows to hold the
+    // value already.
+    enum class Known { write, skip };
+
+    explicit WriteJournal(CodeplugMemory& memory = bus_memory(), Known known = Known::write)
+        : memory_(memory), known_(known) {}
 
     bool read(uint16_t address, std::span<uint8_t> bytes) override { return memory_.read(address, bytes); }
-    // Journaled only when the write went through.
+    // Journaled only when the write went through. With Known::skip a byte
+    // the memory knows to hold the value already is journaled but not sent:
+    // the read-back proves it as it proves a sent one.
     bool write(uint16_t address, uint8_t value) override;
 
+    // Every address the writes meant, sent or skipped, with its last value.
     const std::map<uint16_t, uint8_t>& written() const { return written_; }
+    // How many of them went out as no request: the byte held the value.
+    size_t skipped() const { return skipped_; }
     CodeplugMemory& memory() { return memory_; }
 
 private:
     CodeplugMemory& memory_;
+    Known known_;
     std::map<uint16_t, uint8_t> written_;
+    size_t skipped_ = 0;
 };
 
 // The reads that cover a set of addresses: (start, count) pairs, count at

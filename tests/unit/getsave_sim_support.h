@@ -83,14 +83,16 @@ protected:
         CodeplugTest::TearDown();
     }
 
-    // The sample station, edited when asked, started on the simulator.
-    void start(const std::string& file, const std::vector<StationEdit>& edits = {}) {
+    // The sample station, edited when asked, started on the simulator
+    // (with its own arguments: a trace file).
+    void start(const std::string& file, const std::vector<StationEdit>& edits = {},
+               const std::vector<std::string>& arguments = {}) {
         std::string path = station_file(file);
         if (!edits.empty()) {
             path = (drive_ / "edited.stn").string();
             spit(path, edited_station(slurp(station_file(file)), edits));
         }
-        ASSERT_EQ(sim.start(path), "");
+        ASSERT_EQ(sim.start(path, arguments), "");
         ::setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
         shell::config.com_port = 1;
         bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);

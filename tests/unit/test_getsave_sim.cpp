@@ -436,3 +436,80 @@ TEST_F(ModeCountOnSim, NoRecordPastTheRadiosOwnTableIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Only what differs is written ----
+
+// Programming with the safety copy, whose read of the unit shows which
+// bytes already hold their values: those are not written again, and the
+// read-back still proves every one of them. The station is programmed once
+// first, so that it holds the codeplug in the record byte for byte.
+class WriteWhatDiffersOnSim : public test::GetSaveOnSim {
+protected:
+    void start_programmed(const std::string& file) {
+        trace_ = drive_ / "sim.trace";
+        ASSERT_NO_FATAL_FAILURE(start(file, {}, {"--trace", trace_.string()}));
+        ASSERT_NO_FATAL_FAILURE(read_station());
+        ASSERT_EQ(program(), 0);
+        ASSERT_FALSE(sent("WRITE_BYTE").empty());
+    }
+    int program() {
+        EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+        return radio::sequence_result();
+    }
+    // What the station's run sent of one request kind, without the line
+    // speed: "WRITE_BYTE B6A6 = 3A".
+    std::vector<std::string> sent(const std::string& kind) const {
+        std::vector<std::string> found;
+        for (const std::string& request : test::SimProcess::traced_requests(trace_.string())) {
+            const std::string what = request.substr(request.find(' ') + 1);
+            if (what.rfind(kind, 0) == 0) found.push_back(what);
+        }
+        return found;
+    }
+    // What it sent of that kind after the first `before` of them.
+    std::vector<std::string> sent_after(const std::string& kind, size_t before) const {
+        std::vector<std::string> found = sent(kind);
+        found.erase(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(std::min(before, found.size())));
+        return found;
+    }
+
+    std::filesystem::path trace_;
+};
+
+TEST_F(WriteWhatDiffersOnSim, TheCodeplugTheStationHoldsSendsNoWriteAndVerifiesClean) {
+    ASSERT_NO_FATAL_FAILURE(start_programmed("vhf2_tone_b.stn"));
+    const std::vector<uint8_t> before = sim.dump("tx", 0xB500, 0x300);
+    const size_t writes = sent("WRITE_BYTE").size();
+    const size_t reads = sent("READ_BYTES").size();
+    EXPECT_EQ(program(), 0);
+    EXPECT_EQ(first_lines(boxes),
+              (std::vector<std::string>{"PLEASE TURN SELECTOR TO POSITION NO. 3", "PROGRAMMING WAS"}))
+        << "no verify box";
+    EXPECT_EQ(sent_after("WRITE_BYTE", writes), std::vector<std::string>{});
+    EXPECT_FALSE(sent_after("READ_BYTES", reads).empty()) << "the safety copy and the read-back still read";
+    EXPECT_EQ(sim.dump("tx", 0xB500, 0x300), before);
+}
+
+TEST_F(WriteWhatDiffersOnSim, OneChangedModeWritesOnlyItsBytesAndItsChecksum) {
+    ASSERT_NO_FATAL_FAILURE(start_programmed("vhf2_tone_b.stn"));
+    const size_t writes = sent("WRITE_BYTE").size();
+    radio_config.transmitter.frequency[2] += 25.0;  // mode 2 (record B6A2): word 0C35 -> 0C3A
+    EXPECT_EQ(program(), 0);
+    EXPECT_EQ(sent_after("WRITE_BYTE", writes),
+              (std::vector<std::string>{"WRITE_BYTE B6A6 = 3A", "WRITE_BYTE B6B6 = 5B"}));
+}
+
+// The plain program, without the safety copy, writes every byte as ever.
+TEST_F(WriteWhatDiffersOnSim, WithoutTheSafetyCopyEveryByteIsWritten) {
+    ASSERT_NO_FATAL_FAILURE(start_programmed("vhf2_tone_b.stn"));
+    const size_t writes = sent("WRITE_BYTE").size();
+    int result = -99;
+    EXPECT_TRUE(run({"F2", "F2"}, [&] { result = radio::program_sequence({.safety_copy = false, .verify = false}); }));
+    EXPECT_EQ(result, 0);
+    // Five records of 21 bytes at least, and the board's bytes.
+    EXPECT_GT(sent_after("WRITE_BYTE", writes).size(), 5u * 21);
+}
+
+}  // namespace

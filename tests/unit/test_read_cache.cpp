@@ -9,6 +9,7 @@
 #include "codeplug_test_support.h"
 #include "radio/cover_plan.h"
 #include "radio/read_cache.h"
+#include "radio/write_journal.h"
 
 namespace {
 
@@ -24,8 +25,14 @@ public:
         if (during_read) during_read();
         return unit_.read(address, bytes);
     }
-    bool write(uint16_t address, uint8_t value) override { return unit_.write(address, value); }
+    // An ignored write is acknowledged and not taken.
+    bool write(uint16_t address, uint8_t value) override {
+        ++sent;
+        return address == ignored || unit_.write(address, value);
+    }
     std::function<void()> during_read;
+    int ignored = -1;
+    size_t sent = 0;  // write requests
 
 private:
     ImageMemory& unit_;
@@ -146,6 +153,54 @@ TEST_F(ReadCache, PlannedAddressesGoOutInTheirCoverAsTheyAreNeeded) {
     EXPECT_FALSE(cache.holds(0xB600 + 21 * 2 + 10)) << "nothing past the last wanted byte";
     EXPECT_EQ(requests_for([&] { cache.plan(wanted); }), 0u) << "a plan itself sends nothing";
     EXPECT_EQ(requests_for([&] { read(0xB601, 9); }), 0u);
+}
+
+// A journal that leaves out what the cache knows to hold already: the
+// write goes out only where the byte differs, and the read-back covers
+// every byte meant, sent or not, so that a unit whose byte is not what
+// was meant fails the verify either way.
+TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndStillVerifiesThem) {
+    struct Case {
+        const char* what;
+        uint8_t value;                   // written to 0xB605, which holds 16
+        bool ignored;                    // the unit acknowledges and keeps its byte
+        bool changed_behind;             // the unit's byte changes after the read
+        size_t sent;
+        std::vector<uint16_t> differing;
+    };
+    const Case cases[] = {
+        {"the value it holds", 16, false, false, 0, {}},
+        {"a new value", 0x5A, false, false, 1, {}},
+        {"a new value the unit ignores", 0x5A, true, false, 1, {0xB605}},
+        {"the value it held, changed since the read", 16, false, true, 0, {0xB605}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cache.drop();
+        unit.put(0xB605, {16});
+        wire.ignored = c.ignored ? 0xB605 : -1;
+        read(0xB600, 16);  // the safety copy's read
+        if (c.changed_behind) unit.put(0xB605, {0x33});
+        const size_t writes = wire.sent;
+        radio::WriteJournal journal(cache, radio::WriteJournal::Known::skip);
+        EXPECT_TRUE(journal.write(0xB605, c.value));
+        EXPECT_TRUE(journal.write(0xB60F, unit.at(0xB60F))) << "a byte the read holds";
+        EXPECT_TRUE(journal.write(0xB610, unit.at(0xB610))) << "a byte not read is written";
+        EXPECT_EQ(wire.sent - writes, c.sent + 1);
+        EXPECT_EQ(journal.written().size(), 3u);
+        const radio::VerifyResult result = radio::verify_writes(journal);
+        EXPECT_FALSE(result.read_failed);
+        EXPECT_EQ(result.differing, c.differing);
+    }
+}
+
+// Without the skip every write goes out, held or not.
+TEST_F(ReadCache, AJournalThatWritesEverythingSendsHeldBytes) {
+    read(0xB600, 16);
+    radio::WriteJournal journal(cache);
+    const size_t writes = wire.sent;
+    EXPECT_TRUE(journal.write(0xB605, unit.at(0xB605)));
+    EXPECT_EQ(wire.sent - writes, 1u);
 }
 
 }  // namespace
