@@ -113,9 +113,10 @@ void decode_mode_text(const ModeTexts& texts, int n, RadioConfig& record) {
         const ModeText& t = texts[i];
         record.mode_type[i] = t.type == "C0" ? 0 : t.type == "T1" ? 1 : 2;
         record.mode_name[i] = trunked_station ? cut(t.name, mode_width::name) : fresh.mode_name[i];
-        // On a trunked station M1 holds a name, which reads as 0 unless
-        // it is a number.
-        record.mode_number[i] = static_cast<int16_t>(decode_unsigned(t.name));
+        // On a trunked station M1 holds the name, not the number: the
+        // number keeps its reset value, as a read of the station leaves it.
+        record.mode_number[i] =
+            trunked_station ? fresh.mode_number[i] : static_cast<int16_t>(decode_unsigned(t.name));
         if (t.conventional()) {
             record.mode_enable[i] = t.enable == "E";
             record.receiver.squelch_type[i] =

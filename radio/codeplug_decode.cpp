@@ -10,6 +10,7 @@
 #include "radio/progress.h"
 #include "radio/read_plan.h"
 #include "radio/squelch_code.h"
+#include "ui/field_value.h"
 #include "ui/popwarn.h"
 
 namespace radio {
@@ -292,6 +293,22 @@ bool read_board_b_option(RadioConfig& record, CodeplugMemory& memory) {
     return true;
 }
 
+namespace {
+// The blanks around the radio model do not count: an archive file keeps
+// the text without them.
+bool is_model_variant(const RadioConfig& record, uint8_t code_b) {
+    return ui::trimmed(record.radio_model) == ui::trimmed(kVariantRadioModel) && code_b == kVariantCodeB;
+}
+}  // namespace
+
+bool read_station_facts(RadioConfig& record, CodeplugMemory& memory) {
+    const std::optional<uint8_t> code_b = read_u8(memory, radio_map::code_b);
+    if (!code_b) return false;
+    if (record.remote_board == "B" && !read_board_b_option(record, memory)) return false;
+    record.model_variant = is_model_variant(record, *code_b) ? 1 : 0;
+    return true;
+}
+
 bool is_7000_series(std::string_view model_number) {
     return model_number.size() >= 12 && model_number.substr(6, 4) == "7000" && model_number[11] == 'T';
 }
@@ -314,7 +331,7 @@ bool lookup_model(RadioConfig& record, CodeplugMemory& memory, const std::vector
         record.model_number = "         ";
         record.radio_model = "         ";
     }
-    record.model_variant = record.radio_model == kVariantRadioModel && *code_b == kVariantCodeB ? 1 : 0;
+    record.model_variant = is_model_variant(record, *code_b) ? 1 : 0;
     record.extended_model = record.radio_model == kExtendedRadioModel ? 1 : 0;
     if (is_7000_series(record.model_number)) {
         for (uint8_t* band : {&record.band, &record.transmitter.unit_band, &record.receiver.unit_band})

@@ -41,6 +41,13 @@ bool read_transceiver(editor::RadioConfig& record = editor::radio_config,
 bool read_board_b_option(editor::RadioConfig& record = editor::radio_config,
                          CodeplugMemory& memory = bus_memory());
 
+// What the station's transmitter (or single radio) says of itself that an
+// archive file does not carry: model_variant from its model code B and the
+// record's radio_model, and for a version B board tx_option_flag from the
+// option byte. Unchanged on a bus error.
+bool read_station_facts(editor::RadioConfig& record = editor::radio_config,
+                        CodeplugMemory& memory = bus_memory());
+
 // The radio's model codes looked up in the model table: model_number,
 // radio_model and trunked from the entry; a model not in the table is
 // reported in a box and read as a conventional station with blank model

@@ -6,6 +6,7 @@
 
 #include "archive/archive_index.h"
 #include "bus/stx_com.h"
+#include "radio/codeplug_decode.h"
 #include "radio/codeplug_encode.h"
 #include "radio/mode_pages.h"
 #include "radio/progress_box.h"
@@ -105,6 +106,11 @@ Step radio_step(int role, ProgressBox& box, SafetyCopy& safety) {
     if (copy == SafetyCopy::Outcome::declined) return Step::declined;
     if (copy == SafetyCopy::Outcome::read_failed) return Step::failed;
 
+    // An archive file does not carry what the station says of itself (the
+    // header variant, the board option flag): they come from the radio
+    // being programmed, as a READ takes them.
+    if (role != 2 && editor::codeplug_from_archive && !read_station_facts(radio_config, bus_memory()))
+        return Step::failed;
     WriteJournal journal(bus_memory(), known_bytes());
     if (options_in_force.safety_copy && !read_bytes_to_write(bus_memory())) return Step::failed;
     bool ok = check_accessory(role, journal);

@@ -1,10 +1,10 @@
 // The technician's round with the real program in an 80 x 25 terminal,
-// against the station simulator: F3, READ, then PROGRAM, for every sample
-// station, and afterwards the station's memory compared byte for byte with
-// its after-image (stations/<name>.after beside the station file: the
-// image before, with exactly the bytes programming rewrites, each
-// difference explained there). Once more with one mode's transmit
-// frequency changed before programming.
+// against the station simulator: F3, READ, SAVE, GET, then PROGRAM, for
+// every sample station, and afterwards the station's memory compared byte
+// for byte with its after-image (stations/<name>.after beside the station
+// file: the image before, with exactly the bytes programming rewrites,
+// each difference explained there). The round with one mode changed in the
+// archive file before the GET is the unit test AfterImageOnSim.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,6 +71,21 @@ class ReadProgramE2E : public e2e::StationFixture<const char*> {
 protected:
     void SetUp() override { start(GetParam()); }
 
+    // SAVE into the archive (the program directory), then GET it back: the
+    // codeplug programmed is the one the archive file holds.
+    void save_and_get() {
+        session_->send_keys("F7");
+        ASSERT_TRUE(session_->wait_for("Press F8 To Save File.")) << session_->screen_text();
+        session_->send_keys("F8");
+        answer("SAVE ARCHIVE FILE WAS");
+        ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+        session_->send_keys("F3");
+        ASSERT_TRUE(session_->wait_for("GET/SAVE:READ FILE")) << session_->screen_text();
+        session_->send_keys("F8");
+        answer("GET ARCHIVE FILE WAS");
+        ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+    }
+
     void program() {
         session_->send_keys("F8");
         answer(board_ ? "POSITION NO. 3" : "POSITION NO. 1");
@@ -100,6 +115,7 @@ protected:
 
 TEST_P(ReadProgramE2E, TheStationHoldsItsAfterImage) {
     ASSERT_NO_FATAL_FAILURE(read());
+    ASSERT_NO_FATAL_FAILURE(save_and_get());
     ASSERT_NO_FATAL_FAILURE(program());
     std::string golden = station_;
     golden.replace(golden.size() - 4, 4, ".after");

@@ -156,7 +156,10 @@ TEST_F(ArchiveFileTest, HandWrittenTrunkedStation) {
         EXPECT_FALSE(r.mode_enable[i]) << i;
     }
     EXPECT_EQ(r.mode_name[3], " 1");
-    EXPECT_EQ(r.mode_number[3], 1);
+    // M1 of a trunked station is the name: the number stays at its reset
+    // value, as a read of the station leaves it (a " 1" read as mode 1
+    // would change the board's display codes on programming).
+    for (int i : {1, 2, 3}) EXPECT_EQ(r.mode_number[i], 0) << i;
     EXPECT_EQ(r.mode_type[3], 0);
     EXPECT_EQ(r.receiver.frequency[3], 851012.5);
     EXPECT_EQ(r.transmitter.frequency[3], 806012.5);

@@ -12,6 +12,8 @@
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
 #include "archive/mode_page.h"
+#include "archive/save_screen.h"
+#include "archive/get_screen.h"
 #include "editor/radio_config.h"
 #include "getsave_sim_support.h"
 #include "platform/files.h"
@@ -378,35 +380,71 @@ TEST_F(SafetyCopyOnSim, ACopyThatCannotBeWrittenAsksFirst) {
 
 namespace {
 
-class AfterImageOnSim : public test::GetSaveOnSim {};
+class AfterImageOnSim : public test::GetSaveOnSim {
+protected:
+    // "B6A6: 35 -> 3A" for each byte of the unit that differs from the
+    // station's after-image.
+    std::vector<std::string> differences_from_after_image(const std::string& unit, const std::string& sim_unit,
+                                                          uint16_t from, uint16_t to) {
+        const test::ImageMemory after =
+            test::station_unit(test::SimProcess::stations_dir() + "/vhf2_tone_b.after", unit);
+        const uint16_t kFrom = from;
+        const int kCount = to - from;
+        const std::vector<uint8_t> got = sim.dump(sim_unit, kFrom, kCount);
+        EXPECT_EQ(got.size(), static_cast<size_t>(kCount));
+        std::vector<std::string> differing;
+        for (int i = 0; i < kCount && i < static_cast<int>(got.size()); ++i) {
+            const auto address = static_cast<uint16_t>(kFrom + i);
+            if (got[static_cast<size_t>(i)] != after.at(address)) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%04X: %02X -> %02X", address, after.at(address),
+                              got[static_cast<size_t>(i)]);
+                differing.push_back(text);
+            }
+        }
+        return differing;
+    }
+};
 
-// The station's after-image, but for one mode whose transmit frequency
-// changed before programming: only that frequency's bytes and that
-// record's checksum differ.
-TEST_F(AfterImageOnSim, OneChangedModeChangesOnlyItsFrequencyAndChecksum) {
+// The station read, saved, its archive file changed by hand in one mode's
+// transmit frequency, got back and programmed: against the station's
+// after-image only that frequency's bytes and that record's checksum
+// differ. What the file does not carry and the station says of itself (the
+// Q33 header variant, the board's option flag) is taken from the station
+// while programming, as after a READ.
+TEST_F(AfterImageOnSim, OneModeChangedInTheArchiveFileChangesOnlyItsFrequencyAndChecksum) {
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
     ASSERT_NO_FATAL_FAILURE(read_station());
-    radio_config.transmitter.frequency[2] += 25.0;  // 151.650 MHz: word 0C35 -> 0C3A
+    ASSERT_EQ(radio_config.model_variant, 1);
+    ASSERT_EQ(radio_config.tx_option_flag, 1);
+    EXPECT_TRUE(run({"F8", "F2"}, [] { archive::save_screen(5); }));
+    ASSERT_FALSE(editor::codeplug_modified);
+
+    // Mode 2's M5 line: header lines 1-47, nine lines per conventional mode.
+    const std::filesystem::path file = drive_ / "ARC" / archive::make_archive_name(radio_config.serial_number);
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(test::slurp(file));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    constexpr size_t kModeTwoTxLine = 47 + 9 + 5;
+    ASSERT_GT(lines.size(), kModeTwoTxLine);
+    ASSERT_EQ(lines[kModeTwoTxLine - 1], "151.62500;\r");
+    lines[kModeTwoTxLine - 1] = "151.65000;\r";  // word 0C35 -> 0C3A
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    test::spit(file, text);
+
+    EXPECT_TRUE(run({"F8", "F2"}, [] { archive::get_screen(5); }));
+    ASSERT_TRUE(editor::codeplug_from_archive);
+    EXPECT_EQ(radio_config.transmitter.frequency[2], 151650.0);
     EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
     ASSERT_EQ(radio::sequence_result(), 0);
 
-    const test::ImageMemory after =
-        test::station_unit(test::SimProcess::stations_dir() + "/vhf2_tone_b.after", "transmitter");
-    constexpr uint16_t kFrom = 0xB500;
-    constexpr int kCount = 0xB70B - 0xB500;
-    const std::vector<uint8_t> got = sim.dump("tx", kFrom, kCount);
-    ASSERT_EQ(got.size(), static_cast<size_t>(kCount));
-    std::vector<std::string> differing;
-    for (int i = 0; i < kCount; ++i) {
-        const auto address = static_cast<uint16_t>(kFrom + i);
-        if (got[static_cast<size_t>(i)] != after.at(address)) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%04X: %02X -> %02X", address, after.at(address), got[static_cast<size_t>(i)]);
-            differing.push_back(text);
-        }
-    }
     // Mode 2 is the record at B6A2: its TX word's low byte and its checksum.
-    EXPECT_EQ(differing, (std::vector<std::string>{"B6A6: 35 -> 3A", "B6B6: 60 -> 5B"}));
+    EXPECT_EQ(differences_from_after_image("transmitter", "tx", 0xB500, 0xB70B),
+              (std::vector<std::string>{"B6A6: 35 -> 3A", "B6B6: 60 -> 5B"}));
+    EXPECT_EQ(differences_from_after_image("board", "board", 0xB600, 0xB705), std::vector<std::string>{});
 }
 
 }  // namespace
