@@ -1,18 +1,22 @@
 // bench_program: what the safety copy and the read-back verify add to
-// programming a station. Against the station simulator (started here,
-// --pace: every character takes its time at the line's baud rate), the
-// 110-mode sample station is read once and then programmed twice: as the
-// bare sequence (its writes alone), and with the safety copy before the
-// first write and the verify after the last. The writes go one byte per
-// request; the added reads take up to eight bytes each.
+// programming a station, and what writing only what differs saves.
+// Against the station simulator (started here, --pace: every character
+// takes its time at the line's baud rate), the 110-mode sample station is
+// read once and then programmed twice: as the plain sequence goes (its
+// writes alone, every read to the wire as it is asked), and with the
+// safety copy before the first write and the verify after the last (the
+// reads cached for the connection). The writes go one byte per request;
+// the added reads take up to eight bytes each.
 //
 // Then one mode's transmit frequency changes and the station is programmed
-// twice more: with the safety copy and the verify, which leave out every
-// write whose byte already holds its value, and as the plain sequence,
-// which writes every byte.
+// three more times: with the safety copy and the verify, which leave out
+// every write whose byte already holds its value; as the plain sequence,
+// which writes every byte; and as the plain sequence with the read cache,
+// to show what the cache alone gives.
 //
-// Prints the requests and the wall time of each run; the ratio of the
-// second to the first, and that of the changed mode's two runs.
+// Prints the requests and the wall time of each run; the changed mode's
+// ratio (with safety copy and verify against the plain sequence), then
+// last the ratio of the second run to the first.
 #include <unistd.h>
 
 #include <chrono>
@@ -125,32 +129,39 @@ int main() {
     bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
     if (!read_station(sim)) return fail("the station does not read");
 
-    const Run bare = program({.safety_copy = false, .verify = false});
+    constexpr radio::ProgramOptions kPlain{.safety_copy = false, .verify = false, .read_cache = false};
+    const Run bare = program(kPlain);
     const Run full = program({});
     // Mode 2 moves 25 kHz; the rest of the codeplug is what the station holds.
     // Page 1 is in memory: it goes to its page file, which an encode loads.
     editor::radio_config.transmitter.frequency[2] += 25.0;
     if (!archive::store_mode_page(1)) return fail("the mode page does not store");
     const Run changed = program({});
-    const Run plain = program({.safety_copy = false, .verify = false});
+    const Run plain = program(kPlain);
+    const Run cached = program({.safety_copy = false, .verify = false});
 
     bus::restore_ports();
     sim.stop();
     platform::use_clock(nullptr);
     std::filesystem::remove_all(drive);
 
+    const auto show = [](const char* what, const Run& run) {
+        std::printf("%s: %llu requests, %.1f s, result %d\n", what, static_cast<unsigned long long>(run.requests),
+                    run.seconds, run.result);
+    };
     std::printf("station: %s, 110 modes behind a version B board, paced at the line rates\n", kStation);
-    std::printf("as the sequence alone: %llu requests, %.1f s, result %d\n",
-                static_cast<unsigned long long>(bare.requests), bare.seconds, bare.result);
-    std::printf("with safety copy and verify: %llu requests, %.1f s, result %d\n",
-                static_cast<unsigned long long>(full.requests), full.seconds, full.result);
+    show("as the plain sequence", bare);
+    show("with safety copy and verify", full);
     std::printf("added requests: %lld\n",
                 static_cast<long long>(full.requests) - static_cast<long long>(bare.requests));
-    std::printf("ratio: %.3f\n", full.seconds / bare.seconds);
-    std::printf("one mode changed, with safety copy and verify: %llu requests, %.1f s, result %d\n",
-                static_cast<unsigned long long>(changed.requests), changed.seconds, changed.result);
-    std::printf("one mode changed, as the sequence alone: %llu requests, %.1f s, result %d\n",
-                static_cast<unsigned long long>(plain.requests), plain.seconds, plain.result);
+    show("one mode changed, with safety copy and verify", changed);
+    show("one mode changed, as the plain sequence", plain);
+    show("one mode changed, as the plain sequence with the read cache", cached);
     std::printf("changed-one-mode: %.3f\n", changed.seconds / plain.seconds);
-    return bare.result == 0 && full.result == 0 && changed.result == 0 && plain.result == 0 ? 0 : 1;
+    std::printf("changed-one-mode against the plain sequence with the read cache: %.3f\n",
+                changed.seconds / cached.seconds);
+    std::printf("ratio: %.3f\n", full.seconds / bare.seconds);
+    for (const Run& run : {bare, full, changed, plain, cached})
+        if (run.result != 0) return 1;
+    return 0;
 }

@@ -1,8 +1,10 @@
 #include "radio/program_sequence.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "archive/archive_index.h"
 #include "bus/stx_com.h"
@@ -47,11 +49,15 @@ enum class Step { done, failed, declined };
 
 ProgramOptions options_in_force;
 
+// The unit at the selector, its reads cached for the connection unless
+// the options ask for every read from the wire.
+CodeplugMemory& unit_memory() { return options_in_force.read_cache ? bus_memory() : wire_memory(); }
+
 SafetyCopy::Outcome keep_radio(SafetyCopy& safety, int role) {
-    return options_in_force.safety_copy ? safety.take_radio(role) : SafetyCopy::Outcome::kept;
+    return options_in_force.safety_copy ? safety.take_radio(role, unit_memory()) : SafetyCopy::Outcome::kept;
 }
 SafetyCopy::Outcome keep_board(SafetyCopy& safety) {
-    return options_in_force.safety_copy ? safety.take_board() : SafetyCopy::Outcome::kept;
+    return options_in_force.safety_copy ? safety.take_board(unit_memory()) : SafetyCopy::Outcome::kept;
 }
 // With the safety copy taken, the unit's bytes were read in this
 // connection: a write whose byte holds the value already is left out (and
@@ -60,22 +66,35 @@ WriteJournal::Known known_bytes() {
     return options_in_force.safety_copy ? WriteJournal::Known::skip : WriteJournal::Known::write;
 }
 // Before a radio's writes, when they leave out what holds already: the
-// bytes of its mode records and of its accessory block's head and pin
-// words and the header checksum, read in this connection. The safety copy read most of them; the
-// cover takes in the rest (the checksums) beside them, a few characters
-// where a write would cost a request.
-bool read_bytes_to_write(CodeplugMemory& memory) {
+// bytes of its mode records (the checksums cover all twenty), of its
+// accessory block's head and pin words, and the header checksum, read in
+// this connection. Planned before the safety copy's decode walks the same
+// records, they go out in one cover with its reads; read_bytes_to_write
+// then takes what is still missing.
+std::optional<std::vector<uint16_t>> bytes_to_write(CodeplugMemory& memory) {
     const std::optional<ModeTable> table = read_mode_table(memory);
     const std::optional<uint16_t> block = read_accessory_address(memory);
-    if (!table || !block) return false;
+    if (!table || !block) return std::nullopt;
     std::vector<uint16_t> addresses;
     const int records = std::min(std::max<int>(table->count, 0), editor::kMaxModes);
     for (int i = 0; i < mode_record::size * records; ++i) addresses.push_back(static_cast<uint16_t>(table->first + i));
     for (int i = 0; i < accessory_block::data + 2 * accessory_block::pin_words; ++i)
         addresses.push_back(static_cast<uint16_t>(*block + i));
     addresses.push_back(radio_map::header_checksum);
-    memory.plan(addresses);
-    for (const uint16_t address : addresses)
+    return addresses;
+}
+
+// A table that does not read is left to the safety copy's read, which
+// reports the failure.
+void plan_bytes_to_write(CodeplugMemory& memory) {
+    if (const std::optional<std::vector<uint16_t>> addresses = bytes_to_write(memory)) memory.plan(*addresses);
+}
+
+bool read_bytes_to_write(CodeplugMemory& memory) {
+    const std::optional<std::vector<uint16_t>> addresses = bytes_to_write(memory);
+    if (!addresses) return false;
+    memory.plan(*addresses);
+    for (const uint16_t address : *addresses)
         if (!read_u8(memory, address)) return false;
     return true;
 }
@@ -101,6 +120,7 @@ Step radio_step(int role, ProgressBox& box, SafetyCopy& safety) {
         }
     }
     box.set_unit(unit_label(unit), "safety copy");
+    if (options_in_force.safety_copy) plan_bytes_to_write(unit_memory());
     const SafetyCopy::Outcome copy = keep_radio(safety, role);
     box.set_unit(unit_label(unit));
     if (copy == SafetyCopy::Outcome::declined) return Step::declined;
@@ -109,10 +129,10 @@ Step radio_step(int role, ProgressBox& box, SafetyCopy& safety) {
     // An archive file does not carry what the station says of itself (the
     // header variant, the board option flag): they come from the radio
     // being programmed, as a READ takes them.
-    if (role != 2 && editor::codeplug_from_archive && !read_station_facts(radio_config, bus_memory()))
+    if (role != 2 && editor::codeplug_from_archive && !read_station_facts(radio_config, unit_memory()))
         return Step::failed;
-    WriteJournal journal(bus_memory(), known_bytes());
-    if (options_in_force.safety_copy && !read_bytes_to_write(bus_memory())) return Step::failed;
+    WriteJournal journal(unit_memory(), known_bytes());
+    if (options_in_force.safety_copy && !read_bytes_to_write(unit_memory())) return Step::failed;
     bool ok = check_accessory(role, journal);
     if (!trunked()) ok = program_modes(role, journal) && ok;
     if (!ok) return Step::failed;
@@ -128,8 +148,8 @@ Step board_step(ProgressBox& box, SafetyCopy& safety) {
     box.set_unit(unit_label(UnitKind::board));
     if (copy == SafetyCopy::Outcome::declined) return Step::declined;
     if (copy == SafetyCopy::Outcome::read_failed) return Step::failed;
-    WriteJournal journal(bus_memory(), known_bytes());
-    if (options_in_force.safety_copy && !read_remote_board_targets()) return Step::failed;
+    WriteJournal journal(unit_memory(), known_bytes());
+    if (options_in_force.safety_copy && !read_remote_board_targets(radio_config, unit_memory())) return Step::failed;
     if (!write_remote_board(radio_config, journal)) return Step::failed;
     return verified(UnitKind::board, journal) ? Step::done : Step::failed;
 }

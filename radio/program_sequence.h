@@ -23,13 +23,15 @@ inline constexpr int kTransmitterFailed = 1;
 inline constexpr int kReceiverFailed = 2;
 inline constexpr int kBoardFailed = 4;
 
-// What the sequence adds to writing the codeplug: both, unless a
+// What the sequence adds to writing the codeplug: all of it, unless a
 // measurement asks for the bare sequence. With the safety copy, a byte it
 // read to hold the value already is not written again; without it every
-// byte is.
+// byte is. Without the read cache every read goes to the wire as it is
+// asked, the request sequence of the plain program.
 struct ProgramOptions {
     bool safety_copy = true;
     bool verify = true;
+    bool read_cache = true;
 };
 
 int program_sequence(const ProgramOptions& options = {});

@@ -166,7 +166,9 @@ TEST(ArchiveModeText, TrunkedModeTakesResetValuesForWhatItLacks) {
     EXPECT_EQ(r.system_id[1], "B7");
     EXPECT_EQ(r.subfleet[1], "3C");
     EXPECT_EQ(r.mode_name[2], " 1");
-    EXPECT_EQ(r.mode_number[2], 1);
+    // M1 is the name: the number is the reset value, not the slot's old
+    // number nor the name read as one.
+    EXPECT_EQ(r.mode_number[2], 0);
     // Slot 3 was not read.
     EXPECT_EQ(r.receiver.frequency[3], test::conventional_station(3).receiver.frequency[3]);
 }

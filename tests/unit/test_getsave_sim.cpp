@@ -550,4 +550,32 @@ TEST_F(WriteWhatDiffersOnSim, WithoutTheSafetyCopyEveryByteIsWritten) {
     EXPECT_GT(sent_after("WRITE_BYTE", writes).size(), 5u * 21);
 }
 
+// The plain program without the read cache, the baseline the programming
+// benchmark measures against: every read goes to the wire as asked, and
+// the writes and the memory they leave are those of the cached program.
+TEST_F(WriteWhatDiffersOnSim, WithoutTheReadCacheTheSameWritesAndMoreReads) {
+    ASSERT_NO_FATAL_FAILURE(start_programmed("vhf2_tone_b.stn"));
+    radio_config.transmitter.frequency[2] += 25.0;
+    struct Pass {
+        std::vector<std::string> writes;
+        size_t reads = 0;
+        std::vector<uint8_t> radio;
+    };
+    auto pass = [this](bool read_cache) {
+        const size_t writes = sent("WRITE_BYTE").size();
+        const size_t reads = sent("READ_BYTES").size();
+        int result = -99;
+        EXPECT_TRUE(run({"F2"}, [&] {
+            result = radio::program_sequence({.safety_copy = false, .verify = false, .read_cache = read_cache});
+        }));
+        EXPECT_EQ(result, 0);
+        return Pass{sent_after("WRITE_BYTE", writes), sent("READ_BYTES").size() - reads, sim.dump("tx", 0xB500, 0x300)};
+    };
+    const Pass cached = pass(true);
+    const Pass wire = pass(false);
+    EXPECT_EQ(wire.writes, cached.writes);
+    EXPECT_EQ(wire.radio, cached.radio);
+    EXPECT_GT(wire.reads, cached.reads);
+}
+
 }  // namespace
