@@ -17,19 +17,15 @@
 // Prints the requests and the wall time of each run; the changed mode's
 // ratio (with safety copy and verify against the plain sequence), then
 // last the ratio of the second run to the first.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "archive/line_file.h"
 #include "archive/mode_page.h"
+#include "bench_station.h"
 #include "bus/stx_com.h"
-#include "editor/model_table.h"
 #include "editor/radio_config.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -38,9 +34,7 @@
 #include "radio/progress.h"
 #include "radio/remote_board.h"
 #include "shell/config.h"
-#include "shell/product_files.h"
 #include "shell/program_state.h"
-#include "sim_process.h"
 
 namespace {
 
@@ -49,15 +43,6 @@ constexpr const char* kStation = "uhf1_110_digital_b.stn";
 int fail(const char* why) {
     std::fprintf(stderr, "bench_program: %s\n", why);
     return 1;
-}
-
-void load_model_table() {
-    std::ifstream in(std::string(KORVALIS_DIST_DIR) + "/korvalis.mdl");
-    for (std::string line; std::getline(in, line);) {
-        const std::string value = archive::line_value(line);
-        if (!value.empty() && value[0] == '*') break;
-        editor::model_table.push_back(shell::parse_model_line(value));
-    }
 }
 
 // The station as a READ leaves it: the board, then the single radio
@@ -107,26 +92,17 @@ Run program(const radio::ProgramOptions& options) {
 
 int main() {
     if (!test::SimProcess::available()) return fail("no simulator in the program directory");
-    char pattern[] = "/tmp/korvalis-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return fail("no temporary directory");
-    const std::filesystem::path drive = pattern;
+    const test::TempDir drive("bench", test::TempDir::drive_c);
     std::filesystem::create_directories(drive / "ARC");
-    setenv("KORVALIS_DRIVE_C", drive.c_str(), 1);
-
     shell::reset_program_state();
     shell::apply_config_defaults(0);
     shell::config.archive_path.set("C:\\ARC");
-    load_model_table();
+    bench::read_dist_model_table(drive);
     platform::VirtualClock clock;  // the sequence's own waits take no time
     platform::use_clock(&clock);
 
     test::SimProcess sim;
-    if (const std::string why = sim.start(test::SimProcess::stations_dir() + "/" + kStation, {"--pace"});
-        !why.empty())
-        return fail(why.c_str());
-    setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
-    shell::config.com_port = 1;
-    bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
+    if (const std::string why = bench::start_paced_station(sim, kStation); !why.empty()) return fail(why.c_str());
     if (!read_station(sim)) return fail("the station does not read");
 
     constexpr radio::ProgramOptions kPlain{.safety_copy = false, .verify = false, .read_cache = false};
@@ -143,7 +119,6 @@ int main() {
     bus::restore_ports();
     sim.stop();
     platform::use_clock(nullptr);
-    std::filesystem::remove_all(drive);
 
     const auto show = [](const char* what, const Run& run) {
         std::printf("%s: %llu requests, %.1f s, result %d\n", what, static_cast<unsigned long long>(run.requests),

@@ -28,8 +28,7 @@
 #include "radio/codeplug_image.h"
 #include "shell/config.h"
 #include "shell/product_files.h"
-#include "sim_process.h"
-#include "temp_dir.h"
+#include "bench_station.h"
 
 namespace {
 
@@ -125,18 +124,12 @@ int main() {
     // The page files of the second 55 modes go to a drive of their own, and
     // the model table comes from the program directory.
     const test::TempDir drive("bench", test::TempDir::drive_c);
-    std::filesystem::copy_file(std::string(KORVALIS_DIST_DIR) + "/korvalis.mdl", drive / "korvalis.mdl");
     shell::apply_config_defaults(2);
-    shell::read_model_file();
+    bench::read_dist_model_table(drive);
 
     test::SimProcess sim;
-    if (const std::string why = sim.start(test::SimProcess::stations_dir() + "/" + kStation, {"--pace"});
-        !why.empty())
-        return fail(why.c_str());
-    setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
-    shell::config.com_port = 1;
+    if (const std::string why = bench::start_paced_station(sim, kStation); !why.empty()) return fail(why.c_str());
     sim.command("selector 1");
-    bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
 
     const Run as_asked = decode(radio::wire_memory(), drive.path());
     const Run now = decode(radio::bus_memory(), drive.path());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "bus/stx_com.h"
+#include "radio/cover_plan.h"
 #include "radio/progress.h"
 #include "radio/remote_board.h"
 #include "ui/popwarn.h"
@@ -12,7 +13,6 @@ namespace radio {
 
 namespace {
 
-constexpr int kMaxRead = 8;
 constexpr size_t kNamedFields = 3;
 
 std::string hex_address(uint16_t address) {
@@ -105,17 +105,6 @@ bool WriteJournal::write(uint16_t address, uint8_t value) {
     return true;
 }
 
-std::vector<std::pair<uint16_t, int>> read_back_requests(const std::map<uint16_t, uint8_t>& written) {
-    std::vector<std::pair<uint16_t, int>> requests;
-    for (auto it = written.begin(); it != written.end();) {
-        const unsigned start = it->first;
-        unsigned last = start;
-        while (it != written.end() && it->first < start + kMaxRead) last = (it++)->first;
-        requests.emplace_back(static_cast<uint16_t>(start), static_cast<int>(last - start + 1));
-    }
-    return requests;
-}
-
 std::string field_name(UnitKind unit, uint16_t address, const RadioLayout& layout,
                        const editor::RadioConfig& record) {
     const std::string field = unit == UnitKind::board ? board_field(address, record) : radio_field(address, layout);
@@ -124,10 +113,12 @@ std::string field_name(UnitKind unit, uint16_t address, const RadioLayout& layou
 
 VerifyResult verify_writes(WriteJournal& journal) {
     VerifyResult result;
-    const auto requests = read_back_requests(journal.written());
+    std::vector<uint16_t> addresses;
+    for (const auto& entry : journal.written()) addresses.push_back(entry.first);
+    const std::vector<ReadRequest> requests = plan_cover(addresses);
     int done = 0;
     for (const auto& [start, count] : requests) {
-        uint8_t bytes[kMaxRead] = {};
+        uint8_t bytes[kMaxRequestBytes] = {};
         // Afresh: a cached byte would show what was written, not what the
         // unit took.
         if (!journal.memory().read_afresh(start, {bytes, static_cast<size_t>(count)})) {

@@ -3,8 +3,9 @@
 // Every byte the program sequence writes goes through a WriteJournal,
 // which keeps the last value written to each address. After the unit's
 // last write the journal's addresses are read back, in as few requests of
-// up to 8 bytes as cover them, and compared with those values; the fields
-// that differ are named by unit and mode for the verify box.
+// up to 8 bytes as cover them (cover_plan.h), and compared with those
+// values; the fields that differ are named by unit and mode for the verify
+// box.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -49,10 +50,6 @@ private:
     std::map<uint16_t, uint8_t> written_;
     size_t skipped_ = 0;
 };
-
-// The reads that cover a set of addresses: (start, count) pairs, count at
-// most 8, each starting at the lowest address not yet covered.
-std::vector<std::pair<uint16_t, int>> read_back_requests(const std::map<uint16_t, uint8_t>& written);
 
 // Where a radio keeps what the names need: its mode table and its
 // accessory connector block.
