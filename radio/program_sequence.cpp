@@ -110,9 +110,12 @@ Step radio_step(int role, ProgressBox& box, SafetyCopy& safety) {
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
     box.set_unit(unit_label(unit));
     if (role != 2) {
-        const std::string serial = bus::read_serial_number();
+        // The serial number's 10 bytes, through the unit's memory: the
+        // safety copy's decode then finds them in the connection's cache.
+        uint8_t bytes[10] = {};
         // A serial that did not read whole is no match for anything.
-        if (bus::bus_error != 0) return Step::failed;
+        if (!unit_memory().read(radio_map::serial_number, bytes) || bus::bus_error != 0) return Step::failed;
+        const std::string serial(bytes, bytes + sizeof bytes);
         if (!archive::same_serial(serial, radio_config.serial_number)) {
             ui::popwarn("SERIAL NUMBER DOES NOT MATCH KORVALIS", "PROGRAMMING IS INHIBITED", "PRESS F2 TO CONTINUE",
                         "", BoxKind::Continue, kSequenceBoxRow);
