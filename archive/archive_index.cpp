@@ -47,11 +47,6 @@ bool safe_in_name(char c) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
-
 int clamp_count(int count) { return std::clamp(count, 0, kArchiveSlots); }
 
 }  // namespace
@@ -130,6 +125,11 @@ bool is_archive_file_name(std::string_view name) {
     return true;
 }
 
+bool same_file_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
 bool same_serial(std::string_view a, std::string_view b) {
     return without_absent_characters(a) == without_absent_characters(b);
 }
@@ -137,7 +137,7 @@ bool same_serial(std::string_view a, std::string_view b) {
 int name_clash_slot(const ArchiveIndex& index, std::string_view name, std::string_view serial) {
     for (int slot = 1; slot <= clamp_count(index.count); ++slot) {
         const ArchiveEntry& e = index.entry[slot];
-        if (same_name(e.file_name, name) && !same_serial(e.serial, serial)) return slot;
+        if (same_file_name(e.file_name, name) && !same_serial(e.serial, serial)) return slot;
     }
     return 0;
 }

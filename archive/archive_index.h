@@ -104,6 +104,10 @@ bool is_archive_file_name(std::string_view name);
 // and NULs.
 bool same_serial(std::string_view a, std::string_view b);
 
+// Two file or directory names are the same when they agree but for the
+// case of their letters, as DOS names do.
+bool same_file_name(std::string_view a, std::string_view b);
+
 // The slot of an entry that holds `name` (in any case: the files are found
 // without regard to case) under another serial, else 0. Saving `serial`
 // under `name` would overwrite that radio's file.

@@ -1,7 +1,5 @@
 #include "radio/safety_copy.h"
 
-#include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "archive/archive_file.h"
@@ -26,12 +24,6 @@ namespace {
 
 using editor::RadioConfig;
 
-bool same_text_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
 std::string trimmed(std::string_view text) {
     const size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
@@ -49,7 +41,7 @@ bool trunked(const RadioConfig& record) { return (record.trunked & 1) != 0; }
 }  // namespace
 
 std::string safety_directory(std::string_view archive_directory) {
-    if (same_text_ignoring_case(last_name(archive_directory), kSafetyDirectoryName))
+    if (archive::same_file_name(last_name(archive_directory), kSafetyDirectoryName))
         return trimmed(archive_directory);
     return archive::line_full_name(archive_directory, kSafetyDirectoryName);
 }
@@ -82,7 +74,7 @@ bool write_safety_copy(std::string_view directory, std::string_view serial, cons
         }
         std::vector<archive::ArchiveEntry> entries(index.entry.begin() + 1, index.entry.begin() + 1 + index.count);
         std::erase_if(entries, [&](const archive::ArchiveEntry& e) {
-            return same_text_ignoring_case(trimmed(e.file_name), name) || archive::same_serial(e.serial, serial);
+            return archive::same_file_name(trimmed(e.file_name), name) || archive::same_serial(e.serial, serial);
         });
         if (entries.size() >= archive::kArchiveSlots) {
             // The station programmed longest ago gives way.
