@@ -5,9 +5,11 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${KORVALIS_BUILD_DIR:-$here/build}
 . "$here/tools/generator.sh"
+. "$here/tools/stage.sh"
 # shellcheck disable=SC2046
 cmake -S "$here" -B "$build" $(cmake_generator_args "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALIS_WERROR="${KORVALIS_WERROR:-OFF}" -DBUILD_TESTING=ON
-cmake --build "$build" -j"$(nproc)"
-# Most tests wait on the bus's time-outs rather than compute: twice as many
-# at once as there are cores.
-ctest --test-dir "$build" --output-on-failure -j"${KORVALIS_TEST_JOBS:-$(($(nproc) * 2))}"
+stage build cmake --build "$build" -j"$(nproc)"
+# As many tests at once as there are cores, no more: the simulator tests and
+# the end-to-end tests keep the bus's real-time limits (an echo within 17 ms),
+# which a starved simulator or program misses.
+stage tests ctest --test-dir "$build" --output-on-failure -j"${KORVALIS_TEST_JOBS:-$(nproc)}"

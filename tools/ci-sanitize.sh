@@ -11,12 +11,13 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KORVALIS_ASAN_BUILD_DIR:-$here/build-asan}
 jobs=${KORVALIS_JOBS:-$(nproc)}
-# Most tests wait on the bus's time-outs rather than compute: twice as many
-# at once as there are cores.
-test_jobs=${KORVALIS_TEST_JOBS:-$((jobs * 2))}
+# As many tests at once as there are cores, as test.sh runs them: the
+# simulator and end-to-end tests keep the bus's real-time limits.
+test_jobs=${KORVALIS_TEST_JOBS:-$jobs}
 reports="$build/sanitizer-reports"
 
 . "$here/tools/generator.sh"
+. "$here/tools/stage.sh"
 # -O1 keeps the build quick on a small machine and the reports readable.
 # shellcheck disable=SC2046
 cmake -S "$here" -B "$build" $(cmake_generator_args "$build") \
@@ -24,7 +25,7 @@ cmake -S "$here" -B "$build" $(cmake_generator_args "$build") \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g -fno-omit-frame-pointer" \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined" \
   -DKORVALIS_WERROR=OFF
-cmake --build "$build" -j"$jobs"
+stage "sanitizer build" cmake --build "$build" -j"$jobs"
 
 rm -rf "$reports"
 mkdir -p "$reports"
@@ -39,7 +40,7 @@ export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1
 # rounds, only longer on the bus: it too runs in the normal configuration
 # only, so the sanitizer run stays within its time.
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$test_jobs" \
+stage "sanitizer tests" ctest --test-dir "$build" --output-on-failure -j"$test_jobs" \
   -E '^LauncherTest\.RefusesWhenTheEightBlocksDoNotFit$|ReadProgramE2E\..*/(uhf1_110_digital_b|t801_trunked_tone_b)( |$)' ||
   status=$?
 

@@ -40,7 +40,7 @@ TEST_P(AlignRemoteE2E, EndingWhileTheTransmitterIsKeyedSendsClose) {
     ASSERT_TRUE(session.wait_for("Tx Level [1-254]")) << session.screen_text();
     EXPECT_NE(session.screen_text().find("ALIGN REMOTE"), std::string::npos);
     session.send_keys("End");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    test::settle_ms(300);
     session.send_keys("F9");
     ASSERT_TRUE(session.wait_for("Tx Level :")) << session.screen_text();
     session.send_keys("Up");

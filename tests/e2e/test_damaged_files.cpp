@@ -168,8 +168,10 @@ TEST_P(DamagedFileE2E, ProgramRunsHelpAnswersAndF10F10EndsIt) {
         << s.screen_text();
     // Without a topic the help holds its status a second, and every read of
     // a key drops what was typed before it.
-    if (s.screen_text().find("No HELP Available.") != std::string::npos)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    if (s.screen_text().find("No HELP Available.") != std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        test::settle_ms(300);
+    }
     s.send_keys("F10");
     ASSERT_TRUE(s.wait_gone(":HELP")) << s.screen_text();
     ASSERT_TRUE(s.wait_for("MAIN MENU")) << s.screen_text();
@@ -211,7 +213,7 @@ TEST(MissingDriveE2E, ErrorBoxesInTheDefaultColoursThenTheMainMenu) {
             const bool f10 = text.find("A SYSTEM ERROR HAS OCCURRED !") != std::string::npos ||
                              text.find("SERVICE SOFTWARE CONFIGURATION MENU") != std::string::npos;
             s.send_keys(f10 ? "F10" : "Enter");
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            test::settle_ms(150);
             return false;
         },
         15'000);

@@ -107,7 +107,7 @@ protected:
 
     // The screen is shown as the next key read begins, with a flush of
     // what was typed before; a moment more and that read is waiting.
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+    static void settle() { test::settle_ms(30); }
 
     // Waits until the field at screen row `row` (1-based), value column 50
     // of the frame, takes typing: the cursor shows there only once its

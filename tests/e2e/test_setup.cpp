@@ -19,7 +19,7 @@ using e2e::TmuxSession;
 // program drops keys typed ahead of its next read.
 void press_unseen(TmuxSession& s, const std::string& key) {
     s.send_keys(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    test::settle_ms(200);
 }
 
 TEST(SetupE2E, FirstStartWithoutConfigurationOpensSetup) {

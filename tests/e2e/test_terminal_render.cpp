@@ -78,7 +78,7 @@ TEST(TerminalRender, SmallWindowAsksToEnlargeAndIgnoresKeys) {
     EXPECT_FALSE(session.cursor_visible());
     // A key typed blind would open the exit box.
     session.send_keys("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    test::settle_ms(200);
 
     resize(session, 80, 25);
     ASSERT_TRUE(session.wait_gone("Please enlarge"));

@@ -16,6 +16,7 @@
 
 #include "../idle_line.h"
 #include "temp_dir.h"
+#include "test_timing.h"
 
 namespace e2e {
 
@@ -162,8 +163,10 @@ public:
     // True when every row of the pane is blank.
     bool blank() const { return screen_text().find_first_not_of(" \n") == std::string::npos; }
 
+    // Every time-out of these waits is a quick machine's; it is stretched by
+    // this machine's slowness (test_timing.h).
     static bool poll_until(const std::function<bool()>& done, int timeout_ms) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::scaled_ms(timeout_ms));
         for (;;) {
             if (done()) return true;
             if (std::chrono::steady_clock::now() > deadline) return false;

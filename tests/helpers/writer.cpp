@@ -4,7 +4,12 @@
 //     korvalis-test-writer KIND
 //
 // It writes "R" to standard output as it starts saving, so the test knows
-// the saves are under way before it picks its moment to kill.
+// the saves are under way before it picks its moment to kill, and "S" after
+// each save that completed, so the test can measure how long a save takes
+// on this machine. Nobody need read the "S"s: a closed or full pipe does not
+// stop the saves.
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,11 +22,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: korvalis-test-writer config|line_file|archive_index|archive_file|mode_page\n");
         return 2;
     }
+    ::signal(SIGPIPE, SIG_IGN);
     if (::write(STDOUT_FILENO, "R", 1) != 1) return 1;
+    ::fcntl(STDOUT_FILENO, F_SETFL, ::fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
     for (int version = 1;; version ^= 1) {
         if (!test::saves::save(kind->kind, version)) {
             std::fprintf(stderr, "korvalis-test-writer: a save of %s failed\n", kind->name);
             return 1;
         }
+        [[maybe_unused]] const ssize_t told = ::write(STDOUT_FILENO, "S", 1);
     }
 }

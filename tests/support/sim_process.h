@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "test_timing.h"
 
 extern char** environ;
 
@@ -195,7 +196,8 @@ private:
         return std::string(buffer, n);
     }
 
-    // One line from fd (without its newline), waiting up to timeout_ms.
+    // One line from fd (without its newline), waiting up to timeout_ms of a
+    // quick machine's time.
     bool read_line(int fd, std::string& line, int timeout_ms) {
         line.clear();
         for (;;) {
@@ -206,7 +208,7 @@ private:
                 return true;
             }
             pollfd pfd{fd, POLLIN, 0};
-            if (::poll(&pfd, 1, timeout_ms) <= 0) return false;
+            if (::poll(&pfd, 1, test::scaled_ms(timeout_ms)) <= 0) return false;
             char buffer[4096];
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n <= 0) return false;

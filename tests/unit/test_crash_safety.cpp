@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -82,8 +83,9 @@ std::string kind_name(const ::testing::TestParamInfo<KindInfo>& param_info) { re
 
 class KilledSave : public SaveTest {
 protected:
-    // Starts the writer and waits until it is saving; its process id.
-    pid_t start_writer() {
+    // Starts the writer and waits until it is saving; its process id. With
+    // `reports`, the reading end of its standard output stays open there.
+    pid_t start_writer(int* reports = nullptr) {
         int out[2];
         if (::pipe(out) != 0) return -1;
         posix_spawn_file_actions_t actions;
@@ -95,28 +97,57 @@ protected:
         const int spawned = posix_spawn(&pid, KORVALIS_TEST_WRITER, &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
-        char ready = 0;
-        pollfd wait_ready{out[0], POLLIN, 0};
-        const bool started = spawned == 0 && ::poll(&wait_ready, 1, 10'000) == 1 && ::read(out[0], &ready, 1) == 1;
-        ::close(out[0]);
-        if (!started && spawned == 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+        const bool started = spawned == 0 && read_report(out[0], 'R');
+        if (started && reports != nullptr)
+            *reports = out[0];
+        else
+            ::close(out[0]);
+        if (!started && spawned == 0) stop(pid);
         return started ? pid : -1;
+    }
+    static bool read_report(int fd, char expected) {
+        char report = 0;
+        pollfd wait_report{fd, POLLIN, 0};
+        return ::poll(&wait_report, 1, 30'000) == 1 && ::read(fd, &report, 1) == 1 && report == expected;
+    }
+    static void stop(pid_t writer) {
+        ::kill(writer, SIGKILL);
+        ::waitpid(writer, nullptr, 0);
+    }
+    // How long the writer's first save takes on this machine, in
+    // microseconds: the slowest of a few, as a loaded or instrumented
+    // machine makes it.
+    int64_t measured_save_us() {
+        int64_t slowest = 0;
+        for (int run = 0; run < 3; ++run) {
+            int reports = -1;
+            const pid_t writer = start_writer(&reports);
+            if (writer <= 0) return -1;
+            const auto started = std::chrono::steady_clock::now();
+            const bool saved = read_report(reports, 'S');
+            const auto took = std::chrono::steady_clock::now() - started;
+            ::close(reports);
+            stop(writer);
+            if (!saved) return -1;
+            slowest = std::max<int64_t>(slowest, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+        }
+        return slowest;
     }
 };
 
 TEST_P(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
     save_both_versions();
     constexpr int kRounds = 200;
-    // A save of these files takes a few milliseconds, most of it syncing;
-    // the kill falls anywhere in the first few saves.
-    constexpr int kLatestKillUs = 6000;
+    // The kills fall anywhere in the first three saves' time, as this
+    // machine takes it: about a third before the first save is complete,
+    // the rest inside and between the later ones.
+    const int64_t save_us = measured_save_us();
+    ASSERT_GT(save_us, 0) << "the writer did not save";
+    const int64_t latest_kill_us = std::max<int64_t>(3 * save_us, 300);
     const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", a save " + std::to_string(save_us) + " us");
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> moment(0, kLatestKillUs);
+    std::uniform_int_distribution<int64_t> moment(0, latest_kill_us);
 
     int old_kept = 0, new_kept = 0, temporary_left = 0;
     for (int round = 0; round < kRounds; ++round) {
