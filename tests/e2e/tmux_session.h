@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -60,14 +61,31 @@ inline std::string read_text(const std::string& path) {
 }
 
 // A copy of the program directory in a temporary directory, so a test can
-// add, damage or remove files without touching the build.
+// add, damage or remove files without touching the build. Only what the
+// build lays out is copied: a program started by run.sh in the build's
+// directory leaves its configuration, archive, page files and print file
+// there, and a test starts from a fresh installation.
 class ProgramDir : public TempDir {
 public:
     ProgramDir() {
-        for (const auto& entry : std::filesystem::directory_iterator(dist_dir()))
+        for (const auto& entry : std::filesystem::directory_iterator(dist_dir())) {
+            if (!laid_out_by_the_build(entry)) continue;
             std::filesystem::copy(entry.path(), path() / entry.path().filename(),
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::copy_symlinks);
+        }
+    }
+
+private:
+    static bool laid_out_by_the_build(const std::filesystem::directory_entry& entry) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory()) return name == "stations";
+        std::string upper;
+        for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool made_by_a_run = upper == "KORVALIS.CFG" || upper == "KORVALIS.ARC" || upper == "KORVALIS.LCK" ||
+                                   upper == "LPT1.PRN" || upper.rfind(".~KORVALIS-", 0) == 0 ||
+                                   (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".TMP") == 0);
+        return !made_by_a_run;
     }
 };
 
