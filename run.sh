@@ -19,6 +19,8 @@ build=${KORVALIS_BUILD_DIR:-$here/build}
 
 # Only what running the program needs; the tests (and GoogleTest) are
 # test.sh's business. A build directory that exists is taken as it is.
+. "$here/tools/packages.sh"
+ensure_packages "${korvalis_run_packages[@]}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   . "$here/tools/generator.sh"
   # shellcheck disable=SC2046

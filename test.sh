@@ -4,6 +4,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${KORVALIS_BUILD_DIR:-$here/build}
+. "$here/tools/packages.sh"
+ensure_packages "${korvalis_test_packages[@]}"
 . "$here/tools/generator.sh"
 . "$here/tools/stage.sh"
 # shellcheck disable=SC2046
