@@ -17,6 +17,7 @@
 
 #include "../idle_line.h"
 #include "temp_dir.h"
+#include "stuck_leak_checks.h"
 #include "test_timing.h"
 
 namespace e2e {
@@ -188,6 +189,7 @@ public:
         for (;;) {
             if (done()) return true;
             if (std::chrono::steady_clock::now() > deadline) return false;
+            test::end_stuck_leak_checks();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
