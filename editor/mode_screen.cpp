@@ -200,6 +200,8 @@ void ModeEditor::edit_mode_number(int16_t& value, int low, int high, int row, bo
     put(kValueCol + 3, row, "    ");
 }
 
+constexpr std::string_view kTransmitOffText = " or 0 to switch transmit OFF";
+
 void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero_allowed, int row, bool editable) {
     pending_key_ = KEY_NONE;
     const std::string shown = archive::frequency_text(khz);
@@ -209,7 +211,7 @@ void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero
             pending_key_ = edit_field(text, true, true, true, 9, kValueCol, row, KeyVariant::Editor);
             // A text that is not a number is refused like one out of the
             // band: read as 0.0 it would switch the transmitter off.
-            const std::optional<double> mhz = ui::parse_real(text);
+            const std::optional<double> mhz = ui::typed_number(text, 0.0, limits.high_mhz, ui::Decimals::allowed);
             if (mhz && *mhz == 0.0 && zero_allowed) {
                 khz = 0.0;
                 break;
@@ -220,10 +222,12 @@ void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero
                     khz = static_cast<double>(round_nearest(*mhz * 1e6)) / 1000.0;
                     break;
                 }
-                ui::refuse_value(std::string(kOffGridText1), std::string(kOffGridText2));
+                ui::refuse_value(std::string(kOffGridText1), std::string(kOffGridText2), ui::Ring::bell_only);
             } else {
+                // Where 0 is allowed the refusal says what it does.
                 ui::refuse_value(" FREQUENCY is " + one_decimal(limits.low_mhz) + " to " +
-                                 one_decimal(limits.high_mhz) + " MHz");
+                                     one_decimal(limits.high_mhz) + " MHz",
+                                 zero_allowed ? std::string(kTransmitOffText) : std::string());
             }
             text = shown;
         }
@@ -292,7 +296,7 @@ void ModeEditor::edit_tone_code(std::string& code, int row, bool editable) {
             ui::refuse_value(typed.outcome == ToneCode::Outcome::out_of_range
                                  ? " SQ Code is " + one_decimal(kLowestTone) + " to " + one_decimal(kHighestTone) + " Hz"
                                  : " Use HELP to see valid values",
-                             "", false);
+                             "", ui::Ring::beep_only);
         }
         put(kValueCol, row, padded(code, 5));
     }
@@ -314,7 +318,7 @@ void ModeEditor::edit_dcq_code(std::string& code, int row, bool editable) {
                 dcq_index_ = *index;
                 break;
             }
-            ui::refuse_value(" Use HELP to see valid values", "", false);
+            ui::refuse_value(" Use HELP to see valid values", "", ui::Ring::beep_only);
         }
         put(kValueCol, row, code);
     }

@@ -11,6 +11,7 @@
 #include "service/rxtxleve.h"
 #include "service/tune.h"
 #include "ui/edit_field.h"
+#include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/messages.h"
@@ -31,19 +32,6 @@ constexpr int kAlignHeading = 4;
 const ui::ScreenSpec kAlignSpec{.title = "ALIGN REMOTE", .key_row = kOwnRow, .help_topic = 2001, .prints_screen = true};
 
 int16_t& level_of(int field) { return field == kReceiveField ? radio_config.rx_level : radio_config.tx_level; }
-
-// A number of digits only, blanks around it allowed.
-std::optional<long> unsigned_number(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::nullopt;
-    const size_t last = text.find_last_not_of(' ');
-    long value = 0;
-    for (size_t i = first; i <= last; ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
 
 void board_not_reachable() {
     ui::popwarn("REMOTE OPTION CANNOT BE ACCESSED", "CHECK YOUR EQUIPMENT !!!!!!!!!!!", "TO ABORT PRESS F2", "",
@@ -185,14 +173,11 @@ uint8_t level_field(int16_t& value, int minimum, int maximum, bool edit, int row
     }
     for (;;) {
         const uint8_t key = ui::edit_field(text, true, true, true, 3, column, row, ui::KeyVariant::Editor);
-        const std::optional<long> number = unsigned_number(text);
-        if (number && *number >= minimum && *number <= maximum) {
+        if (const std::optional<long> number = ui::typed_whole(text, minimum, maximum)) {
             value = static_cast<int16_t>(*number);
             return key;
         }
-        ui::show_status_text(" VALUE is " + level_text(minimum) + " to " + level_text(maximum), "");
-        ui::beep();
-        platform::tty_write("\a");
+        ui::refuse_value(ui::value_range_text(minimum, maximum));
         text = level_text(value);
     }
 }

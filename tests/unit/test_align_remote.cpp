@@ -14,6 +14,7 @@
 #include "bus/bus_trace.h"
 #include "bus/stx_com.h"
 #include "platform/clock.h"
+#include "platform/video.h"
 #include "platform/keyboard.h"
 #include "screen_test_support.h"
 #include "service/rxtxleve.h"
@@ -251,13 +252,14 @@ TEST(LevelField, WrongEntryShowsTheRangeRingsTwiceAndGoesBack) {
     ui::select_window(ui::kBodyWindow);
     struct Case {
         const char* typed;
-    } cases[] = {{"300"}, {"0  "}, {"1x "}, {"   "}, {"-5 "}};
+    } cases[] = {{"300"}, {"0  "}, {"1x "}, {"   "}, {"-5 "}, {"NAN"}, {"INF"}, {"1E2"}, {"0x1"}, {"1,5"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         test::reset_program_state();
         ui::select_window(ui::kBodyWindow);
         int16_t value = 150;
         const int beeps = ui::beep_count();
+        const int rings = platform::ring_count();
         platform::key_push(c.typed);
         platform::key_push("\r");
         // The field is edited again and waits for a key.
@@ -265,6 +267,7 @@ TEST(LevelField, WrongEntryShowsTheRangeRingsTwiceAndGoesBack) {
         EXPECT_EQ(ui::status_lines.line1, " VALUE is   1 to 254");
         EXPECT_EQ(ui::status_lines.line2, "");
         EXPECT_EQ(ui::beep_count(), beeps + 1) << "the beep; the bell character rings the other";
+        EXPECT_EQ(platform::ring_count(), rings + 2);
         EXPECT_EQ(text_at(63, 11, 3), "150");
         EXPECT_EQ(value, 150);
     }
