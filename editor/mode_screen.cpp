@@ -209,6 +209,7 @@ void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero
         std::string text = shown;
         for (;;) {
             pending_key_ = edit_field(text, true, true, true, 9, kValueCol, row, KeyVariant::Editor);
+            if (ui::acts_unchecked(pending_key_, text, shown)) break;
             // A text that is not a number is refused like one out of the
             // band: read as 0.0 it would switch the transmitter off.
             const std::optional<double> mhz = ui::typed_number(text, 0.0, limits.high_mhz, ui::Decimals::allowed);
@@ -287,6 +288,7 @@ void ModeEditor::edit_tone_code(std::string& code, int row, bool editable) {
         for (;;) {
             std::string text = code;
             pending_key_ = edit_field(text, true, true, true, 5, kValueCol, row, KeyVariant::Editor);
+            if (ui::acts_unchecked(pending_key_, text, code)) break;
             const ToneCode typed = parse_tone_code(text, kLowestTone, kHighestTone);
             if (typed.outcome == ToneCode::Outcome::accepted) {
                 code = typed.text;
@@ -313,6 +315,7 @@ void ModeEditor::edit_dcq_code(std::string& code, int row, bool editable) {
         for (;;) {
             std::string text = code;
             pending_key_ = edit_field(text, true, true, true, 3, kValueCol, row, KeyVariant::Editor);
+            if (ui::acts_unchecked(pending_key_, text, code)) break;
             if (const auto index = parse_dcq_code(text)) {
                 code = text.substr(0, width::squelch_code);
                 dcq_index_ = *index;

@@ -171,8 +171,10 @@ uint8_t level_field(int16_t& value, int minimum, int maximum, bool edit, int row
         ui::write_str(text);
         return ui::KEY_NONE;
     }
+    const std::string shown = text;
     for (;;) {
         const uint8_t key = ui::edit_field(text, true, true, true, 3, column, row, ui::KeyVariant::Editor);
+        if (ui::acts_unchecked(key, text, shown)) return key;
         if (const std::optional<long> number = ui::typed_whole(text, minimum, maximum)) {
             value = static_cast<int16_t>(*number);
             return key;

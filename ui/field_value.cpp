@@ -64,6 +64,10 @@ std::optional<int> parse_off_or_number(std::string_view typed, int low, int high
     return static_cast<int>(*value);
 }
 
+bool acts_unchecked(uint8_t key, std::string_view text, std::string_view shown) {
+    return (key == KEY_F6 || key == KEY_F10 || key == KEY_ESC) && trimmed(text) == trimmed(shown);
+}
+
 std::string value_range_text(long low, long high) {
     return " VALUE is " + right_aligned(low, 3) + " to " + right_aligned(high, 3);
 }

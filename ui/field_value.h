@@ -2,6 +2,7 @@
 // 3-column form values are shown in, and the range hint with which a screen
 // refuses a value and puts the field's text back.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,12 @@ std::optional<long> typed_whole(std::string_view typed, long low, long high);
 // The unsigned whole number a field's text holds (at most 4294967295), by
 // the rule of typed_number; none for anything else.
 std::optional<unsigned long> field_number(std::string_view text);
+
+// Whether `key` acts on a field without the field's check: its text is
+// still the value shown, which came from the station or a file and was not
+// typed, and the key is DEFAULT (F6), F10 or Esc. DEFAULT is what mends such
+// a value, and leaving keeps it as it came.
+bool acts_unchecked(uint8_t key, std::string_view text, std::string_view shown);
 
 // " VALUE is " with both bounds in 3 columns, joined by " to ":
 // " VALUE is  60 to 110".

@@ -277,6 +277,18 @@ TEST(LevelField, WrongEntryShowsTheRangeRingsTwiceAndGoesBack) {
     platform::key_push(test::fkey(8));
     EXPECT_EQ(service::level_field(value, 1, 254, true, 5, 62), ui::KEY_F8);
     EXPECT_EQ(value, 7);
+    // A board's level outside the range, not typed over, lets DEFAULT, F10
+    // and Esc act; other keys meet the check.
+    for (const std::string& key : {test::fkey(6), test::fkey(10), test::kEsc}) {
+        value = 0;
+        platform::key_push(key);
+        EXPECT_NE(service::level_field(value, 1, 254, true, 5, 62), ui::KEY_NONE);
+        EXPECT_EQ(value, 0);
+    }
+    value = 0;
+    platform::key_push("\r");
+    EXPECT_THROW(service::level_field(value, 1, 254, true, 5, 62), platform::KeyboardScriptEnded);
+    EXPECT_EQ(ui::status_lines.line1, " VALUE is   1 to 254");
 }
 
 TEST_F(AlignRemote, DigitalBoardShowsItsTextAndTheLevelKeysDoNothing) {

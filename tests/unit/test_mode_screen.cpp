@@ -462,6 +462,14 @@ TEST_F(ModeScreenTest, RefusedFieldCannotBeLeftEvenWithEsc) {
     EXPECT_DOUBLE_EQ(radio_config.receiver.frequency[1], 451'000);
     EXPECT_EQ(current_key, KEY_EXIT);
     EXPECT_TRUE(escape_pressed);
+    // A frequency from the radio outside the band, not typed over, lets Esc
+    // leave and stands.
+    fresh();
+    radio_config.remote_board = "A";
+    radio_config.receiver.frequency[1] = 480'000;
+    ASSERT_FALSE(run(test::kEsc));
+    EXPECT_DOUBLE_EQ(radio_config.receiver.frequency[1], 480'000);
+    EXPECT_EQ(current_key, KEY_EXIT);
 }
 
 // F1 opens the help of the field: 4520 + (field - 1), 4523 / 4524 on the
