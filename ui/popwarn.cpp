@@ -1,5 +1,7 @@
 #include "ui/popwarn.h"
 
+#include <charconv>
+#include <sstream>
 #include <vector>
 
 #include "platform/video.h"
@@ -26,7 +28,6 @@ struct SavedArea {
 std::vector<SavedArea> saved_areas;
 
 constexpr int kRed = 4;
-constexpr int kPopupKeyRow = 10;
 
 struct Legend {
     const char* upper;
@@ -43,6 +44,22 @@ Legend legend_of(BoxKind kind) {
         case BoxKind::ContinueQuit: break;
     }
     return {"      F2                    F10       ", "   CONTINUE                 QUIT      ", 3, true};
+}
+
+// The box's own answers on the key bar: the key numbers of its legend's
+// upper line ("F2", "F10") with the words of its lower line, in order.
+void draw_answer_bar(const char* upper, const char* lower) {
+    std::istringstream keys{upper};
+    std::istringstream words{lower};
+    std::vector<KeyLabel> labels;
+    std::string key;
+    std::string word;
+    while (keys >> key && words >> word) {
+        int number = 0;
+        if (key.size() >= 2 && key[0] == 'F') std::from_chars(key.data() + 1, key.data() + key.size(), number);
+        labels.push_back({number, word, ""});
+    }
+    draw_key_labels(labels);
 }
 
 void write_centred(int row, const std::string& text) {
@@ -102,9 +119,10 @@ namespace {
 
 // The warning box itself: up to four centred lines, a key legend, and a
 // loop that takes F2 or `second_key` (0: none) and answers any other key
-// with a beep and "Key Not Defined.". The message lines are put back when
-// it closes (as `kept_messages` holds them), the status lines cleared and
-// key row `row` drawn.
+// with a beep and "Key Not Defined."; Esc (and Ctrl-C) answers as F10 where
+// F10 is an answer. The key bar shows the answers only. The message lines
+// are put back when it closes (as `kept_messages` holds them), the status
+// lines cleared and key row `row` drawn.
 void run_box(const std::string& line1, const std::string& line2, const std::string& line3,
              const std::string& line4, const char* upper, const char* lower, uint8_t second_key, int row,
              const LineBuffers& kept_messages) {
@@ -114,7 +132,7 @@ void run_box(const std::string& line1, const std::string& line2, const std::stri
         if (line3.empty()) h = 5;
     }
     clear_status_lines();
-    draw_fkey_bar(kPopupKeyRow);
+    draw_answer_bar(upper, lower);
 
     draw_box(19, 10, 61, h + 12);
     set_colour(config.highlight_colour, kRed);
@@ -133,6 +151,7 @@ void run_box(const std::string& line1, const std::string& line2, const std::stri
 
     for (;;) {
         current_key = read_key();
+        if (current_key == KEY_ESC && second_key == KEY_F10) current_key = KEY_F10;
         if (current_key == KEY_F2 || (second_key != 0 && current_key == second_key)) break;
         beep();
         show_status_steady(st::kKeyNotDefined);
