@@ -119,6 +119,8 @@ void read_codeplug(int) {
     } else {
         after_phase_a(result_word);
     }
+    // The customer offered for the next SAVE is this station's.
+    archive::offer_customer_for(codeplug_present() ? radio_config.serial_number : std::string());
 }
 
 void program_codeplug(int) {

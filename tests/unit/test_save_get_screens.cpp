@@ -260,9 +260,17 @@ TEST_F(GetScreenTest, ListAndDetailsOfTheSelectedEntry) {
 TEST_F(GetScreenTest, GetReplacesTheCodeplugAndLeaves) {
     write_codeplug("C:\\ARC", "SER1", 12, "MODEL ONE");
     write_codeplug("C:\\ARC", "SER2", 20, "MODEL TWO");
-    write_index("C:\\ARC", {"SER1", "SER2"});
+    reset_archive_index();
+    archive_index.entry[++archive_index.count] = entry_of("SER1");
+    archive_index.entry[++archive_index.count] = entry_of("SER2", "WATER WORKS");
+    ASSERT_TRUE(write_archive_index("C:\\ARC"));
     editor::codeplug_from_radio = true;
+    // The previous station's customer is not offered for this one.
+    save_customer = "CITY FIRE";
+    EXPECT_TRUE(get(key(8) + key(2)));
+    EXPECT_EQ(save_customer, "");
     EXPECT_TRUE(get(kDown + key(8) + key(2)));
+    EXPECT_EQ(save_customer, "WATER WORKS");
     EXPECT_EQ(editor::radio_config.model_number, "MODEL TWO");
     EXPECT_EQ(editor::radio_config.mode_count, 20);
     EXPECT_EQ(editor::radio_config.serial_number, "SER2");
