@@ -206,7 +206,7 @@ TEST_F(AlignRemote, LevelsReadFromTheBoardStandOnTheForm) {
 TEST_F(AlignRemote, AlignmentScreenShowsTheLevelTheBarAndTheTransmitTexts) {
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
     align(fkey(2) + kEnd + fkey(9) + kUp);
-    EXPECT_EQ(ui::screen_title, "ALIGN REMOTEALIGNMENT");
+    EXPECT_EQ(ui::screen_title, "ALIGN REMOTE:ALIGNMENT");
     EXPECT_EQ(ui::fkey_row, 13);
     EXPECT_EQ(text_at(31, 8, 23), "Tx Level :          171");
     EXPECT_EQ(text_at(25, 11, 2), " 1");

@@ -79,6 +79,8 @@ TEST_P(ReadOnSim, BoxesResultFlagsAndRecord) {
     // The customer offered for the next SAVE is the index's for the serial
     // read, else none: never the previous station's.
     EXPECT_EQ(archive::save_customer, c.serial == "23V0410057" ? "HARBOUR" : "");
+    // The bus's progress notice does not outstay the read.
+    EXPECT_NE(ui::status_lines.line1, "Accessing Serial Bus.");
     EXPECT_EQ(first_lines(boxes), c.boxes);
     EXPECT_EQ(codeplug_from_radio, c.from_radio);
     // Only a declined first prompt keeps the archive's codeplug.
