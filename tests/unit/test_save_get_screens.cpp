@@ -317,6 +317,10 @@ TEST_F(GetScreenTest, ChangeArchiveWritesNoIndexAndF1IsNoKeyThere) {
     EXPECT_EQ(ui::status_lines.line1, "Key Not Defined.  See Menu Below.");
     EXPECT_FALSE(get(key(4) + typed_path("C:\\OTHER")));
     EXPECT_EQ(archive_index.count, 3);
+    // A refusal for an earlier text does not stay once the path exists.
+    EXPECT_FALSE(get(key(4) + typed_path("C:\\NOWHERE") + typed_path("C:\\OTHER")));
+    EXPECT_EQ(ui::status_lines.line1, "");
+    EXPECT_EQ(test::rstrip(test::text_at(42, 4, 38)), "");
     EXPECT_EQ(test::rstrip(body_at(4, 7, 21)), "X1");
     EXPECT_FALSE(fs::exists(arc_ / "KORVALIS.ARC"));
     EXPECT_FALSE(fs::exists(arc_ / kIndexLockName));
