@@ -30,6 +30,15 @@ constexpr int kLevelColumn = 62;
 constexpr int kAlignHeading = 4;
 
 const ui::ScreenSpec kAlignSpec{.title = "ALIGN REMOTE", .key_row = kOwnRow, .help_topic = 2001, .prints_screen = true};
+// A DIGITAL board has no levels: its key row holds only the keys that act
+// there (HELP, PRINT SCREEN, EXIT).
+constexpr int kDigitalRow = 2;
+const ui::ScreenSpec kDigitalAlignSpec{
+    .title = "ALIGN REMOTE", .key_row = kDigitalRow, .help_topic = 2003, .prints_screen = true};
+
+const ui::ScreenSpec& align_spec(uint8_t board_kind) {
+    return board_kind == kDigitalBoard ? kDigitalAlignSpec : kAlignSpec;
+}
 
 int16_t& level_of(int field) { return field == kReceiveField ? radio_config.rx_level : radio_config.tx_level; }
 
@@ -58,7 +67,7 @@ void draw_form(uint8_t board_kind) {
 
 // The form's loop until F10 or Esc, or a failed store.
 void align_levels(uint8_t board_kind) {
-    const ui::ScreenSpec& spec = kAlignSpec;
+    const ui::ScreenSpec& spec = align_spec(board_kind);
     const bool digital = board_kind == kDigitalBoard;
     int field = kReceiveField;
     uint8_t pending = ui::KEY_NONE;
@@ -77,8 +86,14 @@ void align_levels(uint8_t board_kind) {
         } else {
             ui::current_key = ui::read_key(ui::KeyVariant::Editor);
         }
-        // Keys that change the levels or the board do nothing, silently, on
-        // a DIGITAL board.
+        // The field keys do nothing, silently, on a DIGITAL board; the keys
+        // that change the levels or the board are not on its key row there
+        // and are answered as keys without a meaning.
+        if (digital && (ui::current_key == ui::KEY_F6 || ui::current_key == ui::KEY_F8 ||
+                        ui::current_key == ui::KEY_F9)) {
+            ui::answer_shared_key(spec);
+            continue;
+        }
         switch (ui::current_key) {
             case ui::KEY_UP:
                 if (!digital && level_of(field) < kMaxLevel) ++level_of(field);
@@ -101,7 +116,7 @@ void align_levels(uint8_t board_kind) {
                 break;
             case ui::KEY_F1:
             case ui::KEY_SHIFT_F1:
-                ui::help(digital ? 2003 : 2000 + field, kOwnRow);
+                ui::help(digital ? 2003 : 2000 + field, spec.key_row);
                 ui::current_key = ui::KEY_NONE;
                 break;
             case ui::KEY_F5:
@@ -109,13 +124,11 @@ void align_levels(uint8_t board_kind) {
                 draw_form(board_kind);
                 break;
             case ui::KEY_F6:
-                if (digital) break;
                 radio_config.rx_level = radio_config.default_rx_level;
                 radio_config.tx_level = radio_config.default_tx_level;
                 draw_form(board_kind);
                 break;
             case ui::KEY_F8:
-                if (digital) break;
                 write_levels();
                 if (bus::bus_error != bus::kBusOk) {
                     board_not_reachable();
@@ -123,7 +136,6 @@ void align_levels(uint8_t board_kind) {
                 }
                 break;
             case ui::KEY_F9:
-                if (digital) break;
                 alignment_screen(level_of(field), field, kOwnRow);
                 if (ui::current_key == ui::KEY_EXIT) return;  // Esc unwinds
                 draw_form(board_kind);
@@ -208,7 +220,7 @@ void align_remote_screen(int caller_row) {
             if (!reached) board_not_reachable();
         }
         if (reached) {
-            ui::ScreenFrame align(kAlignSpec, caller_row);
+            ui::ScreenFrame align(align_spec(board_kind), caller_row);
             align_levels(board_kind);
         }
         {

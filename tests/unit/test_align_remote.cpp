@@ -295,14 +295,24 @@ TEST_F(AlignRemote, DigitalBoardShowsItsTextAndTheLevelKeysDoNothing) {
     ASSERT_NO_FATAL_FAILURE(start("uhf1_110_digital_b.stn"));
     test::reset_program_state();
     const int beeps = ui::beep_count();
-    align(fkey(2) + kUp + kDown + "\r" + "\t" + kBackTab + fkey(6) + fkey(8) + fkey(9));
-    EXPECT_EQ(ui::beep_count(), beeps) << "the marked keys do not beep";
+    align(fkey(2) + kUp + kDown + "\r" + "\t" + kBackTab);
+    EXPECT_EQ(ui::beep_count(), beeps) << "the field keys do nothing, silently";
+    // The key row holds only the keys that act on a DIGITAL board.
+    EXPECT_EQ(ui::fkey_row, 2);
+    EXPECT_EQ(test::rstrip(text_at(1, 24, 80)), "HELP                              PRINT                                    EXIT");
     EXPECT_EQ(ui::screen_title, "ALIGN REMOTE");
     EXPECT_EQ(text_at(21, 12, 43), "NOT ALIGNMENT PARAMETERS FOR DIGITAL REMOTE");
     EXPECT_EQ(text_at(2, 8, 78), std::string(78, ' ')) << "no heading";
     EXPECT_EQ(ui::message_lines.line1, "Select Function Keys F1 - F10");
     EXPECT_EQ(ui::message_lines.line2, std::string(11, ' '));
     EXPECT_EQ(requests(), with_entry({}));
+    // DEFAULT, PROGRAM VALUE and ALIGN REMOTE are no keys of this screen.
+    for (const std::string& key : {fkey(6), fkey(8), fkey(9)}) {
+        test::reset_program_state();
+        const int before = ui::beep_count();
+        align(fkey(2) + key);
+        EXPECT_EQ(ui::beep_count(), before + 1) << "not a key of this screen";
+    }
 }
 
 TEST_F(AlignRemote, DigitalBoardHelpIsTopic2003) {
