@@ -192,7 +192,10 @@ void ModeEditor::edit_mode_number(int16_t& value, int low, int high, int row, bo
                 value = static_cast<int16_t>(*typed);
                 break;
             }
-            ui::refuse_value(ui::value_range_text(low, high));
+            // A number beyond the range stands only as shown: once changed,
+            // it cannot be typed back.
+            ui::refuse_value(ui::value_range_text(low, high),
+                             value > high ? " " + std::to_string(value) + " stands only as shown" : std::string());
             text = shown;
         }
         put(kValueCol, row, padded(ui::off_or_number_text(value, 0), 3));

@@ -179,6 +179,7 @@ TEST_F(ModeScreenTest, ModeNumberField) {
         int16_t stored;
         const char* shown;
         const char* status;
+        const char* status2 = "";
     } cases[] = {
         {"0 refused", 7, typed("0", 2) + "\r", 7, "7  ", " VALUE is   1 to  99"},
         {"99 accepted", 7, typed("99", 2) + "\r", 99, "99 ", ""},
@@ -191,21 +192,23 @@ TEST_F(ModeScreenTest, ModeNumberField) {
         {"Down at OFF gives 99", 0, key_down(), 99, "99 ", ""},
         // A mode numbered by its position on a station of 110 modes.
         {"110 from the radio kept while it stays", 110, "\r", 110, "110", ""},
-        {"110 overtyped is checked", 110, "9\r", 110, "110", " VALUE is   1 to  99"},
+        {"110 overtyped is checked", 110, "9\r", 110, "110", " VALUE is   1 to  99", " 110 stands only as shown"},
         {"110 replaced by a number typed", 110, typed("5", 3) + "\r", 5, "5  ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
         radio_config.mode_number[1] = c.start;
-        const int beeps = beep_count();
+        const int rings = platform::ring_count();
         // After Enter the screen is on the next field: back with Shift-Tab
         // to see the value drawn. A refused value keeps the field open.
         ASSERT_TRUE(run(c.keys + (*c.status != '\0' ? "" : key_backtab())));
         EXPECT_EQ(radio_config.mode_number[1], c.stored);
         EXPECT_EQ(body_text(50, kNameRow, 3), c.shown);
         EXPECT_EQ(status_line(1), c.status);
-        EXPECT_EQ(beep_count() > beeps, *c.status != '\0');
+        EXPECT_EQ(status_line(2), c.status2);
+        // A refusal rings twice: the beep and the BEL character.
+        EXPECT_EQ(platform::ring_count() - rings, *c.status != '\0' ? 2 : 0);
     }
 }
 
