@@ -57,6 +57,8 @@ TEST(SetupE2E, FirstStartWithoutConfigurationOpensSetup) {
 TEST(SetupE2E, FirstStartOffersAnArchiveThatTakesAReadAndSave) {
     if (!test::SimProcess::available()) GTEST_SKIP() << "no simulator";
     ProgramDir dir;
+    // A run of the program directory itself may have made one already.
+    std::filesystem::remove_all(dir.file("ARCHIVE"));
     test::SimProcess sim;
     ASSERT_EQ(sim.start(test::SimProcess::stations_dir() + "/vhf2_tone_b.stn"), "");
     TmuxSession s("./KORVALIS", dir.path(), {"KORVALIS_COM1=" + sim.slave()});
