@@ -519,8 +519,9 @@ bool ModeEditor::leave_allowed() {
     if (store_page(page, &why)) return true;
     const uint8_t key = current_key;
     const std::string reason = why.substr(0, 36);
+    // Its F10 loses the page's changes: Esc is no answer here.
     popwarn("Mode Page " + std::to_string(page) + " Not Saved", reason, "Its Changes Go If You Leave Now", "",
-            BoxKind::ContinueQuit, key_row_);
+            BoxKind::ContinueQuit, key_row_, ui::EscapeAnswers::nothing);
     const bool leave = current_key == KEY_F10;
     current_key = leave ? key : uint8_t{KEY_NONE};
     return leave;

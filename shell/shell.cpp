@@ -185,13 +185,14 @@ bool start_up() {
 }
 
 bool confirm_exit() {
+    // Its F10 ends the program: a second Esc or Ctrl-C is no answer here.
     if (editor::codeplug_modified)
         popwarn("       !!! WARNING !!!       ", " CodePlug Modifications Have ",
                 "NOT Been PROGRAMMED or SAVED ", "      And Will Be Lost.      ", BoxKind::ContinueQuit,
-                kMainMenuRow);
+                kMainMenuRow, EscapeAnswers::nothing);
     else
         popwarn("Press F10 to Exit to DOS or", "Press F2 to Continue Program", "", "", BoxKind::ContinueQuit,
-                kMainMenuRow);
+                kMainMenuRow, EscapeAnswers::nothing);
     return current_key == KEY_F10;
 }
 

@@ -657,6 +657,11 @@ TEST_F(ModePagingTest, LeavingWhenThePageCannotBeStoredAsksFirst) {
     // F10 in the box leaves all the same.
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
     ASSERT_FALSE(run(fkey(10) + fkey(10)));
+    // A second Esc is no answer: the changes are not lost by backing out.
+    platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
+    ASSERT_TRUE(run(test::kEsc + test::kEsc));
+    EXPECT_GT(open_popup_count(), 0);
+    while (open_popup_count() > 0) close_popup();
 }
 
 TEST_F(ModePagingTest, FirstPageThatCannotBeReadKeepsTheScreenShut) {
