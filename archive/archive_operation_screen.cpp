@@ -1,13 +1,17 @@
 #include "archive/archive_operation_screen.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "archive/archive_copy.h"
 #include "archive/archive_index.h"
 #include "archive/archive_list.h"
 #include "archive/path_edit.h"
 #include "editor/radio_config.h"
+#include "platform/files.h"
 #include "shell/config.h"
+#include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
@@ -83,18 +87,39 @@ bool may_replace_codeplug(int row) {
     return current_key != KEY_F10;
 }
 
+// A file is deleted only when the technician says so, and what was done is
+// told.
 void delete_selected(const OperationSpec& op, ArchiveList& list) {
     if (refuse_empty_list()) return;
     const ArchiveEntry entry = archive_index.entry[list.selected];
-    delete_archive(op.source->text(), entry);
+    const std::string name(trimmed(entry.file_name));
+    popwarn("DELETE THE ARCHIVE FILE", name, "Customer : " + std::string(trimmed(entry.customer)), "",
+            BoxKind::ContinueQuit, op.screen.key_row);
+    if (current_key != KEY_F2) return;
+    if (delete_archive(op.source->text(), entry)) show_status_text("Archive File Deleted:", name);
     // The list position follows the selection, on the new last entry when
     // the last one went.
     fit_selection(list, archive_index.count);
     place_selection(list, list.selected);
 }
 
+// Whether the two paths name one directory: a copy onto itself would only
+// claim to have saved something.
+bool same_directory(const shell::ConfigPath& a, const shell::ConfigPath& b) {
+    const auto first = platform::host_path(a.text());
+    const auto second = platform::host_path(b.text());
+    if (!first || !second) return false;
+    std::error_code ignored;
+    return std::filesystem::equivalent(*first, *second, ignored);
+}
+
 void copy_selected(const OperationSpec& op, ArchiveList& list) {
     if (refuse_empty_list()) return;
+    if (same_directory(*op.source, *op.target)) {
+        show_status_text("Source And Target Are One Path:", "Nothing Copied.");
+        beep();
+        return;
+    }
     if (!may_replace_codeplug(op.screen.key_row)) return;
     const ArchiveEntry entry = archive_index.entry[list.selected];
     const CopyResult result = copy_archive_entry(entry, op.source->text(), op.target->text());

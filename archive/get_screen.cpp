@@ -6,8 +6,10 @@
 #include "archive/archive_index.h"
 #include "archive/mode_page.h"
 #include "archive/path_edit.h"
+#include "archive/save_screen.h"
 #include "editor/radio_config.h"
 #include "shell/config.h"
+#include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
@@ -59,6 +61,8 @@ bool get_selected(const ArchiveList& list) {
     editor::codeplug_from_archive = true;
     editor::radio_config.serial_number = entry.serial.substr(0, editor::width::serial_number);
     editor::radio_config.model_text = entry.station_text.substr(0, editor::width::model_text);
+    // The customer offered for the next SAVE is this station's.
+    save_customer = std::string(trimmed(entry.customer));
     draw_model();
     popwarn("GET ARCHIVE FILE WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2", "", BoxKind::Continue, kGetRow);
     return true;

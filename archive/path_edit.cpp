@@ -51,7 +51,11 @@ void edit_path(shell::ConfigPath& path, int row, PathEditKeys keys) {
             ui::current_key = ui::KEY_EXIT;
             break;
         }
-        if (path_exists(path.text())) break;
+        if (path_exists(path.text())) {
+            // A refusal shown for an earlier text no longer holds.
+            ui::show_status_steady(0);
+            break;
+        }
         if (key == ui::KEY_ENTER) {
             ui::show_status_steady(ui::st::kPathDoesNotExist);
         } else if ((key == ui::KEY_F1 || key == ui::KEY_SHIFT_F1) && keys.help_topic != 0) {

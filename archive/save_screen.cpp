@@ -4,6 +4,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
+#include "archive/archive_io.h"
 #include "archive/index_update.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
@@ -12,6 +13,7 @@
 #include "shell/config.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
+#include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
@@ -23,6 +25,20 @@ namespace archive {
 std::string save_customer;
 
 void reset_save_screen_state() { save_customer.clear(); }
+
+void offer_customer_for(std::string_view serial) {
+    save_customer.clear();
+    // Read aside: the index table in memory is the list of the screen that
+    // shows it.
+    if (line_open_read(archive_directory(), kIndexFileName) != kLineOpened) return;
+    const ArchiveIndex index = decode_archive_index(read_line_values());
+    line_close_read();
+    for (int i = 1; i <= index.count && i <= kArchiveSlots; ++i)
+        if (same_serial(index.entry[i].serial, serial)) {
+            save_customer = std::string(ui::trimmed(index.entry[i].customer));
+            return;
+        }
+}
 
 namespace {
 

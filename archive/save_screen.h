@@ -3,6 +3,7 @@
 // in the archive index, with an optional customer name or ID.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace archive {
 
@@ -10,6 +11,10 @@ namespace archive {
 // next while the program runs.
 extern std::string save_customer;
 void reset_save_screen_state();
+
+// After a READ: the customer field offers what the working archive's index
+// has for this serial, else nothing (never the previous station's).
+void offer_customer_for(std::string_view serial);
 
 // The screen; `row` is the caller's function-key row, restored on leaving.
 void save_screen(int row);

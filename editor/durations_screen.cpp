@@ -68,6 +68,7 @@ uint8_t edit_milliseconds(ToneDuration& d, int row) {
     const std::string shown = text;
     for (;;) {
         const uint8_t key = edit_field(text, true, true, true, kValueWidth, kValueColumn, row, KeyVariant::Editor);
+        if (acts_unchecked(key, text, shown)) return key;
         const auto typed = field_number(text);
         if (!typed) continue;
         if (duration_accepts(d, *typed)) {

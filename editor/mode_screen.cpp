@@ -192,13 +192,18 @@ void ModeEditor::edit_mode_number(int16_t& value, int low, int high, int row, bo
                 value = static_cast<int16_t>(*typed);
                 break;
             }
-            ui::refuse_value(ui::value_range_text(low, high));
+            // A number beyond the range stands only as shown: once changed,
+            // it cannot be typed back.
+            ui::refuse_value(ui::value_range_text(low, high),
+                             value > high ? " " + std::to_string(value) + " stands only as shown" : std::string());
             text = shown;
         }
         put(kValueCol, row, padded(ui::off_or_number_text(value, 0), 3));
     }
     put(kValueCol + 3, row, "    ");
 }
+
+constexpr std::string_view kTransmitOffText = " or 0 to switch transmit OFF";
 
 void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero_allowed, int row, bool editable) {
     pending_key_ = KEY_NONE;
@@ -207,9 +212,10 @@ void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero
         std::string text = shown;
         for (;;) {
             pending_key_ = edit_field(text, true, true, true, 9, kValueCol, row, KeyVariant::Editor);
+            if (ui::acts_unchecked(pending_key_, text, shown)) break;
             // A text that is not a number is refused like one out of the
             // band: read as 0.0 it would switch the transmitter off.
-            const std::optional<double> mhz = ui::parse_real(text);
+            const std::optional<double> mhz = ui::typed_number(text, 0.0, limits.high_mhz, ui::Decimals::allowed);
             if (mhz && *mhz == 0.0 && zero_allowed) {
                 khz = 0.0;
                 break;
@@ -220,10 +226,12 @@ void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero
                     khz = static_cast<double>(round_nearest(*mhz * 1e6)) / 1000.0;
                     break;
                 }
-                ui::refuse_value(std::string(kOffGridText1), std::string(kOffGridText2));
+                ui::refuse_value(std::string(kOffGridText1), std::string(kOffGridText2), ui::Ring::bell_only);
             } else {
+                // Where 0 is allowed the refusal says what it does.
                 ui::refuse_value(" FREQUENCY is " + one_decimal(limits.low_mhz) + " to " +
-                                 one_decimal(limits.high_mhz) + " MHz");
+                                     one_decimal(limits.high_mhz) + " MHz",
+                                 zero_allowed ? std::string(kTransmitOffText) : std::string());
             }
             text = shown;
         }
@@ -283,6 +291,7 @@ void ModeEditor::edit_tone_code(std::string& code, int row, bool editable) {
         for (;;) {
             std::string text = code;
             pending_key_ = edit_field(text, true, true, true, 5, kValueCol, row, KeyVariant::Editor);
+            if (ui::acts_unchecked(pending_key_, text, code)) break;
             const ToneCode typed = parse_tone_code(text, kLowestTone, kHighestTone);
             if (typed.outcome == ToneCode::Outcome::accepted) {
                 code = typed.text;
@@ -292,7 +301,7 @@ void ModeEditor::edit_tone_code(std::string& code, int row, bool editable) {
             ui::refuse_value(typed.outcome == ToneCode::Outcome::out_of_range
                                  ? " SQ Code is " + one_decimal(kLowestTone) + " to " + one_decimal(kHighestTone) + " Hz"
                                  : " Use HELP to see valid values",
-                             "", false);
+                             "", ui::Ring::beep_only);
         }
         put(kValueCol, row, padded(code, 5));
     }
@@ -309,12 +318,13 @@ void ModeEditor::edit_dcq_code(std::string& code, int row, bool editable) {
         for (;;) {
             std::string text = code;
             pending_key_ = edit_field(text, true, true, true, 3, kValueCol, row, KeyVariant::Editor);
+            if (ui::acts_unchecked(pending_key_, text, code)) break;
             if (const auto index = parse_dcq_code(text)) {
                 code = text.substr(0, width::squelch_code);
                 dcq_index_ = *index;
                 break;
             }
-            ui::refuse_value(" Use HELP to see valid values", "", false);
+            ui::refuse_value(" Use HELP to see valid values", "", ui::Ring::beep_only);
         }
         put(kValueCol, row, code);
     }
@@ -509,8 +519,9 @@ bool ModeEditor::leave_allowed() {
     if (store_page(page, &why)) return true;
     const uint8_t key = current_key;
     const std::string reason = why.substr(0, 36);
+    // Its F10 loses the page's changes: Esc is no answer here.
     popwarn("Mode Page " + std::to_string(page) + " Not Saved", reason, "Its Changes Go If You Leave Now", "",
-            BoxKind::ContinueQuit, key_row_);
+            BoxKind::ContinueQuit, key_row_, ui::EscapeAnswers::nothing);
     const bool leave = current_key == KEY_F10;
     current_key = leave ? key : uint8_t{KEY_NONE};
     return leave;

@@ -50,6 +50,7 @@ uint8_t edit_timeout(bool editable) {
         std::string text = shown;
         for (;;) {
             key = edit_field(text, true, true, true, 3, kValueCol, kValueRow, KeyVariant::Editor);
+            if (ui::acts_unchecked(key, text, shown)) break;
             if (const auto value = ui::parse_off_or_number(text, 0, kHighest)) {
                 timer = static_cast<uint16_t>(*value);
                 break;

@@ -1,7 +1,6 @@
 #include "editor/tones.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,7 +39,7 @@ struct SquelchType {
 constexpr SquelchType kSquelchTypes[] = {
     {"INV. DCQ     ", "INV. DCQ", "023"},
     {"DCQ          ", "DCQ", "023"},
-    {"TCQ          ", "TCQ", "67.0"},
+    {"TCQ          ", "TCQ", " 67.0"},
     {"Carrier      ", "CSQ", "000"},
 };
 
@@ -48,13 +47,10 @@ const SquelchType* squelch_type(int type) {
     return type >= 1 && type <= 4 ? &kSquelchTypes[type - 1] : nullptr;
 }
 
-// A typed number, blanks around it allowed; anything else counts as 0.0.
-double real_of(std::string_view text) {
-    const std::string_view t = ui::trimmed(text);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return 0.0;
-    return value;
+// A tone in Hz as typed or stored, by the screens' one number rule; none
+// for a code name or anything else that is not a number.
+std::optional<double> tone_of(std::string_view text) {
+    return ui::typed_number(text, -9999.9, 9999.9, ui::Decimals::allowed);
 }
 
 int tenths_of(double hz) { return static_cast<int>(round_nearest(hz * 10.0)); }
@@ -93,8 +89,8 @@ std::string tone_text(double hz) { return tone_text(tenths_of(hz)); }
 
 ToneCode parse_tone_code(std::string_view typed, double low_hz, double high_hz) {
     ToneCode result;
-    const double value = real_of(typed);
-    if (value != 0.0) {
+    if (const std::optional<double> number = tone_of(typed); number && *number != 0.0) {
+        const double value = *number;
         if (value < low_hz || value > high_hz) {
             result.outcome = ToneCode::Outcome::out_of_range;
             return result;
@@ -140,20 +136,18 @@ SteppedCode step_tone(int index, StepDirection direction) {
 }
 
 std::string tone_code_name(std::string_view code) {
-    const int k = table_tone(tenths_of(real_of(code)));
+    const std::optional<double> hz = tone_of(code);
+    const int k = hz ? table_tone(tenths_of(*hz)) : 0;
     return k != 0 ? std::string(tone_codes[k]) : std::string("--");
 }
 
 std::optional<int> parse_dcq_code(std::string_view typed) {
-    const std::string_view t = ui::trimmed(typed);
-    int value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    if (value < 0 || value > 777) return std::nullopt;
+    const std::optional<long> value = ui::typed_whole(typed, 0, 777);
+    if (!value) return std::nullopt;
     // Typed with all three digits, leading zeros included.
     if (typed.size() < 3 || typed.substr(0, 3).find(' ') != std::string_view::npos) return std::nullopt;
     for (int i = 1; i <= kDcqCount; ++i)
-        if (dcq_codes[i] == value) return i;
+        if (dcq_codes[i] == *value) return i;
     return std::nullopt;
 }
 

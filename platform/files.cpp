@@ -462,9 +462,14 @@ bool remove_file(std::string_view dos_path) {
 std::optional<uint64_t> free_clusters(std::string_view dos_path) {
     const auto path = parse(dos_path);
     if (!path) return std::nullopt;
+    // The file system of the place itself: a file system mounted inside the
+    // drive's directory has room of its own. A name not made yet is judged
+    // by the nearest directory above it that is there.
+    std::string place = host_of(*path);
+    struct stat st {};
+    while (place.size() > path->root.size() && ::stat(place.c_str(), &st) != 0) place = directory_of(place);
     struct statvfs fs {};
-    if (host_call(FileOp::other, path->root,
-                  [&] { return ::statvfs(path->root.c_str(), &fs); }) < 0)
+    if (host_call(FileOp::other, path->root, [&] { return ::statvfs(place.c_str(), &fs); }) < 0)
         return std::nullopt;
     return static_cast<uint64_t>(fs.f_bavail);
 }

@@ -53,8 +53,9 @@ enum class NewDirectory { created, exists, failed };
 NewDirectory create_directory(std::string_view dos_path);
 bool remove_file(std::string_view dos_path);
 
-// Free clusters (file-system blocks available to the program) of the drive
-// holding the path; nullopt when there is no such drive.
+// Free clusters (file-system blocks available to the program) of the file
+// system holding the path (for a name not made yet, the nearest directory
+// above it that is there); nullopt when there is no such drive.
 std::optional<uint64_t> free_clusters(std::string_view dos_path);
 
 // The first max_bytes bytes of a file (all of a shorter one); nullopt when

@@ -82,13 +82,17 @@ uint8_t border_colour() { return video.border; }
 
 namespace {
 void (*bell)() = nullptr;
+int rings = 0;
 }  // namespace
 
 void set_bell(void (*ring)()) { bell = ring; }
 
 void ring_bell() {
+    ++rings;
     if (bell) bell();
 }
+
+int ring_count() { return rings; }
 
 void tty_write(std::string_view text) {
     for (char c : text) {

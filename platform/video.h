@@ -52,6 +52,8 @@ void tty_write(std::string_view text);
 // without one a bell rings nowhere.
 void set_bell(void (*ring)());
 void ring_bell();
+// Rings so far (beeps and BEL characters alike), for tests.
+int ring_count();
 
 // A row of the screen as text (characters only), for tests and diagnostics.
 std::string_view screen_row_text(int row, char (&buf)[kScreenCols + 1]);

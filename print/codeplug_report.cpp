@@ -11,6 +11,7 @@
 #include "editor/tones.h"
 #include "print/printer.h"
 #include "ui/frame.h"
+#include "ui/popwarn.h"
 
 namespace print {
 
@@ -66,7 +67,7 @@ void print_modes() {
         if (archive::load_mode_page(page))
             print_mode_lines(first);
         else
-            line(unreadable_page_line(first));
+            line(unreadable_page_line(first, count));
     }
 }
 
@@ -165,12 +166,17 @@ std::string too_many_modes_line(int mode_count) {
     return "   " + std::to_string(mode_count) + " MODES: MORE THAN 110, NO MODE LINES PRINTED";
 }
 
-std::string unreadable_page_line(int first) {
-    return "   MODES " + std::to_string(first + 1) + " TO " + std::to_string(first + editor::kModeSlots) +
-           ": PAGE FILE NOT READ, NOT PRINTED";
+std::string unreadable_page_line(int first, int mode_count) {
+    const int last = std::min(first + editor::kModeSlots, mode_count);
+    return "   MODES " + std::to_string(first + 1) + " TO " + std::to_string(last) + ": PAGE FILE NOT READ, NOT PRINTED";
 }
 
 void print_codeplug(int row) {
+    // Without a READ or a GET the record holds only its defaults.
+    if (!editor::codeplug_from_radio && !editor::codeplug_from_archive) {
+        ui::popwarn("A CodePlug Must Be READ", "Via GET/SAVE Function", "Before PRINT", "", ui::BoxKind::Continue, row);
+        return;
+    }
     if (printer_ready()) {
         const RadioConfig& record = editor::radio_config;
         const archive::ArchiveText text = archive::encode_archive_text(record);

@@ -36,7 +36,7 @@ std::string mode_line(const editor::RadioConfig& record, const archive::ModeText
 // 110 modes, which no page holds.
 std::string too_many_modes_line(int mode_count);
 // The line printed in place of a page of modes whose page file cannot be
-// read.
-std::string unreadable_page_line(int first);
+// read: the modes after `first` of the page, up to the mode count.
+std::string unreadable_page_line(int first, int mode_count);
 
 }  // namespace print

@@ -23,7 +23,6 @@ constexpr uint8_t kScanF10 = 0x44;
 constexpr int kMargin = 3;  // first text column: two blanks before it
 constexpr int kRuleLength = 77;
 constexpr int kSecondLookMs = 5000;
-constexpr int kPrintingKeyRow = 10;
 
 // The prompt lines of the screen that prints, given back when it is done.
 ui::LineBuffers saved_prompt;
@@ -144,7 +143,8 @@ bool printer_ready() {
     }
     ui::show_status(false, false, ui::st::kPrinting);
     ui::show_message(ui::msg::kF10Abort);
-    ui::draw_fkey_bar(kPrintingKeyRow);
+    // While it prints, F10 is the one key that acts.
+    ui::draw_key_labels({{10, "ABORT", ""}});
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "editor/radio_config.h"
 #include "radio/program_sequence.h"
 #include "radio/read_sequence.h"
+#include "ui/catalogue.h"
 #include "ui/frame.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
@@ -111,6 +112,12 @@ void after_phase_a(int r) {
 int sequence_result() { return result_word; }
 void reset_getsave_state() { result_word = 0; }
 
+// The bus is quiet again: its progress notice does not outstay the
+// sequence (a failure's own texts stay).
+void quiet_bus_notice() {
+    if (ui::last_status_number == ui::st::kAccessingSerialBus) ui::clear_status_lines();
+}
+
 void read_codeplug(int) {
     result_word = read_at_position_3();
     if (result_word == phase_a::no_board) {
@@ -119,11 +126,15 @@ void read_codeplug(int) {
     } else {
         after_phase_a(result_word);
     }
+    // The customer offered for the next SAVE is this station's.
+    archive::offer_customer_for(codeplug_present() ? radio_config.serial_number : std::string());
+    quiet_bus_notice();
 }
 
 void program_codeplug(int) {
     if (!codeplug_ready("Before PROGRAM")) return;
     result_word = program_sequence();
+    quiet_bus_notice();
     switch (result_word) {
         case kProgramDeclined: ui::current_key = ui::KEY_EXIT; break;
         case 0:
@@ -175,7 +186,7 @@ void getsave_menu(int caller_row) {
             {"F10 - EXIT and Return to MAIN MENU", {}},
         }},
         // The menu's own title stays out of the panel, so its sub-screens
-        // read "GET/SAVE:Reading", "GET/SAVE:SAVE ", ...
+        // read "GET/SAVE:Reading", "GET/SAVE:PROGRAM", ...
         .blank_title = true,
         .on_exit_key = {},
     };

@@ -29,7 +29,7 @@ using editor::radio_config;
 using editor::RadioConfig;
 using ui::BoxKind;
 
-constexpr std::string_view kProgramTitle = "GET/SAVE:SAVE ";
+constexpr std::string_view kProgramTitle = "GET/SAVE:PROGRAM";
 constexpr std::string_view kProgrammingText = "Programming in Progress... ";
 constexpr int kSettleMs = 100;
 constexpr double kTransmitterOffsetKhz = 100.0;

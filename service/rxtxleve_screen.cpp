@@ -11,6 +11,7 @@
 #include "service/rxtxleve.h"
 #include "service/tune.h"
 #include "ui/edit_field.h"
+#include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/messages.h"
@@ -29,21 +30,17 @@ constexpr int kLevelColumn = 62;
 constexpr int kAlignHeading = 4;
 
 const ui::ScreenSpec kAlignSpec{.title = "ALIGN REMOTE", .key_row = kOwnRow, .help_topic = 2001, .prints_screen = true};
+// A DIGITAL board has no levels: its key row holds only the keys that act
+// there (HELP, PRINT SCREEN, EXIT).
+constexpr int kDigitalRow = 2;
+const ui::ScreenSpec kDigitalAlignSpec{
+    .title = "ALIGN REMOTE", .key_row = kDigitalRow, .help_topic = 2003, .prints_screen = true};
+
+const ui::ScreenSpec& align_spec(uint8_t board_kind) {
+    return board_kind == kDigitalBoard ? kDigitalAlignSpec : kAlignSpec;
+}
 
 int16_t& level_of(int field) { return field == kReceiveField ? radio_config.rx_level : radio_config.tx_level; }
-
-// A number of digits only, blanks around it allowed.
-std::optional<long> unsigned_number(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::nullopt;
-    const size_t last = text.find_last_not_of(' ');
-    long value = 0;
-    for (size_t i = first; i <= last; ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
 
 void board_not_reachable() {
     ui::popwarn("REMOTE OPTION CANNOT BE ACCESSED", "CHECK YOUR EQUIPMENT !!!!!!!!!!!", "TO ABORT PRESS F2", "",
@@ -70,7 +67,7 @@ void draw_form(uint8_t board_kind) {
 
 // The form's loop until F10 or Esc, or a failed store.
 void align_levels(uint8_t board_kind) {
-    const ui::ScreenSpec& spec = kAlignSpec;
+    const ui::ScreenSpec& spec = align_spec(board_kind);
     const bool digital = board_kind == kDigitalBoard;
     int field = kReceiveField;
     uint8_t pending = ui::KEY_NONE;
@@ -89,8 +86,14 @@ void align_levels(uint8_t board_kind) {
         } else {
             ui::current_key = ui::read_key(ui::KeyVariant::Editor);
         }
-        // Keys that change the levels or the board do nothing, silently, on
-        // a DIGITAL board.
+        // The field keys do nothing, silently, on a DIGITAL board; the keys
+        // that change the levels or the board are not on its key row there
+        // and are answered as keys without a meaning.
+        if (digital && (ui::current_key == ui::KEY_F6 || ui::current_key == ui::KEY_F8 ||
+                        ui::current_key == ui::KEY_F9)) {
+            ui::answer_shared_key(spec);
+            continue;
+        }
         switch (ui::current_key) {
             case ui::KEY_UP:
                 if (!digital && level_of(field) < kMaxLevel) ++level_of(field);
@@ -113,7 +116,7 @@ void align_levels(uint8_t board_kind) {
                 break;
             case ui::KEY_F1:
             case ui::KEY_SHIFT_F1:
-                ui::help(digital ? 2003 : 2000 + field, kOwnRow);
+                ui::help(digital ? 2003 : 2000 + field, spec.key_row);
                 ui::current_key = ui::KEY_NONE;
                 break;
             case ui::KEY_F5:
@@ -121,13 +124,11 @@ void align_levels(uint8_t board_kind) {
                 draw_form(board_kind);
                 break;
             case ui::KEY_F6:
-                if (digital) break;
                 radio_config.rx_level = radio_config.default_rx_level;
                 radio_config.tx_level = radio_config.default_tx_level;
                 draw_form(board_kind);
                 break;
             case ui::KEY_F8:
-                if (digital) break;
                 write_levels();
                 if (bus::bus_error != bus::kBusOk) {
                     board_not_reachable();
@@ -135,7 +136,6 @@ void align_levels(uint8_t board_kind) {
                 }
                 break;
             case ui::KEY_F9:
-                if (digital) break;
                 alignment_screen(level_of(field), field, kOwnRow);
                 if (ui::current_key == ui::KEY_EXIT) return;  // Esc unwinds
                 draw_form(board_kind);
@@ -183,16 +183,15 @@ uint8_t level_field(int16_t& value, int minimum, int maximum, bool edit, int row
         ui::write_str(text);
         return ui::KEY_NONE;
     }
+    const std::string shown = text;
     for (;;) {
         const uint8_t key = ui::edit_field(text, true, true, true, 3, column, row, ui::KeyVariant::Editor);
-        const std::optional<long> number = unsigned_number(text);
-        if (number && *number >= minimum && *number <= maximum) {
+        if (ui::acts_unchecked(key, text, shown)) return key;
+        if (const std::optional<long> number = ui::typed_whole(text, minimum, maximum)) {
             value = static_cast<int16_t>(*number);
             return key;
         }
-        ui::show_status_text(" VALUE is " + level_text(minimum) + " to " + level_text(maximum), "");
-        ui::beep();
-        platform::tty_write("\a");
+        ui::refuse_value(ui::value_range_text(minimum, maximum));
         text = level_text(value);
     }
 }
@@ -221,7 +220,7 @@ void align_remote_screen(int caller_row) {
             if (!reached) board_not_reachable();
         }
         if (reached) {
-            ui::ScreenFrame align(kAlignSpec, caller_row);
+            ui::ScreenFrame align(align_spec(board_kind), caller_row);
             align_levels(board_kind);
         }
         {

@@ -87,7 +87,7 @@ void store_level(int16_t level, int field) {
 
 void alignment_screen(int16_t& level, int field, int caller_row) {
     static const ui::ScreenSpec spec{
-        .title = "ALIGNMENT", .key_row = kOwnRow, .help_topic = kHelpTopic, .prints_screen = true};
+        .title = ":ALIGNMENT", .key_row = kOwnRow, .help_topic = kHelpTopic, .prints_screen = true};
     ui::ScreenFrame frame(spec, caller_row);
 
     ui::goto_xy(30, 2);

@@ -123,18 +123,23 @@ void pc_configuration_screen(int caller_row) {
     draw_value(records[0]);
     draw_value(records[3]);
     int current = 0;  // record 1 or 4, by index
+    bool path_refused = false;
 
     while (frame.running()) {
         Record& r = records[static_cast<size_t>(current)];
         std::string text = r.text;
-        current_key = edit_field(text, true, true, r.editable, r.width, r.col, r.row);
+        // A refused path is taken up again where the technician stopped.
+        current_key = edit_field(text, true, true, r.editable, r.width, r.col, r.row, KeyVariant::Menu,
+                                 path_refused && current == 0 ? CursorStart::after_text : CursorStart::first);
 
         show_status_steady(0);
+        path_refused = false;
         if (current == 0) {
             r.text = text;
             if (!archive::path_exists(r.text)) {
                 show_status_steady(st::kPathDoesNotExist);
                 current_key = KEY_NONE;
+                path_refused = true;
             }
         }
 
@@ -172,11 +177,13 @@ void pc_configuration_screen(int caller_row) {
                 current = 0;
                 break;
             case KEY_F9:
-                shell::apply_config_defaults(2);
-                config.archive_path.set(kDefaultPath);
-                config.backup_path.set(kDefaultPath);
-                config.spare_path.set(kDefaultPath);
+                // The default paths are offered like typed ones: they reach
+                // the configuration only with SAVE. The port, like its
+                // switch, changes at once.
+                config.com_port = 1;
+                config.other_port = 2;
                 load_records(records);
+                for (size_t k = 0; k < 3; ++k) records[k].text = std::string(kDefaultPath);
                 draw_value(records[0]);
                 draw_value(records[3]);
                 clear_diagnosis();

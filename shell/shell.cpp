@@ -11,6 +11,7 @@
 #include "editor/change_menu.h"
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
+#include "platform/files.h"
 #include "platform/video.h"
 #include "print/codeplug_report.h"
 #include "radio/getsave_menu.h"
@@ -86,6 +87,15 @@ const MenuSpec& main_menu_spec() {
     return spec;
 }
 
+// A first start offers an archive directory that exists: ARCHIVE on the
+// current drive, which is the program directory unless C: is mapped
+// elsewhere. A directory that cannot be made leaves the path as it was.
+void propose_first_archive() {
+    constexpr std::string_view kFirstArchive = "\\ARCHIVE";
+    if (!platform::directory_exists(kFirstArchive)) platform::make_directory(kFirstArchive);
+    if (platform::directory_exists(kFirstArchive)) config.archive_path.set(kFirstArchive);
+}
+
 void clear_screen_outlined() {
     select_window(kFullWindow);
     text_colour();
@@ -139,6 +149,7 @@ bool start_up() {
         draw_outline();
         draw_model();
         // A first-time user configures the PC before anything else.
+        propose_first_archive();
         setup::setup_menu(kMainMenuRow);
     }
 
@@ -174,13 +185,14 @@ bool start_up() {
 }
 
 bool confirm_exit() {
+    // Its F10 ends the program: a second Esc or Ctrl-C is no answer here.
     if (editor::codeplug_modified)
         popwarn("       !!! WARNING !!!       ", " CodePlug Modifications Have ",
                 "NOT Been PROGRAMMED or SAVED ", "      And Will Be Lost.      ", BoxKind::ContinueQuit,
-                kMainMenuRow);
+                kMainMenuRow, EscapeAnswers::nothing);
     else
         popwarn("Press F10 to Exit to DOS or", "Press F2 to Continue Program", "", "", BoxKind::ContinueQuit,
-                kMainMenuRow);
+                kMainMenuRow, EscapeAnswers::nothing);
     return current_key == KEY_F10;
 }
 

@@ -17,7 +17,6 @@ using platform::CriticalAnswer;
 using platform::CriticalError;
 
 constexpr int kRed = 4;
-constexpr int kBoxKeyRow = 10;
 constexpr int kCentre = 26;  // of the box's 50-column inside
 constexpr int kLegendRow = 9;  // and the bottom border below it
 
@@ -67,6 +66,16 @@ struct Legend {
     const char* upper;
     const char* lower;
 };
+
+// The answers on the key bar while the box is open.
+std::vector<KeyLabel> answers_of(Keys keys) {
+    switch (keys) {
+        case Keys::retry_or_fail: return {{2, "RETRY", ""}, {10, "ABORT", ""}};
+        case Keys::fail_or_dos: return {{2, "ABORT", ""}, {10, "RETURN", "TO DOS"}};
+        case Keys::return_to_dos_only: break;
+    }
+    return {{10, "RETURN", "TO DOS"}};
+}
 
 Legend legend_of(Keys keys) {
     switch (keys) {
@@ -124,7 +133,7 @@ CriticalAnswer critical_error_box(const CriticalError& error) {
     const Window saved_window = window;
     const int saved_col = platform::cursor_col();
     const int saved_row = platform::cursor_row();
-    draw_fkey_bar(kBoxKeyRow);
+    draw_key_labels(answers_of(keys));
 
     draw_box(14, 9, 66, 20);
     set_colour(shell::config.highlight_colour, kRed);

@@ -154,11 +154,17 @@ uint8_t act_plain(Field& field, char ch) {
 }  // namespace
 
 uint8_t edit_field(std::string& text, bool show, bool upper_case, bool editable, int width,
-                   int column, int row, KeyVariant variant) {
+                   int column, int row, KeyVariant variant, CursorStart start) {
     uint8_t result = KEY_NONE;
     flush_keyboard();
     if (static_cast<int>(text.size()) < width) text.resize(static_cast<size_t>(width), ' ');
     Field field{text, show, editable, width, column, row};
+    if (start == CursorStart::after_text && editable) {
+        const size_t last = text.find_last_not_of(' ');
+        const int after = last == std::string::npos ? 1 : static_cast<int>(last) + 2;
+        // A text that fills the field keeps the cursor on its last position.
+        field.cursor = std::min(after, std::max(width, 1));
+    }
     draw(field);
     bool first_key = true;
     while (result == KEY_NONE) {

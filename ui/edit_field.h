@@ -22,9 +22,14 @@ namespace ui {
 // - The editor variant, for the codeplug editor and the alignment screen,
 //   also ends on End (KEY_END) and empties the status lines at the first key,
 //   so that a range hint shown for the field goes as soon as the user types.
+// - The cursor starts on the first position, or with CursorStart::after_text
+//   just after the text's last non-blank character, where a refused text is
+//   taken up again.
 // While the radio link's time limit runs, its running out ends the edit with
 // KEY_TIMEOUT and stops the limit.
+enum class CursorStart { first, after_text };
 uint8_t edit_field(std::string& text, bool show, bool upper_case, bool editable, int width,
-                   int column, int row, KeyVariant variant = KeyVariant::Menu);
+                   int column, int row, KeyVariant variant = KeyVariant::Menu,
+                   CursorStart start = CursorStart::first);
 
 }  // namespace ui

@@ -15,15 +15,36 @@ std::string right_aligned(long value, int width) {
     return text;
 }
 
-std::optional<unsigned long> field_number(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::nullopt;
-    const std::string_view digits = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    unsigned long value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+std::optional<double> typed_number(std::string_view typed, double low, double high, Decimals decimals) {
+    const std::string_view t = trimmed(typed);
+    // A minus sign is read so that the range can refuse the number.
+    const bool negative = !t.empty() && t.front() == '-';
+    const std::string_view body = negative ? t.substr(1) : t;
+    const std::string_view allowed = decimals == Decimals::allowed ? "0123456789." : "0123456789";
+    if (body.empty() || body.find_first_not_of(allowed) != std::string_view::npos ||
+        body.find('.') != body.rfind('.') || body.find_first_of("0123456789") == std::string_view::npos)
+        return std::nullopt;
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(value)) return std::nullopt;
+    if (negative) {
+        if (value == 0.0) return std::nullopt;
+        value = -value;
+    }
+    if (!(value >= low && value <= high)) return std::nullopt;
     return value;
+}
+
+std::optional<long> typed_whole(std::string_view typed, long low, long high) {
+    const auto value = typed_number(typed, static_cast<double>(low), static_cast<double>(high), Decimals::none);
+    if (!value) return std::nullopt;
+    return static_cast<long>(*value);
+}
+
+std::optional<unsigned long> field_number(std::string_view text) {
+    const auto value = typed_whole(text, 0, 4'294'967'295L);
+    if (!value) return std::nullopt;
+    return static_cast<unsigned long>(*value);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -37,40 +58,24 @@ std::string off_or_number_text(int value, int width) {
 }
 
 std::optional<int> parse_off_or_number(std::string_view typed, int low, int high) {
-    const std::string_view t = trimmed(typed);
-    if (t == "OFF") return 0;
-    if (t.empty() || t.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-    if (value < low || value > high) return std::nullopt;
-    return value;
+    if (trimmed(typed) == "OFF") return 0;
+    const auto value = typed_whole(typed, low, high);
+    if (!value) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
-std::optional<double> parse_real(std::string_view typed) {
-    const std::string_view t = trimmed(typed);
-    if (t.empty()) return std::nullopt;
-    // Digits, one decimal point and a leading sign only: no exponents, no
-    // "inf" or "nan".
-    const std::string_view body = t.front() == '-' || t.front() == '+' ? t.substr(1) : t;
-    if (body.empty() || body.find_first_not_of("0123456789.") != std::string_view::npos ||
-        body.find('.') != body.rfind('.') || body == ".")
-        return std::nullopt;
-    double value = 0.0;
-    const char* first = t.front() == '+' ? t.data() + 1 : t.data();
-    const auto [end, ec] = std::from_chars(first, t.data() + t.size(), value);
-    if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
+bool acts_unchecked(uint8_t key, std::string_view text, std::string_view shown) {
+    return (key == KEY_F6 || key == KEY_F10 || key == KEY_ESC) && trimmed(text) == trimmed(shown);
 }
 
 std::string value_range_text(long low, long high) {
     return " VALUE is " + right_aligned(low, 3) + " to " + right_aligned(high, 3);
 }
 
-void refuse_value(const std::string& line1, const std::string& line2, bool bell) {
+void refuse_value(const std::string& line1, const std::string& line2, Ring ring) {
     show_status_text(line1, line2);
-    beep();
-    if (bell) platform::tty_write("\a");
+    if (ring != Ring::bell_only) beep();
+    if (ring != Ring::beep_only) platform::tty_write("\a");
 }
 
 }  // namespace ui

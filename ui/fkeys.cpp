@@ -135,17 +135,19 @@ struct Lines {
     char corner = ' ';   // the 80th character of the lower line
 };
 
+Lines lines_of(const std::vector<Label>& labels) {
+    Lines lines;
+    lines.upper = trim_right(lay_out(labels, true).substr(0, 79));
+    const std::string lower = lay_out(labels, false);
+    lines.lower = trim_right(lower.substr(0, 79));
+    lines.corner = lower[79];
+    return lines;
+}
+
 const Lines* find_row(int set, int row) {
     static const auto built = [] {
         std::vector<std::pair<std::pair<int, int>, Lines>> rows;
-        for (const Row& r : label_table()) {
-            Lines lines;
-            lines.upper = trim_right(lay_out(r.labels, true).substr(0, 79));
-            const std::string lower = lay_out(r.labels, false);
-            lines.lower = trim_right(lower.substr(0, 79));
-            lines.corner = lower[79];
-            rows.push_back({{r.set, r.row}, lines});
-        }
+        for (const Row& r : label_table()) rows.push_back({{r.set, r.row}, lines_of(r.labels)});
         return rows;
     }();
     for (const auto& [where, lines] : built)
@@ -168,24 +170,40 @@ void get_fkey_labels(int row, std::string& upper, std::string& lower) {
     lower = lines ? lines->lower : std::string();
 }
 
-void draw_fkey_bar(int row) {
+namespace {
+
+void draw_bar(const Lines* lines) {
     const uint8_t saved = text_attr;
     select_window(kKeyBarWindow);
     plain_colour();
     clear_window();
-    std::string upper, lower;
-    get_fkey_labels(row, upper, lower);
     goto_xy(1, 1);
     write_str(kKeyNumberLine);
-    goto_xy(1, 2);
-    write_str(upper);
-    goto_xy(1, 3);
-    write_str(lower);
-    const Lines* lines = find_row(label_set, row);
-    if (lines && lines->corner != ' ') write_corner(lines->corner);
+    if (lines) {
+        goto_xy(1, 2);
+        write_str(lines->upper);
+        goto_xy(1, 3);
+        write_str(lines->lower);
+        if (lines->corner != ' ') write_corner(lines->corner);
+    }
     text_attr = saved;
     select_window(kBodyWindow);
+}
+
+}  // namespace
+
+void draw_fkey_bar(int row) {
+    draw_bar(find_row(label_set, row));
     fkey_row = row;
+}
+
+void draw_key_labels(const std::vector<KeyLabel>& labels) {
+    std::vector<Label> laid;
+    for (const KeyLabel& l : labels)
+        if (l.key >= 1 && l.key <= 10) laid.push_back(key(l.key, l.upper, l.lower));
+    const Lines lines = lines_of(laid);
+    draw_bar(&lines);
+    fkey_row = 0;
 }
 
 }  // namespace ui

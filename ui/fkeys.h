@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -21,5 +22,15 @@ void reset_fkey_state();
 // are empty.
 void get_fkey_labels(int row, std::string& upper, std::string& lower);
 void draw_fkey_bar(int row);
+
+// A bar of its own, for a box that answers only a few keys: each key
+// number 1..10 with its upper and lower label, laid out as the table's rows
+// are. fkey_row becomes 0 (no row of the table).
+struct KeyLabel {
+    int key;
+    std::string upper;
+    std::string lower;
+};
+void draw_key_labels(const std::vector<KeyLabel>& labels);
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/popwarn.h"
 
+#include <charconv>
+#include <sstream>
 #include <vector>
 
 #include "platform/video.h"
@@ -26,7 +28,6 @@ struct SavedArea {
 std::vector<SavedArea> saved_areas;
 
 constexpr int kRed = 4;
-constexpr int kPopupKeyRow = 10;
 
 struct Legend {
     const char* upper;
@@ -43,6 +44,22 @@ Legend legend_of(BoxKind kind) {
         case BoxKind::ContinueQuit: break;
     }
     return {"      F2                    F10       ", "   CONTINUE                 QUIT      ", 3, true};
+}
+
+// The box's own answers on the key bar: the key numbers of its legend's
+// upper line ("F2", "F10") with the words of its lower line, in order.
+void draw_answer_bar(const char* upper, const char* lower) {
+    std::istringstream keys{upper};
+    std::istringstream words{lower};
+    std::vector<KeyLabel> labels;
+    std::string key;
+    std::string word;
+    while (keys >> key && words >> word) {
+        int number = 0;
+        if (key.size() >= 2 && key[0] == 'F') std::from_chars(key.data() + 1, key.data() + key.size(), number);
+        labels.push_back({number, word, ""});
+    }
+    draw_key_labels(labels);
 }
 
 void write_centred(int row, const std::string& text) {
@@ -102,19 +119,20 @@ namespace {
 
 // The warning box itself: up to four centred lines, a key legend, and a
 // loop that takes F2 or `second_key` (0: none) and answers any other key
-// with a beep and "Key Not Defined.". The message lines are put back when
-// it closes (as `kept_messages` holds them), the status lines cleared and
-// key row `row` drawn.
+// with a beep and "Key Not Defined."; Esc (and Ctrl-C) answers as F10 where
+// F10 is an answer and `escape_as_f10` allows it. The key bar shows the answers only. The message lines
+// are put back when it closes (as `kept_messages` holds them), the status
+// lines cleared and key row `row` drawn.
 void run_box(const std::string& line1, const std::string& line2, const std::string& line3,
              const std::string& line4, const char* upper, const char* lower, uint8_t second_key, int row,
-             const LineBuffers& kept_messages) {
+             const LineBuffers& kept_messages, bool escape_as_f10) {
     int h = 7;
     if (line4.empty()) {
         h = 6;
         if (line3.empty()) h = 5;
     }
     clear_status_lines();
-    draw_fkey_bar(kPopupKeyRow);
+    draw_answer_bar(upper, lower);
 
     draw_box(19, 10, 61, h + 12);
     set_colour(config.highlight_colour, kRed);
@@ -133,6 +151,7 @@ void run_box(const std::string& line1, const std::string& line2, const std::stri
 
     for (;;) {
         current_key = read_key();
+        if (current_key == KEY_ESC && second_key == KEY_F10 && escape_as_f10) current_key = KEY_F10;
         if (current_key == KEY_F2 || (second_key != 0 && current_key == second_key)) break;
         beep();
         show_status_steady(st::kKeyNotDefined);
@@ -148,12 +167,12 @@ void run_box(const std::string& line1, const std::string& line2, const std::stri
 }  // namespace
 
 void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
-             const std::string& line4, BoxKind kind, int row) {
+             const std::string& line4, BoxKind kind, int row, EscapeAnswers escape) {
     const Legend legend = legend_of(kind);
     const LineBuffers kept_messages = message_lines;
     show_message(legend.message);
     run_box(line1, line2, line3, line4, legend.upper, legend.lower, legend.accepts_f10 ? KEY_F10 : 0, row,
-            kept_messages);
+            kept_messages, escape == EscapeAnswers::as_f10);
 }
 
 void popwarn_own_keys(const std::string& line1, const std::string& line2, const std::string& line3,
@@ -161,7 +180,7 @@ void popwarn_own_keys(const std::string& line1, const std::string& line2, const 
     const LineBuffers kept_messages = message_lines;
     message_lines = {std::string(keys.message), ""};
     show_message(-1);
-    run_box(line1, line2, line3, line4, keys.upper, keys.lower, keys.second_key, row, kept_messages);
+    run_box(line1, line2, line3, line4, keys.upper, keys.lower, keys.second_key, row, kept_messages, true);
 }
 
 void no_memory(int row) { popwarn("You Do Not Have Enough Memory", "To Run This Application", "", "", BoxKind::Continue, row); }

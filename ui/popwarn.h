@@ -28,9 +28,12 @@ enum class BoxKind : int {
 };
 
 // Leaves KEY_F2 or KEY_F10 in current_key and draws key row `row` when it
-// closes.
+// closes. Esc (and Ctrl-C) answers as F10 where F10 is an answer, unless
+// `escape` is EscapeAnswers::nothing: a box whose F10 ends the program
+// must not be answered by a key pressed to back out.
+enum class EscapeAnswers : bool { as_f10 = true, nothing = false };
 void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
-             const std::string& line4, BoxKind kind, int row);
+             const std::string& line4, BoxKind kind, int row, EscapeAnswers escape = EscapeAnswers::as_f10);
 void no_memory(int row);
 
 // A box of the popwarn's geometry and colours with a key legend of its

@@ -52,6 +52,13 @@ ScreenFrame::~ScreenFrame() {
 bool ScreenFrame::running() const { return current_key != KEY_EXIT; }
 
 void menu_pass(const MenuSpec& menu) {
+    // A menu that keeps its title out of the panel for its sub-screens
+    // still shows it while it is itself on the screen, after every way back.
+    if (menu.blank_title) {
+        screen_title = std::string(menu.screen.title);
+        draw_title();
+        screen_title.clear();
+    }
     menu_items[0] = menu.heading;
     for (size_t i = 0; i < menu.lines.size(); ++i) menu_items[i + 1] = menu.lines[i].text;
     menu_screen();

@@ -41,10 +41,14 @@ TEST(FileMaintenanceE2E, CreateUpdateBackupAndDeleteFromTheMainMenu) {
     session.send_keys("F10");
     ASSERT_TRUE(session.wait_for("FILE MAINTENANCE MENU")) << session.screen_text();
 
-    // UPDATE BACKUP into it: the target path changed to BAK first.
+    // UPDATE BACKUP into it. The backup path starts as the archive path: a
+    // copy onto itself is refused. Then the target path is changed to BAK.
     session.send_keys("F8");
     ASSERT_TRUE(session.wait_for("RADIO SERIAL NUMBERS")) << session.screen_text();
     ASSERT_TRUE(session.wait_for("123ABC4567")) << session.screen_text();
+    session.send_keys("F7");
+    ASSERT_TRUE(session.wait_for("Source And Target Are One Path:")) << session.screen_text();
+    EXPECT_EQ(session.screen_text().find("Save Archive File Completed"), std::string::npos);
     session.send_keys("F4");
     session.type("BAK");
     session.send_keys("Enter");
@@ -62,11 +66,21 @@ TEST(FileMaintenanceE2E, CreateUpdateBackupAndDeleteFromTheMainMenu) {
     session.send_keys("F10");
     ASSERT_TRUE(session.wait_for("FILE MAINTENANCE MENU")) << session.screen_text();
 
-    // DELETE from the working archive: the file and its entry go.
+    // DELETE from the working archive: asked first, naming the file; F10
+    // keeps it, F2 deletes the file and its entry and says so.
     session.send_keys("F6");
     ASSERT_TRUE(session.wait_for("DELETE ARCHIVE")) << session.screen_text();
     ASSERT_TRUE(session.wait_for("123ABC4567")) << session.screen_text();
     session.send_keys("F7");
+    ASSERT_TRUE(session.wait_for("DELETE THE ARCHIVE FILE")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for("B123ABC4.567")) << session.screen_text();
+    session.send_keys("F10");
+    ASSERT_TRUE(session.wait_gone("DELETE THE ARCHIVE FILE")) << session.screen_text();
+    EXPECT_TRUE(fs::exists(dir.file("B123ABC4.567")));
+    session.send_keys("F7");
+    ASSERT_TRUE(session.wait_for("DELETE THE ARCHIVE FILE")) << session.screen_text();
+    session.send_keys("F2");
+    ASSERT_TRUE(session.wait_for("Archive File Deleted:")) << session.screen_text();
     ASSERT_TRUE(session.wait_gone("123ABC4567")) << session.screen_text();
     EXPECT_FALSE(fs::exists(dir.file("B123ABC4.567")));
     EXPECT_EQ(e2e::read_text(dir.file("KORVALIS.ARC")).substr(0, 6), "  2;\r\n");

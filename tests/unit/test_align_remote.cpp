@@ -14,6 +14,7 @@
 #include "bus/bus_trace.h"
 #include "bus/stx_com.h"
 #include "platform/clock.h"
+#include "platform/video.h"
 #include "platform/keyboard.h"
 #include "screen_test_support.h"
 #include "service/rxtxleve.h"
@@ -205,7 +206,7 @@ TEST_F(AlignRemote, LevelsReadFromTheBoardStandOnTheForm) {
 TEST_F(AlignRemote, AlignmentScreenShowsTheLevelTheBarAndTheTransmitTexts) {
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
     align(fkey(2) + kEnd + fkey(9) + kUp);
-    EXPECT_EQ(ui::screen_title, "ALIGN REMOTEALIGNMENT");
+    EXPECT_EQ(ui::screen_title, "ALIGN REMOTE:ALIGNMENT");
     EXPECT_EQ(ui::fkey_row, 13);
     EXPECT_EQ(text_at(31, 8, 23), "Tx Level :          171");
     EXPECT_EQ(text_at(25, 11, 2), " 1");
@@ -251,13 +252,14 @@ TEST(LevelField, WrongEntryShowsTheRangeRingsTwiceAndGoesBack) {
     ui::select_window(ui::kBodyWindow);
     struct Case {
         const char* typed;
-    } cases[] = {{"300"}, {"0  "}, {"1x "}, {"   "}, {"-5 "}};
+    } cases[] = {{"300"}, {"0  "}, {"1x "}, {"   "}, {"-5 "}, {"NAN"}, {"INF"}, {"1E2"}, {"0x1"}, {"1,5"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         test::reset_program_state();
         ui::select_window(ui::kBodyWindow);
         int16_t value = 150;
         const int beeps = ui::beep_count();
+        const int rings = platform::ring_count();
         platform::key_push(c.typed);
         platform::key_push("\r");
         // The field is edited again and waits for a key.
@@ -265,6 +267,7 @@ TEST(LevelField, WrongEntryShowsTheRangeRingsTwiceAndGoesBack) {
         EXPECT_EQ(ui::status_lines.line1, " VALUE is   1 to 254");
         EXPECT_EQ(ui::status_lines.line2, "");
         EXPECT_EQ(ui::beep_count(), beeps + 1) << "the beep; the bell character rings the other";
+        EXPECT_EQ(platform::ring_count(), rings + 2);
         EXPECT_EQ(text_at(63, 11, 3), "150");
         EXPECT_EQ(value, 150);
     }
@@ -274,20 +277,42 @@ TEST(LevelField, WrongEntryShowsTheRangeRingsTwiceAndGoesBack) {
     platform::key_push(test::fkey(8));
     EXPECT_EQ(service::level_field(value, 1, 254, true, 5, 62), ui::KEY_F8);
     EXPECT_EQ(value, 7);
+    // A board's level outside the range, not typed over, lets DEFAULT, F10
+    // and Esc act; other keys meet the check.
+    for (const std::string& key : {test::fkey(6), test::fkey(10), test::kEsc}) {
+        value = 0;
+        platform::key_push(key);
+        EXPECT_NE(service::level_field(value, 1, 254, true, 5, 62), ui::KEY_NONE);
+        EXPECT_EQ(value, 0);
+    }
+    value = 0;
+    platform::key_push("\r");
+    EXPECT_THROW(service::level_field(value, 1, 254, true, 5, 62), platform::KeyboardScriptEnded);
+    EXPECT_EQ(ui::status_lines.line1, " VALUE is   1 to 254");
 }
 
 TEST_F(AlignRemote, DigitalBoardShowsItsTextAndTheLevelKeysDoNothing) {
     ASSERT_NO_FATAL_FAILURE(start("uhf1_110_digital_b.stn"));
     test::reset_program_state();
     const int beeps = ui::beep_count();
-    align(fkey(2) + kUp + kDown + "\r" + "\t" + kBackTab + fkey(6) + fkey(8) + fkey(9));
-    EXPECT_EQ(ui::beep_count(), beeps) << "the marked keys do not beep";
+    align(fkey(2) + kUp + kDown + "\r" + "\t" + kBackTab);
+    EXPECT_EQ(ui::beep_count(), beeps) << "the field keys do nothing, silently";
+    // The key row holds only the keys that act on a DIGITAL board.
+    EXPECT_EQ(ui::fkey_row, 2);
+    EXPECT_EQ(test::rstrip(text_at(1, 24, 80)), "HELP                              PRINT                                    EXIT");
     EXPECT_EQ(ui::screen_title, "ALIGN REMOTE");
     EXPECT_EQ(text_at(21, 12, 43), "NOT ALIGNMENT PARAMETERS FOR DIGITAL REMOTE");
     EXPECT_EQ(text_at(2, 8, 78), std::string(78, ' ')) << "no heading";
     EXPECT_EQ(ui::message_lines.line1, "Select Function Keys F1 - F10");
     EXPECT_EQ(ui::message_lines.line2, std::string(11, ' '));
     EXPECT_EQ(requests(), with_entry({}));
+    // DEFAULT, PROGRAM VALUE and ALIGN REMOTE are no keys of this screen.
+    for (const std::string& key : {fkey(6), fkey(8), fkey(9)}) {
+        test::reset_program_state();
+        const int before = ui::beep_count();
+        align(fkey(2) + key);
+        EXPECT_EQ(ui::beep_count(), before + 1) << "not a key of this screen";
+    }
 }
 
 TEST_F(AlignRemote, DigitalBoardHelpIsTopic2003) {

@@ -51,12 +51,15 @@ TEST_F(ChangeMenuTest, MenuTableAfterAGet) {
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(test::rstrip(body_text(8, 4 + i, 70)), lines[i - 1]);
     EXPECT_EQ(test::rstrip(test::text_at(2, 5, 39)), "CHANGE/VIEW");
     EXPECT_EQ(fkey_row, 8);
-    // The title is emptied on entry: back from a sub-screen the panel is
-    // blank.
-    SetUp();
-    editor::codeplug_from_archive = true;
-    ASSERT_TRUE(run(fkey(2) + fkey(10)));
-    EXPECT_EQ(test::rstrip(test::text_at(2, 5, 39)), "");
+    // The panel reads the menu's own title back from every sub-screen,
+    // while the sub-screens' titles start afresh.
+    for (const std::string& sub : {fkey(2) + fkey(10), fkey(5) + fkey(10), fkey(1) + fkey(10)}) {
+        SetUp();
+        editor::codeplug_from_archive = true;
+        ASSERT_TRUE(run(sub));
+        EXPECT_EQ(test::rstrip(test::text_at(2, 5, 39)), "CHANGE/VIEW");
+        EXPECT_EQ(screen_title, "");
+    }
     EXPECT_EQ(body_text(25, 2, 30), "CHANGE/VIEW Codeplug Data MENU");
 }
 

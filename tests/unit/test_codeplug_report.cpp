@@ -58,6 +58,8 @@ protected:
         platform::use_clock(&clock_);
         print::reset_printer_state();
         ui::select_window(ui::kBodyWindow);
+        // A codeplug was read; the default record is refused (below).
+        editor::codeplug_from_radio = true;
     }
     void TearDown() override {
         platform::use_clock(nullptr);
@@ -195,7 +197,21 @@ TEST_F(CodeplugReport, PageThatCannotBeReadIsNamedNotPrintedTwice) {
     const std::string text = printed();
     EXPECT_NE(text.find("\r\n    55   "), std::string::npos);
     EXPECT_EQ(text.find("\r\n    56   "), std::string::npos);
-    EXPECT_NE(text.find("     MODES 56 TO 110: PAGE FILE NOT READ, NOT PRINTED\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("     MODES 56 TO 58: PAGE FILE NOT READ, NOT PRINTED\r\n"), std::string::npos) << text;
+}
+
+TEST_F(CodeplugReport, BeforeAnyReadOrGetNothingIsPrinted) {
+    editor::codeplug_from_radio = false;
+    editor::codeplug_from_archive = false;
+    bool asked = false;
+    platform::key_push_action([&] {
+        asked = test::rows_show("A CodePlug Must Be READ", 11, 19) && test::rows_show("Before PRINT", 11, 19);
+    });
+    platform::key_push(test::fkey(2));
+    print::print_codeplug(3);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(fs::exists(out_));
+    EXPECT_EQ(ui::fkey_row, 3);
 }
 
 TEST_F(CodeplugReport, MoreThan110ModesPrintTheHeadingsAndSaySo) {

@@ -159,7 +159,9 @@ TEST_F(CriticalErrorTest, BoxFrameHeadingAndColours) {
     EXPECT_EQ(attr_at(16, 17), ui::colour_attr(15, 4));
     EXPECT_EQ(attr_at(25, 19), 0x07);  // the legend
     EXPECT_EQ(attr_at(25, 20), 0x07);
-    EXPECT_EQ(ui::fkey_row, 10);
+    // The key bar shows the box's answers only.
+    EXPECT_EQ(text_at(1, 24, 79), std::string(9, ' ') + "RETRY" + std::string(60, ' ') + "ABORT");
+    EXPECT_EQ(ui::fkey_row, 0);
 }
 
 TEST_F(CriticalErrorTest, TextsAndLegendsByErrorCode) {

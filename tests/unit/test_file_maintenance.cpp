@@ -93,9 +93,23 @@ TEST_F(FileMaintenanceTest, CreatedDirectoryWithoutItsIndexSaysSo) {
 // ---- DELETE ----
 
 TEST_F(FileMaintenanceTest, DeletingTheLastEntryMovesTheSelectionToTheNewLast) {
-    write_index("C:\\ARC", {"A1", "A2", "A3"});
+    reset_archive_index();
+    for (const char* s : {"A1", "A2"}) archive_index.entry[++archive_index.count] = entry_of(s);
+    archive_index.entry[++archive_index.count] = entry_of("A3", "CITY FIRE");
+    ASSERT_TRUE(write_archive_index("C:\\ARC"));
     for (const char* s : {"A1", "A2", "A3"}) test::spit(arc_ / make_archive_name(s), "x\r\n");
+    // The question names the file and the customer; F10 keeps the file.
     EXPECT_FALSE(operation(ArchiveOperation::remove, kUp + key(7)));
+    EXPECT_TRUE(screen_shows("DELETE THE ARCHIVE FILE"));
+    EXPECT_TRUE(screen_shows(make_archive_name("A3")));
+    EXPECT_TRUE(screen_shows("Customer : CITY FIRE"));
+    EXPECT_FALSE(operation(ArchiveOperation::remove, kUp + key(7) + key(10)));
+    EXPECT_EQ(serials_in("C:\\ARC"), (Serials{"A1", "A2", "A3"}));
+    EXPECT_TRUE(fs::exists(arc_ / make_archive_name("A3")));
+    // F2 deletes it and says so.
+    EXPECT_FALSE(operation(ArchiveOperation::remove, kUp + key(7) + key(2)));
+    EXPECT_EQ(ui::status_lines.line1, "Archive File Deleted:");
+    EXPECT_EQ(ui::status_lines.line2, make_archive_name("A3"));
     EXPECT_EQ(serials_in("C:\\ARC"), (Serials{"A1", "A2"}));
     EXPECT_FALSE(fs::exists(arc_ / make_archive_name("A3")));
     EXPECT_TRUE(fs::exists(arc_ / make_archive_name("A2")));
@@ -111,7 +125,7 @@ TEST_F(FileMaintenanceTest, DeletingTheLastEntryMovesTheSelectionToTheNewLast) {
 TEST_F(FileMaintenanceTest, DeletingTheOnlyEntryLeavesAnIndexOfNone) {
     write_index("C:\\ARC", {"ONLY"});
     test::spit(arc_ / make_archive_name("ONLY"), "x\r\n");
-    EXPECT_FALSE(operation(ArchiveOperation::remove, key(7)));
+    EXPECT_FALSE(operation(ArchiveOperation::remove, key(7) + key(2)));
     EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), "  0;\r\n");
     EXPECT_FALSE(fs::exists(arc_ / make_archive_name("ONLY")));
     // F7 on the empty list now is refused.
@@ -129,7 +143,7 @@ TEST_F(FileMaintenanceTest, AnEntryWhoseNameClimbsOutIsLeftAlone) {
     archive_index.entry[1].file_name = "..\\VICTIM";
     ASSERT_TRUE(write_archive_index("C:\\ARC"));
     const std::string index = slurp(arc_ / "KORVALIS.ARC");
-    EXPECT_FALSE(operation(ArchiveOperation::remove, key(7)));
+    EXPECT_FALSE(operation(ArchiveOperation::remove, key(7) + key(2)));
     EXPECT_EQ(ui::status_lines.line1, "Archive Name Not Valid");
     EXPECT_EQ(slurp(drive_ / "VICTIM"), "precious\r\n");
     EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), index);
@@ -172,6 +186,19 @@ TEST_F(FileMaintenanceTest, UpdateCopiesToTheBackup) {
     EXPECT_EQ(serials_in("C:\\BAK"), (Serials{"U1"}));
     EXPECT_EQ(slurp(bak_ / make_archive_name("U1")), slurp(arc_ / make_archive_name("U1")));
     EXPECT_EQ(editor::radio_config.model_number, "WORKING U1");
+
+    // A backup path naming the working archive (another spelling of it
+    // included) copies nothing onto itself.
+    for (const char* backup : {"C:\\ARC", "\\arc\\"}) {
+        shell::config.backup_path.set(backup);
+        const std::string file = slurp(arc_ / make_archive_name("U1"));
+        const int beeps = ui::beep_count();
+        EXPECT_FALSE(operation(ArchiveOperation::update, key(7)));
+        EXPECT_EQ(ui::status_lines.line1, "Source And Target Are One Path:");
+        EXPECT_EQ(ui::status_lines.line2, "Nothing Copied.");
+        EXPECT_EQ(ui::beep_count(), beeps + 1);
+        EXPECT_EQ(slurp(arc_ / make_archive_name("U1")), file);
+    }
 }
 
 TEST_F(FileMaintenanceTest, ANewNameForAFullTargetIsRefused) {

@@ -62,12 +62,25 @@ TEST_P(ReadOnSim, BoxesResultFlagsAndRecord) {
         row.trunked = 1;
         model_table.insert(model_table.begin(), row);
     }
-    // As after a GET: a codeplug from the archive, with its serial.
+    // As after a GET: a codeplug from the archive, with its serial and its
+    // customer. The index knows one of the stations.
     codeplug_from_archive = true;
     radio_config.serial_number = "OLDSERIAL";
+    archive::save_customer = "CITY FIRE";
+    archive::reset_archive_index();
+    archive::archive_index.count = 1;
+    archive::archive_index.entry[1].file_name = archive::make_archive_name("23V0410057");
+    archive::archive_index.entry[1].serial = "23V0410057";
+    archive::archive_index.entry[1].customer = "HARBOUR";
+    ASSERT_TRUE(archive::write_archive_index(archive::archive_directory()));
     ui::current_key = ui::KEY_NONE;
 
     EXPECT_TRUE(run(c.keys, [] { radio::read_codeplug(radio::kGetSaveRow); }));
+    // The customer offered for the next SAVE is the index's for the serial
+    // read, else none: never the previous station's.
+    EXPECT_EQ(archive::save_customer, c.serial == "23V0410057" ? "HARBOUR" : "");
+    // The bus's progress notice does not outstay the read.
+    EXPECT_NE(ui::status_lines.line1, "Accessing Serial Bus.");
     EXPECT_EQ(first_lines(boxes), c.boxes);
     EXPECT_EQ(codeplug_from_radio, c.from_radio);
     // Only a declined first prompt keeps the archive's codeplug.

@@ -276,6 +276,10 @@ TEST_F(TinyDriveTest, FewerThanTwoFreeClustersIsADiskFull) {
     spit(dir_ / "KORVALIS.ARC", "1;\r\n");
     EXPECT_EQ(line_open_read("", "KORVALIS.ARC"), kLineOpened);
     line_close_read();
+    // The full file system mounted inside the current drive is judged as
+    // itself, for a file there and for one not made yet.
+    EXPECT_EQ(line_open_read("\\tiny", "KORVALIS.ARC"), kLineDiskFull);
+    EXPECT_EQ(line_open_read("C:\\TINY", "NEWNAME"), kLineDiskFull);
 
     fs::remove(mount_ / "KORVALIS.ARC");
     spit(mount_ / "KORVALIS.ARC", "");  // an empty file takes no block

@@ -148,6 +148,16 @@ TEST_F(MainMenuTest, ExitBoxContinueAndQuit) {
     shell::main_menu();
     EXPECT_EQ(current_key, KEY_EXIT);
     EXPECT_EQ(open_popup_count(), 0);
+
+    // Its F10 ends the program: a second Esc or Ctrl-C is no answer there,
+    // and F2 then goes back to the menu, which reads on.
+    restart();
+    platform::key_push(kTitleKey + test::kEsc + test::kEsc + "\x03" + fkey(2));
+    ASSERT_TRUE(shell::start_up());
+    const int beeps = beep_count();
+    EXPECT_THROW(shell::main_menu(), platform::KeyboardScriptEnded);
+    EXPECT_EQ(beep_count(), beeps + 2);
+    EXPECT_EQ(open_popup_count(), 0);
 }
 
 TEST_F(MainMenuTest, UnsavedChangesWarnOnExit) {

@@ -11,6 +11,7 @@
 #include "editor/radio_config.h"
 #include "editor/tones.h"
 #include "editor_screen_support.h"
+#include "platform/video.h"
 #include "print/printer.h"
 
 namespace {
@@ -178,6 +179,7 @@ TEST_F(ModeScreenTest, ModeNumberField) {
         int16_t stored;
         const char* shown;
         const char* status;
+        const char* status2 = "";
     } cases[] = {
         {"0 refused", 7, typed("0", 2) + "\r", 7, "7  ", " VALUE is   1 to  99"},
         {"99 accepted", 7, typed("99", 2) + "\r", 99, "99 ", ""},
@@ -190,21 +192,23 @@ TEST_F(ModeScreenTest, ModeNumberField) {
         {"Down at OFF gives 99", 0, key_down(), 99, "99 ", ""},
         // A mode numbered by its position on a station of 110 modes.
         {"110 from the radio kept while it stays", 110, "\r", 110, "110", ""},
-        {"110 overtyped is checked", 110, "9\r", 110, "110", " VALUE is   1 to  99"},
+        {"110 overtyped is checked", 110, "9\r", 110, "110", " VALUE is   1 to  99", " 110 stands only as shown"},
         {"110 replaced by a number typed", 110, typed("5", 3) + "\r", 5, "5  ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
         radio_config.mode_number[1] = c.start;
-        const int beeps = beep_count();
+        const int rings = platform::ring_count();
         // After Enter the screen is on the next field: back with Shift-Tab
         // to see the value drawn. A refused value keeps the field open.
         ASSERT_TRUE(run(c.keys + (*c.status != '\0' ? "" : key_backtab())));
         EXPECT_EQ(radio_config.mode_number[1], c.stored);
         EXPECT_EQ(body_text(50, kNameRow, 3), c.shown);
         EXPECT_EQ(status_line(1), c.status);
-        EXPECT_EQ(beep_count() > beeps, *c.status != '\0');
+        EXPECT_EQ(status_line(2), c.status2);
+        // A refusal rings twice: the beep and the BEL character.
+        EXPECT_EQ(platform::ring_count() - rings, *c.status != '\0' ? 2 : 0);
     }
 }
 
@@ -233,43 +237,54 @@ TEST_F(ModeScreenTest, FrequencyFields) {
         double stored;
         const char* status1;
         const char* status2;
+        int rings;  // the beep and the BEL character each ring once
     } cases[] = {
-        {"UHF on the 6.25 kHz grid", editor::UHF_2, false, 450'000, typed("451.00625", 9), 451'006.25, "", ""},
-        {"UHF on the 5 kHz grid", editor::UHF_2, false, 450'000, typed("451.005", 9), 451'005, "", ""},
+        {"UHF on the 6.25 kHz grid", editor::UHF_2, false, 450'000, typed("451.00625", 9), 451'006.25, "", "", 0},
+        {"UHF on the 5 kHz grid", editor::UHF_2, false, 450'000, typed("451.005", 9), 451'005, "", "", 0},
         {"UHF off the grid", editor::UHF_2, false, 450'000, typed("451.0025", 9), 450'000,
-         "Invalid Channel Frequency", "Try the Up/Down Arrows"},
+         "Invalid Channel Frequency", "Try the Up/Down Arrows", 1},
         {"UHF out of range", editor::UHF_2, false, 450'000, typed("480", 9), 450'000,
-         " FREQUENCY is 449.0 to 470.0 MHz", ""},
+         " FREQUENCY is 449.0 to 470.0 MHz", "", 2},
         {"RX not a number", editor::UHF_2, false, 450'000, typed("45X", 9), 450'000,
-         " FREQUENCY is 449.0 to 470.0 MHz", ""},
+         " FREQUENCY is 449.0 to 470.0 MHz", "", 2},
         {"TX not a number", editor::UHF_2, true, 455'000, typed("45X", 9), 455'000,
-         " FREQUENCY is 449.0 to 470.0 MHz", ""},
-        {"TX blank", editor::UHF_2, true, 455'000, typed("", 9), 455'000, " FREQUENCY is 449.0 to 470.0 MHz", ""},
+         " FREQUENCY is 449.0 to 470.0 MHz", " or 0 to switch transmit OFF", 2},
+        {"TX blank", editor::UHF_2, true, 455'000, typed("", 9), 455'000, " FREQUENCY is 449.0 to 470.0 MHz",
+         " or 0 to switch transmit OFF", 2},
         {"RX zero refused", editor::UHF_2, false, 450'000, typed("0", 9), 450'000,
-         " FREQUENCY is 449.0 to 470.0 MHz", ""},
-        {"TX zero allowed", editor::UHF_2, true, 455'000, typed("0", 9), 0, "", ""},
+         " FREQUENCY is 449.0 to 470.0 MHz", "", 2},
+        {"TX zero allowed", editor::UHF_2, true, 455'000, typed("0", 9), 0, "", "", 0},
         {"VHF off the grid", editor::VHF_1, false, 150'000, typed("150.0025", 9), 150'000,
-         "Invalid Channel Frequency", "Try the Up/Down Arrows"},
-        {"VHF on the 6.25 kHz grid", editor::VHF_1, false, 150'000, typed("150.00625", 9), 150'006.25, "", ""},
+         "Invalid Channel Frequency", "Try the Up/Down Arrows", 1},
+        {"VHF on the 6.25 kHz grid", editor::VHF_1, false, 150'000, typed("150.00625", 9), 150'006.25, "", "", 0},
         {"VHF out of range", editor::VHF_1, false, 150'000, typed("163", 9), 150'000,
-         " FREQUENCY is 136.0 to 162.0 MHz", ""},
-        {"LOW band bottom", editor::LOW_2, false, 30'000, typed("29.7", 9), 29'700, "", ""},
+         " FREQUENCY is 136.0 to 162.0 MHz", "", 2},
+        {"LOW band bottom", editor::LOW_2, false, 30'000, typed("29.7", 9), 29'700, "", "", 0},
         {"LOW band out of range", editor::LOW_2, false, 30'000, typed("36.5", 9), 30'000,
-         " FREQUENCY is 29.7 to 36.0 MHz", ""},
-        {"800 MHz receive", editor::T800, false, 852'000, typed("851.0125", 9), 851'012.5, "", ""},
+         " FREQUENCY is 29.7 to 36.0 MHz", "", 2},
+        {"800 MHz receive", editor::T800, false, 852'000, typed("851.0125", 9), 851'012.5, "", "", 0},
         {"800 MHz transmit range", editor::T800, true, 807'000, typed("851.0125", 9), 807'000,
-         " FREQUENCY is 806.0 to 825.0 MHz", ""},
-        {"Up below 400 MHz", editor::VHF_2, false, 150'000, key_up(), 150'005, "", ""},
-        {"Down below 400 MHz", editor::VHF_2, false, 150'000, key_down(), 149'995, "", ""},
-        {"Up to the 6.25 kHz grid", editor::VHF_2, false, 150'005, key_up(), 150'006.25, "", ""},
-        {"Up above 400 MHz", editor::UHF_1, false, 403'000, key_up(), 403'010, "", ""},
-        {"Up from 449.99 MHz", editor::UHF_2, false, 449'990, key_up(), 450'000, "", ""},
-        {"Down above 400 MHz", editor::UHF_2, false, 450'000, key_down(), 449'990, "", ""},
+         " FREQUENCY is 806.0 to 825.0 MHz", " or 0 to switch transmit OFF", 2},
+        {"Up below 400 MHz", editor::VHF_2, false, 150'000, key_up(), 150'005, "", "", 0},
+        {"Down below 400 MHz", editor::VHF_2, false, 150'000, key_down(), 149'995, "", "", 0},
+        {"Up to the 6.25 kHz grid", editor::VHF_2, false, 150'005, key_up(), 150'006.25, "", "", 0},
+        {"Up above 400 MHz", editor::UHF_1, false, 403'000, key_up(), 403'010, "", "", 0},
+        {"Up from 449.99 MHz", editor::UHF_2, false, 449'990, key_up(), 450'000, "", "", 0},
+        {"Down above 400 MHz", editor::UHF_2, false, 450'000, key_down(), 449'990, "", "", 0},
         {"Up at the band's top", editor::UHF_2, false, 470'000, key_up(), 470'000,
-         "Adjustment At MAXIMUM Value.", ""},
+         "Adjustment At MAXIMUM Value.", "", 1},
         {"Down at the band's bottom", editor::VHF_2, true, 146'000, key_down(), 146'000,
-         "Adjustment At MINIMUM Value.", ""},
-        {"Up on TX zero", editor::UHF_2, true, 0, key_up(), 0, "", ""},
+         "Adjustment At MINIMUM Value.", "", 1},
+        {"Up on TX zero", editor::UHF_2, true, 0, key_up(), 0, "", "", 0},
+        {"RX NAN", editor::UHF_2, false, 450'000, typed("NAN", 9), 450'000, " FREQUENCY is 449.0 to 470.0 MHz", "",
+         2},
+        {"TX INF", editor::UHF_2, true, 455'000, typed("INF", 9), 455'000, " FREQUENCY is 449.0 to 470.0 MHz",
+         " or 0 to switch transmit OFF", 2},
+        {"RX with an exponent", editor::UHF_2, false, 450'000, typed("4.5E2", 9), 450'000,
+         " FREQUENCY is 449.0 to 470.0 MHz", "", 2},
+        {"RX with a decimal comma", editor::UHF_2, false, 450'000, typed("451,005", 9), 450'000,
+         " FREQUENCY is 449.0 to 470.0 MHz", "", 2},
+        {"RX with blanks around it", editor::UHF_2, false, 450'000, typed(" 451.005", 9), 451'005, "", "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,7 +295,7 @@ TEST_F(ModeScreenTest, FrequencyFields) {
         radio_config.transmitter.frequency[1] = c.transmit ? c.start : 455'000;
         if (c.band != editor::UHF_2) radio_config.receiver.frequency[1] = c.transmit ? 146'000 : c.start;
         if (c.band == editor::T800 && c.transmit) radio_config.receiver.frequency[1] = 852'000;
-        const int beeps = beep_count();
+        const int rings = platform::ring_count();
         const std::string to_field = c.transmit ? kTab : "";
         // Enter ends the typed text; the arrows end the edit themselves.
         const bool arrow = c.keys == key_up() || c.keys == key_down();
@@ -289,7 +304,7 @@ TEST_F(ModeScreenTest, FrequencyFields) {
         EXPECT_DOUBLE_EQ(unit.frequency[1], c.stored);
         EXPECT_EQ(status_line(1), c.status1);
         EXPECT_EQ(status_line(2), c.status2);
-        EXPECT_EQ(beep_count() > beeps, *c.status1 != '\0');
+        EXPECT_EQ(platform::ring_count() - rings, c.rings);
     }
 }
 
@@ -319,7 +334,7 @@ TEST_F(ModeScreenTest, SquelchTypeChanges) {
         uint8_t to;
         const char* new_code;
     } cases[] = {
-        {"Carrier to TCQ", editor::kSquelchCarrier, "000", false, key_down(), editor::kSquelchTcq, "67.0"},
+        {"Carrier to TCQ", editor::kSquelchCarrier, "000", false, key_down(), editor::kSquelchTcq, " 67.0"},
         {"DCQ to Carrier", editor::kSquelchDcq, "754", false, key_up() + key_up(), editor::kSquelchCarrier, "000"},
         {"DCQ to INV. DCQ", editor::kSquelchDcq, "754", false, key_down(), editor::kSquelchInvDcq, "023"},
         {"INV. DCQ round to INV. DCQ", editor::kSquelchInvDcq, "131", false,
@@ -327,7 +342,7 @@ TEST_F(ModeScreenTest, SquelchTypeChanges) {
         {"extended: INV. DCQ shown and kept as DCQ", editor::kSquelchInvDcq, "131", true, "", editor::kSquelchDcq,
          "131"},
         {"extended: Down on DCQ stays", editor::kSquelchDcq, "131", true, key_down(), editor::kSquelchDcq, "131"},
-        {"extended: Up to TCQ", editor::kSquelchDcq, "131", true, key_up(), editor::kSquelchTcq, "67.0"},
+        {"extended: Up to TCQ", editor::kSquelchDcq, "131", true, key_up(), editor::kSquelchTcq, " 67.0"},
         {"extended: Up twice to Carrier", editor::kSquelchDcq, "131", true, key_up() + key_up(),
          editor::kSquelchCarrier, "000"},
         {"extended: Up three times round to DCQ", editor::kSquelchDcq, "131", true,
@@ -345,6 +360,10 @@ TEST_F(ModeScreenTest, SquelchTypeChanges) {
         ASSERT_TRUE(run(kTab + kTab + c.arrows + kTab));
         EXPECT_EQ(radio_config.receiver.squelch_type[1], c.to);
         EXPECT_EQ(radio_config.receiver.squelch_code[1], c.new_code);
+        // The code shown is the code stored, in the form a typed tone takes.
+        if (c.to >= 1 && c.to <= 3) {
+            EXPECT_EQ(body_text(50, 10, 5), std::string(c.new_code).append(5, ' ').substr(0, 5));
+        }
         const bool code_line = c.to >= 1 && c.to <= 3;
         const int tx_type_row = code_line ? 11 : 10;
         EXPECT_EQ(mode_line_at(tx_type_row), line("TX SQ Type                    :", "DCQ"));
@@ -365,9 +384,9 @@ TEST_F(ModeScreenTest, TransmitTypeChangeMovesNothingAbove) {
     // Receive type, code, transmit type: DCQ up to TCQ, then into its code.
     ASSERT_TRUE(run(kTab + kTab + kTab + kTab + key_up() + kTab));
     EXPECT_EQ(radio_config.transmitter.squelch_type[1], editor::kSquelchTcq);
-    EXPECT_EQ(radio_config.transmitter.squelch_code[1], "67.0");
+    EXPECT_EQ(radio_config.transmitter.squelch_code[1], " 67.0");
     EXPECT_EQ(mode_line_at(10), line("RX SQ Code [See Help Table]   :", " 67.0  XZ"));
-    EXPECT_EQ(mode_line_at(12), line("TX SQ Code [See Help Table]   :", "67.0   XZ"));
+    EXPECT_EQ(mode_line_at(12), line("TX SQ Code [See Help Table]   :", " 67.0  XZ"));
 }
 
 // Tone and DCQ codes typed into the receive code field, and the arrows.
@@ -395,6 +414,14 @@ TEST_F(ModeScreenTest, SquelchCodes) {
          "103.5  1A", ""},
         {"tone out of range", editor::kSquelchTcq, " 67.0", typed("260", 5) + "\r", " 67.0", " 67.0  XZ",
          " SQ Code is 67.0 to 250.3 Hz"},
+        {"tone NAN", editor::kSquelchTcq, "100.0", typed("NAN", 5) + "\r", "100.0", "100.0  1Z", help},
+        {"tone nan", editor::kSquelchTcq, "100.0", typed("nan", 5) + "\r", "100.0", "100.0  1Z", help},
+        {"tone INF", editor::kSquelchTcq, "100.0", typed("INF", 5) + "\r", "100.0", "100.0  1Z", help},
+        {"tone with an exponent", editor::kSquelchTcq, "100.0", typed("1E2", 5) + "\r", "100.0", "100.0  1Z", help},
+        {"tone in hexadecimal", editor::kSquelchTcq, "100.0", typed("0x64", 5) + "\r", "100.0", "100.0  1Z", help},
+        {"tone with a comma", editor::kSquelchTcq, "100.0", typed("67,0", 5) + "\r", "100.0", "100.0  1Z", help},
+        {"tone blanked", editor::kSquelchTcq, "100.0", typed("", 5) + "\r", "100.0", "100.0  1Z", help},
+        {"tone with blanks", editor::kSquelchTcq, "100.0", typed(" 67.0", 5) + "\r", " 67.0", " 67.0  XZ", ""},
         {"Down at 67.0 stays", editor::kSquelchTcq, " 67.0", key_down(), " 67.0", " 67.0  XZ", ""},
         {"Up at 250.3 stays", editor::kSquelchTcq, "250.3", key_up(), "250.3", "250.3  M7", ""},
         {"DCQ 023 accepted", editor::kSquelchDcq, "754", typed("023", 3) + "\r", "023", "023      ", ""},
@@ -402,6 +429,8 @@ TEST_F(ModeScreenTest, SquelchCodes) {
         {"DCQ blank 23 refused", editor::kSquelchInvDcq, "754", typed(" 23", 3) + "\r", "754", "754      ", help},
         {"DCQ 024 not listed", editor::kSquelchDcq, "754", typed("024", 3) + "\r", "754", "754      ", help},
         {"DCQ letters", editor::kSquelchDcq, "754", typed("ABC", 3) + "\r", "754", "754      ", help},
+        {"DCQ in hexadecimal", editor::kSquelchDcq, "754", typed("0x1", 3) + "\r", "754", "754      ", help},
+        {"DCQ INF", editor::kSquelchDcq, "754", typed("INF", 3) + "\r", "754", "754      ", help},
         {"DCQ Up at 754 stays", editor::kSquelchDcq, "754", key_up(), "754", "754      ", ""},
         {"DCQ Down at 023 stays", editor::kSquelchDcq, "023", key_down(), "023", "023      ", ""},
         {"DCQ Up from 023", editor::kSquelchDcq, "023", key_up(), "025", "025      ", ""},
@@ -412,14 +441,14 @@ TEST_F(ModeScreenTest, SquelchCodes) {
         radio_config.remote_board = "A";
         radio_config.receiver.squelch_type[1] = c.type;
         radio_config.receiver.squelch_code[1] = c.start;
-        const int beeps = beep_count();
+        const int rings = platform::ring_count();
         // A refused code keeps the field open; an accepted one with Enter
         // moves on: Shift-Tab comes back to show the code as drawn.
         ASSERT_TRUE(run(kTab + kTab + kTab + c.keys + (c.status.empty() ? key_backtab() : "")));
         EXPECT_EQ(radio_config.receiver.squelch_code[1], c.stored);
         EXPECT_EQ(body_text(50, 10, 9), c.shown);
         EXPECT_EQ(status_line(1), c.status);
-        EXPECT_EQ(beep_count() > beeps, !c.status.empty());
+        EXPECT_EQ(platform::ring_count() - rings, c.status.empty() ? 0 : 1) << "a refused code beeps once";
     }
 }
 
@@ -436,6 +465,14 @@ TEST_F(ModeScreenTest, RefusedFieldCannotBeLeftEvenWithEsc) {
     EXPECT_DOUBLE_EQ(radio_config.receiver.frequency[1], 451'000);
     EXPECT_EQ(current_key, KEY_EXIT);
     EXPECT_TRUE(escape_pressed);
+    // A frequency from the radio outside the band, not typed over, lets Esc
+    // leave and stands.
+    fresh();
+    radio_config.remote_board = "A";
+    radio_config.receiver.frequency[1] = 480'000;
+    ASSERT_FALSE(run(test::kEsc));
+    EXPECT_DOUBLE_EQ(radio_config.receiver.frequency[1], 480'000);
+    EXPECT_EQ(current_key, KEY_EXIT);
 }
 
 // F1 opens the help of the field: 4520 + (field - 1), 4523 / 4524 on the
@@ -620,6 +657,11 @@ TEST_F(ModePagingTest, LeavingWhenThePageCannotBeStoredAsksFirst) {
     // F10 in the box leaves all the same.
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
     ASSERT_FALSE(run(fkey(10) + fkey(10)));
+    // A second Esc is no answer: the changes are not lost by backing out.
+    platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
+    ASSERT_TRUE(run(test::kEsc + test::kEsc));
+    EXPECT_GT(open_popup_count(), 0);
+    while (open_popup_count() > 0) close_popup();
 }
 
 TEST_F(ModePagingTest, FirstPageThatCannotBeReadKeepsTheScreenShut) {

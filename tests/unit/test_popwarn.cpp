@@ -64,9 +64,11 @@ TEST_F(PopwarnTest, BoxGeometryLegendsAndText) {
         EXPECT_EQ(attr_at(22, bottom), 0x07);
         EXPECT_EQ(attr_at(30, 13), colour_attr(15, 4));  // highlight on red
         EXPECT_EQ(attr_at(20, top), colour_attr(15, 1));  // box frame colour
-        // The box shows its message and the pop-up key row.
+        // The box shows its message, and the key bar its own answers only.
         EXPECT_EQ(text_at(42, 2, 19), "Press F10 To Abort.");
-        EXPECT_EQ(fkey_row, 10);
+        EXPECT_EQ(text_at(1, 24, 79), std::string(7, ' ') + "CONTINUE" + std::string(59, ' ') + "ABORT");
+        EXPECT_EQ(text_at(1, 25, 79), std::string(79, ' '));
+        EXPECT_EQ(fkey_row, 0);
         while (open_popup_count() > 0) close_popup();
     }
 }
@@ -90,10 +92,23 @@ TEST_F(PopwarnTest, ClosingGivesTheScreenBackExceptTheLinesItRedraws) {
 
 TEST_F(PopwarnTest, KindZeroTakesOnlyF2) {
     const int beeps = beep_count();
-    platform::key_push(fkey(10) + fkey(3) + fkey(2));
+    platform::key_push(fkey(10) + fkey(3) + "\x1B" + fkey(2));
     popwarn("Only F2", "", "", "", BoxKind::Continue, 3);
     EXPECT_EQ(current_key, KEY_F2);
-    EXPECT_EQ(beep_count() - beeps, 2);
+    EXPECT_EQ(beep_count() - beeps, 3) << "Esc is no answer where F10 is none";
+}
+
+TEST_F(PopwarnTest, EscAndCtrlCAnswerAsF10WhereF10IsAnAnswer) {
+    for (const BoxKind kind : {BoxKind::ContinueQuit, BoxKind::ContinueAbort, BoxKind::RetryAbort}) {
+        for (const char* key : {"\x1B", "\x03"}) {
+            const int beeps = beep_count();
+            platform::key_push(key);
+            popwarn("Question", "", "", "", kind, 3);
+            EXPECT_EQ(current_key, KEY_F10);
+            EXPECT_EQ(beep_count(), beeps);
+            EXPECT_EQ(open_popup_count(), 0);
+        }
+    }
 }
 
 TEST_F(PopwarnTest, KeysOtherThanTheAnswersBeepAndSayKeyNotDefined) {

@@ -164,7 +164,9 @@ TEST_F(PrinterTest, WhilePrintingItSaysSoAndShowsTheAbortKey) {
     ASSERT_TRUE(print::printer_ready());
     EXPECT_EQ(text_at(42, 4, 22), "Printing. Please Wait.");
     EXPECT_EQ(text_at(42, 2, 19), "Press F10 To Abort.");
-    EXPECT_EQ(ui::fkey_row, 10);
+    // The key bar shows the one key that acts while printing.
+    EXPECT_EQ(text_at(1, 24, 79), std::string(74, ' ') + "ABORT");
+    EXPECT_EQ(ui::fkey_row, 0);
     print::print_done(4);
 }
 

@@ -682,6 +682,19 @@ TEST_F(RemoteScreenTest, RefusedDurationCannotBeLeftUntilAValueIsTaken) {
     EXPECT_EQ(radio_config.tone_durations[1].value, 14);
     EXPECT_EQ(beep_count() - beeps, 2);
     EXPECT_EQ(fkey_row, kCallerRow);
+
+    // A board's value outside the range, left as shown, lets F10 leave and
+    // stands; typed over, it is checked.
+    for (const std::string& leave : {fkey(10), kEsc}) {
+        station(0, "A");
+        radio_config.tone_durations[1].value = 255;
+        EXPECT_TRUE(run(editor::durations_screen, leave));
+        EXPECT_EQ(radio_config.tone_durations[1].value, 255);
+    }
+    station(0, "A");
+    radio_config.tone_durations[1].value = 255;
+    EXPECT_FALSE(run(editor::durations_screen, "999" + fkey(10)));
+    EXPECT_EQ(status_line(1), " VALUE is  60 to 110 (res. 5 mSEC)");
 }
 
 TEST_F(RemoteScreenTest, DurationsArrowsStayInsideTheRangeAndMoveBetweenParameters) {
@@ -717,8 +730,11 @@ TEST_F(RemoteScreenTest, DurationsDefaultFromTheDefaultsFileAndWithoutIt) {
         const char* what;
         const char* file;  // nullptr: no korvalis.dft
         std::array<int, 9> values;  // units, [1..8]
+        int first = 20;             // parameter 1's value before, in units
     } cases[] = {
         {"built in", nullptr, {0, 18, 28, 8, 12, 30, 2, 4, 32}},
+        // A board's value outside the range (1275 ms) does not hold DEFAULT up.
+        {"over a board's value outside the range", nullptr, {0, 18, 28, 8, 12, 30, 2, 4, 32}, 255},
         {"from the file, in milliseconds",
          "144;\r\n160;\r\n100;\r\n125;\r\n45;\r\n55;\r\n200;\r\n5;\r\n25;\r\n200;\r\n100;\r\n",
          {0, 20, 25, 9, 11, 40, 1, 5, 200}},
@@ -738,7 +754,7 @@ TEST_F(RemoteScreenTest, DurationsDefaultFromTheDefaultsFileAndWithoutIt) {
         }
         station(0, "A");
         for (int k = 1; k <= 8; ++k) radio_config.tone_durations[k].value = 1;
-        radio_config.tone_durations[1].value = 20;  // a value the edit takes
+        radio_config.tone_durations[1].value = static_cast<int16_t>(c.first);
         EXPECT_FALSE(run(editor::durations_screen, fkey(6)));
         for (int k = 1; k <= 8; ++k) {
             const editor::ToneDuration& d = radio_config.tone_durations[k];

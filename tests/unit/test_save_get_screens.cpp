@@ -260,9 +260,17 @@ TEST_F(GetScreenTest, ListAndDetailsOfTheSelectedEntry) {
 TEST_F(GetScreenTest, GetReplacesTheCodeplugAndLeaves) {
     write_codeplug("C:\\ARC", "SER1", 12, "MODEL ONE");
     write_codeplug("C:\\ARC", "SER2", 20, "MODEL TWO");
-    write_index("C:\\ARC", {"SER1", "SER2"});
+    reset_archive_index();
+    archive_index.entry[++archive_index.count] = entry_of("SER1");
+    archive_index.entry[++archive_index.count] = entry_of("SER2", "WATER WORKS");
+    ASSERT_TRUE(write_archive_index("C:\\ARC"));
     editor::codeplug_from_radio = true;
+    // The previous station's customer is not offered for this one.
+    save_customer = "CITY FIRE";
+    EXPECT_TRUE(get(key(8) + key(2)));
+    EXPECT_EQ(save_customer, "");
     EXPECT_TRUE(get(kDown + key(8) + key(2)));
+    EXPECT_EQ(save_customer, "WATER WORKS");
     EXPECT_EQ(editor::radio_config.model_number, "MODEL TWO");
     EXPECT_EQ(editor::radio_config.mode_count, 20);
     EXPECT_EQ(editor::radio_config.serial_number, "SER2");
@@ -309,6 +317,10 @@ TEST_F(GetScreenTest, ChangeArchiveWritesNoIndexAndF1IsNoKeyThere) {
     EXPECT_EQ(ui::status_lines.line1, "Key Not Defined.  See Menu Below.");
     EXPECT_FALSE(get(key(4) + typed_path("C:\\OTHER")));
     EXPECT_EQ(archive_index.count, 3);
+    // A refusal for an earlier text does not stay once the path exists.
+    EXPECT_FALSE(get(key(4) + typed_path("C:\\NOWHERE") + typed_path("C:\\OTHER")));
+    EXPECT_EQ(ui::status_lines.line1, "");
+    EXPECT_EQ(test::rstrip(test::text_at(42, 4, 38)), "");
     EXPECT_EQ(test::rstrip(body_at(4, 7, 21)), "X1");
     EXPECT_FALSE(fs::exists(arc_ / "KORVALIS.ARC"));
     EXPECT_FALSE(fs::exists(arc_ / kIndexLockName));

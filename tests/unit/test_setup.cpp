@@ -133,7 +133,9 @@ TEST_F(SetupTest, FirstStartWithoutConfigurationRunsSetupBeforeTheTitlePage) {
     EXPECT_EQ(label_set, 0);
     EXPECT_EQ(fkey_row, 3);
     EXPECT_EQ(config.com_port, 1);
-    EXPECT_EQ(config.archive_path.text(), std::string(64, ' '));
+    // The archive directory offered is made in the program directory.
+    EXPECT_EQ(config.archive_path.text(), "\\ARCHIVE");
+    EXPECT_TRUE(fs::is_directory(dir_ / "ARCHIVE"));
     // The main menu runs: it reads a key rather than ending at once.
     EXPECT_THROW(shell::main_menu(), platform::KeyboardScriptEnded);
     EXPECT_EQ(text_at(37, 8, 9), "MAIN MENU");
@@ -190,10 +192,14 @@ TEST_F(SetupTest, PathThatDoesNotExistHoldsTheScreen) {
     }
     // Corrected, the same key is taken.
     fresh();
-    EXPECT_TRUE(pc_config("\\NOPE" + fkey(10) + "\\ARCH" + fkey(10)));
+    EXPECT_TRUE(pc_config("\\NOPE" + fkey(10) + std::string(5, '\b') + "\\ARCH" + fkey(10)));
     EXPECT_EQ(current_key, KEY_NONE);
     // F10 forgets a path that was not saved.
     EXPECT_EQ(config.archive_path.text(), std::string(64, ' '));
+    // The refused path is taken up again after its last character.
+    fresh();
+    EXPECT_TRUE(pc_config("\\AR" + fkey(10) + "CH" + fkey(8) + fkey(10)));
+    EXPECT_EQ(test::rstrip(config.archive_path.text()), "\\ARCH");
 
     // The rule of the test itself.
     struct Case {
@@ -243,14 +249,24 @@ TEST_F(SetupTest, ResetDefaultShowsTheDefaultPathAndComOne) {
     EXPECT_EQ(body_row(11).substr(30, 5), "COM 1");
     EXPECT_EQ(config.com_port, 1);
     EXPECT_EQ(config.other_port, 2);
-    for (const shell::ConfigPath* p : {&config.archive_path, &config.backup_path, &config.spare_path})
-        EXPECT_EQ(p->text(), kDefaultPath);
+    // The default paths are shown like typed ones: only SAVE stores them.
+    EXPECT_EQ(config.archive_path.text(), "\\ARCH");
+    EXPECT_EQ(config.backup_path.text(), "\\BACK");
+    EXPECT_EQ(config.spare_path.text(), "\\SPARE");
     EXPECT_EQ(config.text_colour, 3) << "the colours stay";
     EXPECT_FALSE(fs::exists(dir_ / "KORVALIS.CFG")) << "nothing is stored until SAVE";
 
-    // The default path rarely exists: the screen then cannot be left.
+    // The default path rarely exists: the screen then cannot be left, and
+    // the path in use stays the one that exists.
     EXPECT_FALSE(pc_config(fkey(9) + fkey(10)));
     EXPECT_EQ(status1(), "Path Does Not Exist.");
+    EXPECT_EQ(config.archive_path.text(), "\\ARCH");
+
+    // Where it exists, F10 leaves and forgets it like a typed path.
+    fs::create_directories(dir_ / "hrss" / "korvalis" / "archive");
+    EXPECT_TRUE(pc_config(fkey(9) + fkey(10)));
+    EXPECT_EQ(config.archive_path.text(), "\\ARCH");
+    EXPECT_EQ(config.backup_path.text(), "\\BACK");
 }
 
 TEST_F(SetupTest, SaveWritesTheRecordAsTheGoldenFile) {

@@ -87,6 +87,11 @@ TEST_F(TimeoutScreenTest, RefusedTextKeepsTheFieldOpenEvenForF10) {
     ASSERT_FALSE(run(typed("40", 3) + fkey(10)));
     EXPECT_EQ(editor::radio_config.timeout_timer, 40);
     EXPECT_EQ(current_key, KEY_NONE);
+    // A value from the station outside the range, not typed over, lets F10
+    // leave and stands.
+    editor::radio_config.timeout_timer = 300;
+    ASSERT_FALSE(run(fkey(10)));
+    EXPECT_EQ(editor::radio_config.timeout_timer, 300);
 }
 
 TEST_F(TimeoutScreenTest, TrunkedStationChangesNothing) {

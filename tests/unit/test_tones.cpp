@@ -21,7 +21,7 @@ TEST(Tones, SquelchTypes) {
     const Case cases[] = {
         {1, "INV. DCQ     ", "INV. DCQ", "023"},
         {2, "DCQ          ", "DCQ", "023"},
-        {3, "TCQ          ", "TCQ", "67.0"},
+        {3, "TCQ          ", "TCQ", " 67.0"},
         {4, "Carrier      ", "CSQ", "000"},
         {0, "", "SIGNAL ?", ""},
         {5, "", "SIGNAL ?", ""},
