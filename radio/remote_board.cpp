@@ -135,7 +135,7 @@ bool read_remote_board_targets(const RadioConfig& record, CodeplugMemory& memory
     return true;
 }
 
-bool write_remote_board(RadioConfig& record, CodeplugMemory& memory) {
+bool write_remote_board(RadioConfig& record, CodeplugMemory& memory, bool station_facts_known) {
     if (version_b(record) && !write_display_codes(record, memory)) return false;
 
     const int functions = function_count(record.remote_type);
@@ -170,8 +170,13 @@ bool write_remote_board(RadioConfig& record, CodeplugMemory& memory) {
         {board_map::option, option},
         {board_map::scan_off, scan_off ? uint8_t{0xFF} : uint8_t{0}},
     };
-    for (const auto& [address, value] : writes)
+    for (const auto& [address, value] : writes) {
+        // The station kind and the option byte say what the radios are:
+        // without them read, the board keeps its own.
+        const bool from_radio = address == board_map::station_kind || address == board_map::option;
+        if (from_radio && !station_facts_known) continue;
         if (!memory.write(address, value)) return false;
+    }
     return true;
 }
 

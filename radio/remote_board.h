@@ -48,8 +48,10 @@ bool read_remote_board_targets(const editor::RadioConfig& record = editor::radio
 // of every mode (page by page, nothing stored) and then the station kind,
 // the option byte and the SCAN OFF flag, which is written last: it shares
 // its address with position 100's high digit. Stops at the first failed
-// write.
+// write. Without the station's facts (no radio of it was read) the station
+// kind and the option byte, which they decide, are left as the board has
+// them.
 bool write_remote_board(editor::RadioConfig& record = editor::radio_config,
-                        CodeplugMemory& memory = bus_memory());
+                        CodeplugMemory& memory = bus_memory(), bool station_facts_known = true);
 
 }  // namespace radio
