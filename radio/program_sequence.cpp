@@ -354,7 +354,8 @@ int program_sequence(const ProgramOptions& options) {
     std::string saved_title;
     ui::enter_screen(saved_title, std::string(kProgramTitle), kSequenceRow);
     int result = 0;
-    if (!trunked()) {
+    // A board read alone has no modes to check: no radio gets them.
+    if (!trunked() && codeplug_has_radios()) {
         check_duplicate_modes();
         if (ui::current_key != ui::KEY_F2) result = kProgramDeclined;
     }

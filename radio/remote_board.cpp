@@ -119,9 +119,15 @@ bool read_remote_board(RadioConfig& record, CodeplugMemory& memory) {
 
 bool read_remote_board_targets(const RadioConfig& record, CodeplugMemory& memory) {
     std::vector<uint16_t> addresses;
+    for (int k = 1; k <= function_count(record.remote_type); ++k)
+        addresses.push_back(static_cast<uint16_t>(board_map::functions + k - 1));
     if (record.remote_type == editor::REMOTE_TONE)
         for (int k = 1; k <= editor::kToneDurations; ++k) addresses.push_back(record.tone_durations[k].radio_address);
+    addresses.push_back(board_map::rx_level);
+    addresses.push_back(board_map::tx_level);
     if (version_b(record)) {
+        for (const uint16_t a : {board_map::audio_path, board_map::station_kind, board_map::dc_delay})
+            addresses.push_back(a);
         for (int position = 1; position <= std::min<int>(record.mode_count, editor::kMaxModes); ++position) {
             const uint16_t at = display_code_address(position);
             addresses.push_back(at);
