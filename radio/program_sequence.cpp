@@ -8,6 +8,7 @@
 
 #include "archive/archive_index.h"
 #include "bus/stx_com.h"
+#include "platform/host.h"
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_encode.h"
 #include "radio/mode_pages.h"
@@ -98,6 +99,7 @@ bool verified(UnitKind unit, WriteJournal& journal) {
 }
 
 ProgramReport report_in_force;
+std::string interrupted_note;
 
 // The codeplug holds a radio's part: it was read from one, or got from an
 // archive file of a station that had one. A board read alone leaves the
@@ -115,20 +117,44 @@ UnitReport& unit_report(UnitKind unit) {
     return report_in_force.units.back();
 }
 
-// A unit's journal after its step: what went out and how the step ended.
-void note_unit(UnitKind unit, const WriteJournal& journal, Step step) {
-    UnitReport& u = unit_report(unit);
-    if (journal.sent() > 0) report_in_force.written = true;
-    if (step == Step::done) u.outcome = UnitOutcome::programmed;
-    else if (journal.sent() > 0) u.outcome = UnitOutcome::partly_programmed;
-}
+// A unit's step from its journal: what went out and how the step ended,
+// also when a signal ends the program in the middle of it.
+class UnitInProgress {
+public:
+    UnitInProgress(UnitKind unit, const WriteJournal& journal) : unit_(unit), journal_(journal) {}
+    ~UnitInProgress() { note(Step::failed); }
+    UnitInProgress(const UnitInProgress&) = delete;
+    UnitInProgress& operator=(const UnitInProgress&) = delete;
+
+    Step ended(Step step) {
+        note(step);
+        return step;
+    }
+
+private:
+    void note(Step step) {
+        if (noted_) return;
+        noted_ = true;
+        UnitReport& u = unit_report(unit_);
+        if (journal_.sent() > 0) report_in_force.written = true;
+        if (step == Step::done) u.outcome = UnitOutcome::programmed;
+        else if (journal_.sent() > 0) u.outcome = UnitOutcome::partly_programmed;
+    }
+    UnitKind unit_;
+    const WriteJournal& journal_;
+    bool noted_ = false;
+};
 
 // The journal of a unit's writes; with the safety copy, its first write
 // that goes out keeps the station first.
 WriteJournal unit_journal(SafetyCopy& safety) {
     WriteJournal journal(unit_memory(), known_bytes());
     if (options_in_force.safety_copy)
-        journal.before_first_send([&safety] { return safety.keep() == SafetyCopy::Outcome::kept; });
+        journal.before_first_send([&safety] {
+            const bool kept = safety.keep() == SafetyCopy::Outcome::kept;
+            report_in_force.safety_copy = safety.name();
+            return kept;
+        });
     return journal;
 }
 
@@ -170,14 +196,13 @@ Step write_radio(int role, ProgressBox& box, SafetyCopy& safety) {
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
     box.set_unit(unit_label(unit));
     WriteJournal journal = unit_journal(safety);
+    UnitInProgress progress(unit, journal);
     bool ok = !options_in_force.safety_copy || read_bytes_to_write(unit_memory());
     ok = ok && check_accessory(role, journal);
     if (ok && !trunked()) ok = program_modes(role, journal);
     box.set_unit(unit_label(unit));
     ok = ok && !journal.refused() && verified(unit, journal);
-    const Step step = ended(journal, ok);
-    note_unit(unit, journal, step);
-    return step;
+    return progress.ended(ended(journal, ok));
 }
 
 // The transmitter (or single radio) at the selector, connection open: the
@@ -207,12 +232,11 @@ Step board_step(ProgressBox& box, SafetyCopy& safety, bool facts_known) {
     box.set_unit(unit_label(UnitKind::board));
     if (options_in_force.safety_copy && !safety.board_read()) return Step::failed;
     WriteJournal journal = unit_journal(safety);
+    UnitInProgress progress(UnitKind::board, journal);
     bool ok = !options_in_force.safety_copy || read_remote_board_targets(radio_config, unit_memory());
     ok = ok && write_remote_board(radio_config, journal, facts_known);
     ok = ok && !journal.refused() && verified(UnitKind::board, journal);
-    const Step step = ended(journal, ok);
-    note_unit(UnitKind::board, journal, step);
-    return step;
+    return progress.ended(ended(journal, ok));
 }
 
 bool nothing_sent_to(UnitKind unit) { return unit_report(unit).outcome == UnitOutcome::not_programmed; }
@@ -282,7 +306,6 @@ int remote_path() {
     show_message_line2(result < kReceiverFailed ? "RECEIVER Completed" : "RECEIVER Failed");
     bus::use_board_rate();
     bus::close_step();
-    report_in_force.safety_copy = safety.name();
     return declined ? kProgramDeclined : result;
 }
 
@@ -309,7 +332,6 @@ int selector_path() {
         if (tx == Step::failed) result = kTransmitterFailed;
         bus::close_connection();
     }
-    report_in_force.safety_copy = safety.name();
     if (tx == Step::declined) return kProgramDeclined;
     if (result != 0 || !repeater) return result;
 
@@ -359,12 +381,24 @@ int program_sequence(const ProgramOptions& options) {
         check_duplicate_modes();
         if (ui::current_key != ui::KEY_F2) result = kProgramDeclined;
     }
-    if (result == 0) result = radio_config.remote_installed == 1 ? remote_path() : selector_path();
+    try {
+        if (result == 0) result = radio_config.remote_installed == 1 ? remote_path() : selector_path();
+    } catch (const platform::ShutdownRequested&) {
+        // The program ends here: what it wrote is told once the terminal
+        // is put back.
+        if (report_in_force.anything_written()) {
+            interrupted_note.clear();
+            for (const std::string& line : partial_program_lines(report_in_force))
+                if (!line.empty()) interrupted_note += (interrupted_note.empty() ? "PROGRAM " : "\n") + line;
+        }
+        throw;
+    }
     ui::leave_screen(saved_title, kGetSaveRow);
     return result;
 }
 
 const ProgramReport& last_program_report() { return report_in_force; }
+const std::string& interrupted_program_note() { return interrupted_note; }
 
 std::vector<std::string> partial_program_lines(const ProgramReport& report) {
     std::vector<std::string> lines{report.safety_copy.empty() ? std::string("STOPPED. NO SAFETY COPY KEPT")

@@ -58,6 +58,12 @@ struct ProgramReport {
 };
 const ProgramReport& last_program_report();
 
+// When a shut-down signal ended the program in the middle of a program
+// that had written to a unit: the lines naming the safety copy and each
+// unit's outcome, for the program to print once the terminal is back.
+// Empty otherwise.
+const std::string& interrupted_program_note();
+
 // The lines of the box that tells a program that stopped part-way: the
 // safety copy, then each unit as programmed, not programmed or partly
 // programmed.

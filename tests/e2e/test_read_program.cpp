@@ -149,9 +149,10 @@ INSTANTIATE_TEST_SUITE_P(Stations, ReadProgramE2E,
 
 namespace {
 
-// The program killed between two units: its safety copy is whole (the
-// station as it was, as SAVE had it), and each unit holds either what it
-// held or the codeplug.
+// The program killed between two units (SIGKILL, or SIGTERM, which it
+// answers by ending in order): its safety copy is whole (the station as it
+// was, as SAVE had it), and each unit holds either what it held or the
+// codeplug. Ended in order, it says so on the terminal, unit by unit.
 class ProgramKilledE2E : public e2e::StationFixture<int> {
 protected:
     // The repeater with a receiver of two modes: after the transmitter is
@@ -174,7 +175,7 @@ protected:
     }
 };
 
-TEST_F(ProgramKilledE2E, BetweenTwoUnitsTheCopyIsWholeAndEachUnitOldOrNew) {
+TEST_P(ProgramKilledE2E, BetweenTwoUnitsTheCopyIsWholeAndEachUnitOldOrNew) {
     start(edited_repeater());
     if (::testing::Test::IsSkipped()) return;
     ASSERT_NO_FATAL_FAILURE(read());
@@ -210,8 +211,15 @@ TEST_F(ProgramKilledE2E, BetweenTwoUnitsTheCopyIsWholeAndEachUnitOldOrNew) {
     ASSERT_TRUE(session_->wait_for("Number of RX MODES must be 1", 120'000)) << session_->screen_text();
     const int program = e2e::child_of(session_->pane_pid());
     ASSERT_GT(program, 0);
-    ASSERT_EQ(::kill(program, SIGKILL), 0);
+    ASSERT_EQ(::kill(program, GetParam()), 0);
     ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return ::kill(program, 0) != 0; }, 10'000));
+    if (GetParam() == SIGTERM) {
+        ASSERT_TRUE(session_->wait_for("KORVALS2: PROGRAM STOPPED. SAFETY COPY B", 10'000)) << session_->screen_text();
+        const std::string said = session_->screen_text();
+        for (const char* line : {"KORVALS2: TRANSMITTER: PROGRAMMED\n", "KORVALS2: RECEIVER: NOT PROGRAMMED\n",
+                                 "KORVALS2: REMOTE OPTION: NOT PROGRAMMED\n"})
+            EXPECT_NE(said.find(line), std::string::npos) << line << said;
+    }
 
     // The transmitter holds the codeplug: its mode 1 record changed, whole
     // with its checksum; the receiver and the board what they held.
@@ -233,5 +241,10 @@ TEST_F(ProgramKilledE2E, BetweenTwoUnitsTheCopyIsWholeAndEachUnitOldOrNew) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(e2e::read_text(copies[0]), held);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramKilledE2E, ::testing::Values(SIGKILL, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(p.param == SIGKILL ? "Sigkill" : "Sigterm");
+                         });
 
 }  // namespace
