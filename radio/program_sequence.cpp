@@ -218,12 +218,9 @@ Step transmitter_step(ProgressBox& box, SafetyCopy& safety) {
     return write_radio(role, box, safety);
 }
 
-// The receiver at the selector, connection open: written only when it was
-// read for the safety copy before the first write.
-Step receiver_step(ProgressBox& box, SafetyCopy& safety) {
-    if (options_in_force.safety_copy && !safety.radio_read(2)) return Step::failed;
-    return write_radio(2, box, safety);
-}
+// The receiver is written only when it was read for the safety copy
+// before the first write; otherwise its step fails without a connection.
+bool receiver_ready(const SafetyCopy& safety) { return !options_in_force.safety_copy || safety.radio_read(2); }
 
 // The board, at its own rate: its image and the read-back. Written only
 // when it was read for the safety copy before the first write. The station
@@ -286,7 +283,8 @@ int remote_path() {
         if (!declined && result == 0 && repeater) {
             bus::use_board_rate();
             bus::select_receiver();
-            const Step rx = bus::open_connection() ? receiver_step(box, safety) : Step::failed;
+            const bool open = receiver_ready(safety) && bus::open_connection();
+            const Step rx = open ? write_radio(2, box, safety) : Step::failed;
             if (rx == Step::failed) result += kReceiverFailed;
             declined = rx == Step::declined;
             ui::delay(kSettleMs);
@@ -334,10 +332,11 @@ int selector_path() {
     }
     if (tx == Step::declined) return kProgramDeclined;
     if (result != 0 || !repeater) return result;
+    if (!receiver_ready(safety)) return result + kReceiverFailed;
 
     if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
     ProgressBox box(kProgrammingText);
-    const Step rx = bus::open_connection() ? receiver_step(box, safety) : Step::failed;
+    const Step rx = bus::open_connection() ? write_radio(2, box, safety) : Step::failed;
     if (rx == Step::failed) result += kReceiverFailed;
     show_message_line2(result == 0 ? "RECEIVER Completed" : "RECEIVER Failed");
     bus::close_connection();

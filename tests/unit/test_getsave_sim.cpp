@@ -730,6 +730,15 @@ INSTANTIATE_TEST_SUITE_P(
                         board_values();
                     },
                     {"F2", "F2", "F2"}, kRadiosBox, 1, "", 0},
+        // The board does not answer its probe: no unit is written.
+        StationCase{"BoardProbeFails", "vhf2_tone_b.stn", {},
+                    [](test::GetSaveOnSim& s) { static_cast<ProgramStationOnSim&>(s).command("off board"); },
+                    [] {
+                        radio_config.transmitter.frequency[2] += 25.0;
+                        board_values();
+                    },
+                    {"F2", "F2"}, {"FAILED TO PROGRAM", "REMOTE OPTION", "NOTHING WAS PROGRAMMED", "CHECK EQUIPMENT"},
+                    4, "", 0},
         // After a GET the transmitter gives the station's facts: switched
         // off, nothing is written, the board's option byte least of all.
         StationCase{"TransmitterOffAfterGet", "vhf2_tone_b.stn", {},
