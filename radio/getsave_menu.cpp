@@ -1,6 +1,7 @@
 #include "radio/getsave_menu.h"
 
 #include <string>
+#include <vector>
 
 #include "archive/get_screen.h"
 #include "archive/save_screen.h"
@@ -135,6 +136,15 @@ void program_codeplug(int) {
     if (!codeplug_ready("Before PROGRAM")) return;
     result_word = program_sequence();
     quiet_bus_notice();
+    const ProgramReport& report = last_program_report();
+    if (result_word != 0 && report.anything_written()) {
+        // Stopped part-way, whatever stopped it: said so unit by unit. The
+        // codeplug stays marked as changed.
+        const std::vector<std::string> lines = partial_program_lines(report);
+        box_with_beep(lines[0], lines[1], lines[2], lines[3], BoxKind::Continue);
+        if (result_word == kProgramDeclined) ui::current_key = ui::KEY_EXIT;
+        return;
+    }
     switch (result_word) {
         case kProgramDeclined: ui::current_key = ui::KEY_EXIT; break;
         case 0:
@@ -143,15 +153,17 @@ void program_codeplug(int) {
             break;
         case 1:
         case 3:
+            // Nothing was written: F2 goes on, as the box says.
             box_with_beep("FAILED TO PROGRAM", "RADIOS !!!!!!!!!!", "CHECK EQUIPMENT", "TO CONTINUE PRESS F2",
-                          BoxKind::RetryAbort);
+                          BoxKind::Continue);
             break;
         case 2:
             box_with_beep("FAILED TO PROGRAM", "RECEIVER !!!!!!!!", "CHECK EQUIPMENT", "TO CONTINUE PRESS F2",
                           BoxKind::Continue);
             break;
         case 4:
-            box_with_beep("FAILED TO PROGRAM", "REMOTE OPTION", "CHECK EQUIPMENT", "TO CONTINUE PRESS F2",
+            // The board failed before anything was written to any unit.
+            box_with_beep("FAILED TO PROGRAM", "REMOTE OPTION", "NOTHING WAS PROGRAMMED", "CHECK EQUIPMENT",
                           BoxKind::Continue);
             break;
         default: break;  // several units failed: no box

@@ -8,6 +8,7 @@
 
 #include "archive/archive_index.h"
 #include "bus/stx_com.h"
+#include "platform/host.h"
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_encode.h"
 #include "radio/mode_pages.h"
@@ -53,12 +54,6 @@ ProgramOptions options_in_force;
 // the options ask for every read from the wire.
 CodeplugMemory& unit_memory() { return options_in_force.read_cache ? bus_memory() : wire_memory(); }
 
-SafetyCopy::Outcome keep_radio(SafetyCopy& safety, int role) {
-    return options_in_force.safety_copy ? safety.take_radio(role, unit_memory()) : SafetyCopy::Outcome::kept;
-}
-SafetyCopy::Outcome keep_board(SafetyCopy& safety) {
-    return options_in_force.safety_copy ? safety.take_board(unit_memory()) : SafetyCopy::Outcome::kept;
-}
 // With the safety copy taken, the unit's bytes were read in this
 // connection: a write whose byte holds the value already is left out (and
 // still read back). Without it every byte is written.
@@ -103,70 +98,154 @@ bool verified(UnitKind unit, WriteJournal& journal) {
     return !options_in_force.verify || verify_unit(unit, journal, kSequenceBoxRow);
 }
 
-// A radio's step at the selector, inside its connection: the serial check
-// (transmitter and single radio), the safety copy, the accessory block,
-// the modes, and the read-back of everything written.
-Step radio_step(int role, ProgressBox& box, SafetyCopy& safety) {
+ProgramReport report_in_force;
+std::string interrupted_note;
+
+// The codeplug holds a radio's part: it was read from one, or got from an
+// archive file of a station that had one. A board read alone leaves the
+// reset serial.
+bool codeplug_has_radios() {
+    RadioConfig fresh = radio_config;
+    editor::reset_codeplug(fresh);
+    return !archive::same_serial(radio_config.serial_number, fresh.serial_number);
+}
+
+UnitReport& unit_report(UnitKind unit) {
+    for (UnitReport& u : report_in_force.units)
+        if (u.unit == unit) return u;
+    report_in_force.units.push_back({unit});
+    return report_in_force.units.back();
+}
+
+// A unit's step from its journal: what went out and how the step ended,
+// also when a signal ends the program in the middle of it.
+class UnitInProgress {
+public:
+    UnitInProgress(UnitKind unit, const WriteJournal& journal) : unit_(unit), journal_(journal) {}
+    ~UnitInProgress() { note(Step::failed); }
+    UnitInProgress(const UnitInProgress&) = delete;
+    UnitInProgress& operator=(const UnitInProgress&) = delete;
+
+    Step ended(Step step) {
+        note(step);
+        return step;
+    }
+
+private:
+    void note(Step step) {
+        if (noted_) return;
+        noted_ = true;
+        UnitReport& u = unit_report(unit_);
+        if (journal_.sent() > 0) report_in_force.written = true;
+        if (step == Step::done) u.outcome = UnitOutcome::programmed;
+        else if (journal_.sent() > 0) u.outcome = UnitOutcome::partly_programmed;
+    }
+    UnitKind unit_;
+    const WriteJournal& journal_;
+    bool noted_ = false;
+};
+
+// The journal of a unit's writes; with the safety copy, its first write
+// that goes out keeps the station first.
+WriteJournal unit_journal(SafetyCopy& safety) {
+    WriteJournal journal(unit_memory(), known_bytes());
+    if (options_in_force.safety_copy)
+        journal.before_first_send([&safety] {
+            const bool kept = safety.keep() == SafetyCopy::Outcome::kept;
+            report_in_force.safety_copy = safety.name();
+            return kept;
+        });
+    return journal;
+}
+
+Step ended(const WriteJournal& journal, bool ok) {
+    if (journal.refused()) return Step::declined;
+    return ok ? Step::done : Step::failed;
+}
+
+// A radio read for the safety copy, inside its connection.
+bool read_for_copy(int role, ProgressBox& box, SafetyCopy& safety) {
+    if (!options_in_force.safety_copy) return true;
+    const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
+    box.set_unit(unit_label(unit), "safety copy");
+    plan_bytes_to_write(unit_memory());
+    const bool read = safety.read_radio(role, unit_memory());
+    box.set_unit(unit_label(unit));
+    return read;
+}
+
+// How the transmitter's (or single radio's) serial check ended.
+enum class Serial { matches, refused, unread };
+
+Serial check_serial() {
+    // The serial number's 10 bytes, through the unit's memory: the safety
+    // copy's decode then finds them in the connection's cache.
+    uint8_t bytes[10] = {};
+    // A serial that did not read whole is no match for anything.
+    if (!unit_memory().read(radio_map::serial_number, bytes) || bus::bus_error != 0) return Serial::unread;
+    const std::string serial(bytes, bytes + sizeof bytes);
+    if (archive::same_serial(serial, radio_config.serial_number)) return Serial::matches;
+    ui::popwarn("SERIAL NUMBER DOES NOT MATCH KORVALIS", "PROGRAMMING IS INHIBITED", "PRESS F2 TO CONTINUE", "",
+                BoxKind::Continue, kSequenceBoxRow);
+    return Serial::refused;
+}
+
+// The writes of a radio whose read is done, inside its connection: the
+// accessory block, the modes, and the read-back of everything written.
+Step write_radio(int role, ProgressBox& box, SafetyCopy& safety) {
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
     box.set_unit(unit_label(unit));
-    if (role != 2) {
-        // The serial number's 10 bytes, through the unit's memory: the
-        // safety copy's decode then finds them in the connection's cache.
-        uint8_t bytes[10] = {};
-        // A serial that did not read whole is no match for anything.
-        if (!unit_memory().read(radio_map::serial_number, bytes) || bus::bus_error != 0) return Step::failed;
-        const std::string serial(bytes, bytes + sizeof bytes);
-        if (!archive::same_serial(serial, radio_config.serial_number)) {
-            ui::popwarn("SERIAL NUMBER DOES NOT MATCH KORVALIS", "PROGRAMMING IS INHIBITED", "PRESS F2 TO CONTINUE",
-                        "", BoxKind::Continue, kSequenceBoxRow);
-            return Step::failed;
-        }
-    }
-    box.set_unit(unit_label(unit), "safety copy");
-    if (options_in_force.safety_copy) plan_bytes_to_write(unit_memory());
-    const SafetyCopy::Outcome copy = keep_radio(safety, role);
+    WriteJournal journal = unit_journal(safety);
+    UnitInProgress progress(unit, journal);
+    bool ok = !options_in_force.safety_copy || read_bytes_to_write(unit_memory());
+    ok = ok && check_accessory(role, journal);
+    if (ok && !trunked()) ok = program_modes(role, journal);
     box.set_unit(unit_label(unit));
-    if (copy == SafetyCopy::Outcome::declined) return Step::declined;
-    if (copy == SafetyCopy::Outcome::read_failed) return Step::failed;
-
-    // An archive file does not carry what the station says of itself (the
-    // header variant, the board option flag): they come from the radio
-    // being programmed, as a READ takes them.
-    if (role != 2 && editor::codeplug_from_archive && !read_station_facts(radio_config, unit_memory()))
-        return Step::failed;
-    WriteJournal journal(unit_memory(), known_bytes());
-    if (options_in_force.safety_copy && !read_bytes_to_write(unit_memory())) return Step::failed;
-    bool ok = check_accessory(role, journal);
-    if (!trunked()) ok = program_modes(role, journal) && ok;
-    if (!ok) return Step::failed;
-    box.set_unit(unit_label(unit));
-    return verified(unit, journal) ? Step::done : Step::failed;
+    ok = ok && !journal.refused() && verified(unit, journal);
+    return progress.ended(ended(journal, ok));
 }
 
-// The board's step, at its own rate: safety copy, the board's image, the
-// read-back.
-Step board_step(ProgressBox& box, SafetyCopy& safety) {
-    box.set_unit(unit_label(UnitKind::board), "safety copy");
-    const SafetyCopy::Outcome copy = keep_board(safety);
+// The transmitter (or single radio) at the selector, connection open: the
+// serial check, its read for the safety copy, the station facts an archive
+// file does not carry (the header variant, the board option flag, taken
+// from the radio as a READ takes them), then its writes.
+Step transmitter_step(ProgressBox& box, SafetyCopy& safety) {
+    const int role = radio_config.repeater;
+    box.set_unit(unit_label(UnitKind::transmitter));
+    if (check_serial() != Serial::matches) return Step::failed;
+    if (!read_for_copy(role, box, safety)) return Step::failed;
+    if (editor::codeplug_from_archive && !read_station_facts(radio_config, unit_memory())) return Step::failed;
+    return write_radio(role, box, safety);
+}
+
+// The receiver is written only when it was read for the safety copy
+// before the first write; otherwise its step fails without a connection.
+bool receiver_ready(const SafetyCopy& safety) { return !options_in_force.safety_copy || safety.radio_read(2); }
+
+// The board, at its own rate: its image and the read-back. Written only
+// when it was read for the safety copy before the first write. The station
+// kind and option byte only when a radio gave the station's facts.
+Step board_step(ProgressBox& box, SafetyCopy& safety, bool facts_known) {
     box.set_unit(unit_label(UnitKind::board));
-    if (copy == SafetyCopy::Outcome::declined) return Step::declined;
-    if (copy == SafetyCopy::Outcome::read_failed) return Step::failed;
-    WriteJournal journal(unit_memory(), known_bytes());
-    if (options_in_force.safety_copy && !read_remote_board_targets(radio_config, unit_memory())) return Step::failed;
-    if (!write_remote_board(radio_config, journal)) return Step::failed;
-    return verified(UnitKind::board, journal) ? Step::done : Step::failed;
+    if (options_in_force.safety_copy && !safety.board_read()) return Step::failed;
+    WriteJournal journal = unit_journal(safety);
+    UnitInProgress progress(UnitKind::board, journal);
+    bool ok = !options_in_force.safety_copy || read_remote_board_targets(radio_config, unit_memory());
+    ok = ok && write_remote_board(radio_config, journal, facts_known);
+    ok = ok && !journal.refused() && verified(UnitKind::board, journal);
+    return progress.ended(ended(journal, ok));
 }
 
-// Opens a radio connection and runs its step; a connection that does not
-// open is that radio's failure.
-Step connected_radio_step(int role, ProgressBox& box, SafetyCopy& safety) {
-    if (!bus::open_connection()) return Step::failed;
-    return radio_step(role, box, safety);
-}
+bool nothing_sent_to(UnitKind unit) { return unit_report(unit).outcome == UnitOutcome::not_programmed; }
 
 int remote_path() {
     int result = 0;
     if (!prompt_position(3, kSequenceBoxRow)) return kProgramDeclined;
+    const bool radios = codeplug_has_radios();
+    const bool repeater = radios && radio_config.repeater == 1;
+    if (radios) unit_report(UnitKind::transmitter);
+    if (repeater) unit_report(UnitKind::receiver);
+    unit_report(UnitKind::board);
     SafetyCopy safety;
     ProgressBox box(kProgrammingText);
     bool declined = false;
@@ -175,28 +254,48 @@ int remote_path() {
     if (bus::bus_error != 0) {
         result = kBoardFailed;
     } else {
-        bus::use_board_rate();
-        bus::select_transmitter();
-        const Step tx = connected_radio_step(radio_config.repeater, box, safety);
-        if (tx == Step::failed) result = kTransmitterFailed;
-        declined = tx == Step::declined;
-        ui::delay(kSettleMs);
-        bus::close_connection();
-        bus::use_board_rate();
-        show_message_line2(result == 0 ? "TRANSMITTER Completed" : "TRANSMITTER Failed");
-
-        if (!declined && result == 0 && radio_config.repeater == 1) {
+        // Every unit is read before the first write: the board, the
+        // receiver, then the transmitter, whose connection goes on to its
+        // writes.
+        if (options_in_force.safety_copy) {
+            box.set_unit(unit_label(UnitKind::board), "safety copy");
+            safety.read_board(unit_memory());
+        }
+        if (repeater && options_in_force.safety_copy) {
             bus::use_board_rate();
             bus::select_receiver();
-            const Step rx = connected_radio_step(2, box, safety);
+            if (bus::open_connection()) read_for_copy(2, box, safety);
+            ui::delay(kSettleMs);
+            bus::close_connection();
+        }
+        Step tx = Step::done;
+        if (radios) {
+            bus::use_board_rate();
+            bus::select_transmitter();
+            tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
+            if (tx == Step::failed) result = kTransmitterFailed;
+            declined = tx == Step::declined;
+            ui::delay(kSettleMs);
+            bus::close_connection();
+            bus::use_board_rate();
+            show_message_line2(result == 0 ? "TRANSMITTER Completed" : "TRANSMITTER Failed");
+        }
+        if (!declined && result == 0 && repeater) {
+            bus::use_board_rate();
+            bus::select_receiver();
+            const bool open = receiver_ready(safety) && bus::open_connection();
+            const Step rx = open ? write_radio(2, box, safety) : Step::failed;
             if (rx == Step::failed) result += kReceiverFailed;
             declined = rx == Step::declined;
             ui::delay(kSettleMs);
             bus::close_connection();
             bus::use_board_rate();
         }
-        if (!declined) {
-            const Step board = board_step(box, safety);
+        // A station that refused, or whose transmitter was not reached, gets
+        // nothing: its board keeps what it holds.
+        const bool radios_began = !radios || tx != Step::failed || !nothing_sent_to(UnitKind::transmitter);
+        if (!declined && radios_began) {
+            const Step board = board_step(box, safety, radios);
             if (board == Step::failed) result += kBoardFailed;
             declined = board == Step::declined;
         }
@@ -210,21 +309,34 @@ int remote_path() {
 
 int selector_path() {
     int result = 0;
-    if (!prompt_position(1, kSequenceRow)) return kProgramDeclined;
+    const bool repeater = radio_config.repeater == 1;
+    unit_report(UnitKind::transmitter);
+    if (repeater) unit_report(UnitKind::receiver);
     SafetyCopy safety;
+    // A repeater's receiver is read first, at position 2, as a READ goes:
+    // the station is whole in its safety copy before the transmitter's
+    // first write.
+    if (repeater && options_in_force.safety_copy) {
+        if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
+        ProgressBox box(kProgrammingText);
+        if (bus::open_connection()) read_for_copy(2, box, safety);
+        bus::close_connection();
+    }
+    if (!prompt_position(1, kSequenceRow)) return kProgramDeclined;
     Step tx = Step::done;
     {
         ProgressBox box(kProgrammingText);
-        tx = connected_radio_step(radio_config.repeater, box, safety);
+        tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
         if (tx == Step::failed) result = kTransmitterFailed;
         bus::close_connection();
     }
     if (tx == Step::declined) return kProgramDeclined;
-    if (result != 0 || radio_config.repeater != 1) return result;
+    if (result != 0 || !repeater) return result;
+    if (!receiver_ready(safety)) return result + kReceiverFailed;
 
     if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
     ProgressBox box(kProgrammingText);
-    const Step rx = connected_radio_step(2, box, safety);
+    const Step rx = bus::open_connection() ? write_radio(2, box, safety) : Step::failed;
     if (rx == Step::failed) result += kReceiverFailed;
     show_message_line2(result == 0 ? "RECEIVER Completed" : "RECEIVER Failed");
     bus::close_connection();
@@ -259,16 +371,45 @@ void accessory_box() {
 
 int program_sequence(const ProgramOptions& options) {
     options_in_force = options;
+    report_in_force = {};
     std::string saved_title;
     ui::enter_screen(saved_title, std::string(kProgramTitle), kSequenceRow);
     int result = 0;
-    if (!trunked()) {
+    // A board read alone has no modes to check: no radio gets them.
+    if (!trunked() && codeplug_has_radios()) {
         check_duplicate_modes();
         if (ui::current_key != ui::KEY_F2) result = kProgramDeclined;
     }
-    if (result == 0) result = radio_config.remote_installed == 1 ? remote_path() : selector_path();
+    try {
+        if (result == 0) result = radio_config.remote_installed == 1 ? remote_path() : selector_path();
+    } catch (const platform::ShutdownRequested&) {
+        // The program ends here: what it wrote is told once the terminal
+        // is put back.
+        if (report_in_force.anything_written()) {
+            interrupted_note.clear();
+            for (const std::string& line : partial_program_lines(report_in_force))
+                if (!line.empty()) interrupted_note += (interrupted_note.empty() ? "PROGRAM " : "\n") + line;
+        }
+        throw;
+    }
     ui::leave_screen(saved_title, kGetSaveRow);
     return result;
+}
+
+const ProgramReport& last_program_report() { return report_in_force; }
+const std::string& interrupted_program_note() { return interrupted_note; }
+
+std::vector<std::string> partial_program_lines(const ProgramReport& report) {
+    std::vector<std::string> lines{report.safety_copy.empty() ? std::string("STOPPED. NO SAFETY COPY KEPT")
+                                                              : "STOPPED. SAFETY COPY " + report.safety_copy};
+    for (const UnitReport& u : report.units) {
+        const char* outcome = u.outcome == UnitOutcome::programmed          ? "PROGRAMMED"
+                              : u.outcome == UnitOutcome::partly_programmed ? "PARTLY PROGRAMMED"
+                                                                            : "NOT PROGRAMMED";
+        lines.push_back(std::string(unit_label(u.unit)) + ": " + outcome);
+    }
+    while (lines.size() < 4) lines.emplace_back();
+    return lines;
 }
 
 void check_duplicate_modes() {

@@ -2,16 +2,23 @@
 // written back into the station, transmitter (or single radio) first, then
 // the receiver of a repeater, then the remote option board.
 //
-// Each radio is programmed inside its own connection. Before a unit's
-// first write a safety copy of what it holds is kept; every byte written is
-// journaled and, after the unit's last write, read back and compared.
+// Each radio is programmed inside its own connection. Every unit to be
+// written is read first; before the first write the station as it was is
+// kept as a safety copy (safety_copy.h). Every byte written is journaled
+// and, after the unit's last write, read back and compared. A station that
+// refuses (its serial is not the codeplug's) or whose transmitter cannot
+// be reached is not written at all, its board included, unless the
+// codeplug holds no radio (a board read alone): then only the board is.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/radio_config.h"
 #include "radio/codeplug_image.h"
+#include "radio/write_journal.h"
 
 namespace radio {
 
@@ -35,6 +42,32 @@ struct ProgramOptions {
 };
 
 int program_sequence(const ProgramOptions& options = {});
+
+// How far each unit the last program_sequence meant to program got.
+enum class UnitOutcome { not_programmed, partly_programmed, programmed };
+struct UnitReport {
+    UnitKind unit;
+    UnitOutcome outcome = UnitOutcome::not_programmed;
+};
+struct ProgramReport {
+    std::vector<UnitReport> units;  // in the order of programming
+    std::string safety_copy;        // the generation kept before the first write, or empty
+    // True when any write went to a unit.
+    bool anything_written() const { return written; }
+    bool written = false;
+};
+const ProgramReport& last_program_report();
+
+// When a shut-down signal ended the program in the middle of a program
+// that had written to a unit: the lines naming the safety copy and each
+// unit's outcome, for the program to print once the terminal is back.
+// Empty otherwise.
+const std::string& interrupted_program_note();
+
+// The lines of the box that tells a program that stopped part-way: the
+// safety copy, then each unit as programmed, not programmed or partly
+// programmed.
+std::vector<std::string> partial_program_lines(const ProgramReport& report);
 
 // Leaves KEY_F2 in current_key when programming may go on: no two modes
 // share a mode number, or the technician chose to go on past the warning.

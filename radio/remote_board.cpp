@@ -119,9 +119,15 @@ bool read_remote_board(RadioConfig& record, CodeplugMemory& memory) {
 
 bool read_remote_board_targets(const RadioConfig& record, CodeplugMemory& memory) {
     std::vector<uint16_t> addresses;
+    for (int k = 1; k <= function_count(record.remote_type); ++k)
+        addresses.push_back(static_cast<uint16_t>(board_map::functions + k - 1));
     if (record.remote_type == editor::REMOTE_TONE)
         for (int k = 1; k <= editor::kToneDurations; ++k) addresses.push_back(record.tone_durations[k].radio_address);
+    addresses.push_back(board_map::rx_level);
+    addresses.push_back(board_map::tx_level);
     if (version_b(record)) {
+        for (const uint16_t a : {board_map::audio_path, board_map::station_kind, board_map::dc_delay})
+            addresses.push_back(a);
         for (int position = 1; position <= std::min<int>(record.mode_count, editor::kMaxModes); ++position) {
             const uint16_t at = display_code_address(position);
             addresses.push_back(at);
@@ -135,7 +141,7 @@ bool read_remote_board_targets(const RadioConfig& record, CodeplugMemory& memory
     return true;
 }
 
-bool write_remote_board(RadioConfig& record, CodeplugMemory& memory) {
+bool write_remote_board(RadioConfig& record, CodeplugMemory& memory, bool station_facts_known) {
     if (version_b(record) && !write_display_codes(record, memory)) return false;
 
     const int functions = function_count(record.remote_type);
@@ -170,8 +176,13 @@ bool write_remote_board(RadioConfig& record, CodeplugMemory& memory) {
         {board_map::option, option},
         {board_map::scan_off, scan_off ? uint8_t{0xFF} : uint8_t{0}},
     };
-    for (const auto& [address, value] : writes)
+    for (const auto& [address, value] : writes) {
+        // The station kind and the option byte say what the radios are:
+        // without them read, the board keeps its own.
+        const bool from_radio = address == board_map::station_kind || address == board_map::option;
+        if (from_radio && !station_facts_known) continue;
         if (!memory.write(address, value)) return false;
+    }
     return true;
 }
 

@@ -37,10 +37,10 @@ uint16_t display_code_address(int position);
 bool read_remote_board(editor::RadioConfig& record = editor::radio_config,
                        CodeplugMemory& memory = bus_memory());
 
-// The bytes write_remote_board writes past its functions (the tone
-// durations, the display codes, the fixed bytes, the SCAN OFF flag), read in as
-// few requests as cover them: so that a write whose byte holds the value
-// already can be left out. False on a failed read.
+// Every byte write_remote_board writes (the functions, the tone
+// durations, the line levels, the display codes, the fixed bytes, the SCAN
+// OFF flag), read in as few requests as cover them: so that a write whose
+// byte holds the value already can be left out. False on a failed read.
 bool read_remote_board_targets(const editor::RadioConfig& record = editor::radio_config,
                                CodeplugMemory& memory = bus_memory());
 
@@ -48,8 +48,10 @@ bool read_remote_board_targets(const editor::RadioConfig& record = editor::radio
 // of every mode (page by page, nothing stored) and then the station kind,
 // the option byte and the SCAN OFF flag, which is written last: it shares
 // its address with position 100's high digit. Stops at the first failed
-// write.
+// write. Without the station's facts (no radio of it was read) the station
+// kind and the option byte, which they decide, are left as the board has
+// them.
 bool write_remote_board(editor::RadioConfig& record = editor::radio_config,
-                        CodeplugMemory& memory = bus_memory());
+                        CodeplugMemory& memory = bus_memory(), bool station_facts_known = true);
 
 }  // namespace radio

@@ -1,19 +1,31 @@
-// The safety copy taken before a station is programmed.
+// The safety copy kept before a station is programmed, by generation.
 //
-// Before a unit's first write, what it holds is read into a scratch record
-// (quietly, without touching the record being programmed or its page
-// files) and the scratch record is written, replaced whole, as an archive
-// file named by the station's serial number in the directory SAFETY inside
-// the archive directory, with an index of its own. The index holds one
-// entry per station in order of programming, the latest last; at 40
-// stations the one programmed longest ago gives way, its file with it.
+// Before the program sequence's first write, every unit it will write has
+// been read into a scratch record (quietly, without touching the record
+// being programmed or its page files). That station, as it was, is written
+// once, whole, as one generation: an archive file of its own in the
+// station's safety directory, SAFETY\<the station's archive file name>
+// under the archive directory, with an index of its own that only
+// generations are filed in. A unit that was not read keeps what the
+// station's previous generation held of it. The generation is filed under
+// the serial number the station itself gave.
 //
-// The technician brings a copy back with the archive screens: GET, CHANGE
-// ARCHIVE to the SAFETY directory, GET SELECTED, then PROGRAM.
+// Generations are named by the minute they were kept, so that they sort by
+// date and time ("B2701042.046" for 04-Jan-2027 20:46); the index shows
+// the date and, as the customer, "SAFETY" and the time of day. The last 10
+// of a station and every one of the last 30 days are kept; an older one
+// gives way, and only an entry made as a generation ever does.
+//
+// The technician brings a generation back with the archive screens: GET,
+// CHANGE ARCHIVE to the station's safety directory, GET SELECTED, then
+// PROGRAM (which keeps the station as it is first, as any program does).
 #pragma once
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "archive/archive_index.h"
 #include "editor/radio_config.h"
 #include "radio/codeplug_image.h"
 #include "radio/mode_pages.h"
@@ -21,18 +33,49 @@
 namespace radio {
 
 inline constexpr std::string_view kSafetyDirectoryName = "SAFETY";
-inline constexpr std::string_view kSafetyCustomer = "SAFETY COPY";
+inline constexpr std::string_view kSafetyCustomer = "SAFETY";
+inline constexpr int kGenerationsKept = 10;
+inline constexpr int kGenerationDays = 30;
 
-// SAFETY inside the archive directory, or that directory itself when its
-// last name already is SAFETY.
-std::string safety_directory(std::string_view archive_directory);
+// The SAFETY directory of an archive directory: SAFETY inside it, or,
+// when the archive directory lies in a SAFETY directory already (the
+// technician changed to it to bring a copy back), that one.
+std::string safety_root(std::string_view archive_directory);
+
+// The safety directory of the station with `serial`.
+std::string safety_directory(std::string_view archive_directory, std::string_view serial);
+
+// The generation name of the minute of `when` (local time).
+std::string generation_name(std::time_t when);
+
+// True for an index entry made as a generation of the station `serial`:
+// a generation name, "SAFETY" and a time as the customer, that serial.
+bool is_generation_entry(const archive::ArchiveEntry& entry, std::string_view serial);
+
+// Writes a generation of the codeplug (page 2 from `second_page` when it
+// has one) into `directory` at the time `now`, and files it in that
+// directory's index; generations past the last 10 and older than 30 days
+// give way with their files. Nothing is shown; on false `why` says what
+// failed. On true `name` is the generation's file name. The shared index
+// table is left as it was.
+bool write_generation(std::string_view directory, std::string_view serial, const editor::RadioConfig& first_page,
+                      const editor::RadioConfig& second_page, std::time_t now, std::string& name, std::string& why);
+
+// The latest generation filed in `directory` for `serial`, read into two
+// records starting from the reset values; nullopt when there is none that
+// reads whole.
+struct Generation {
+    editor::RadioConfig first_page;
+    editor::RadioConfig second_page;
+    std::string name;
+};
+std::optional<Generation> latest_generation(std::string_view directory, std::string_view serial);
 
 class SafetyCopy {
 public:
     enum class Outcome {
-        kept,         // written, or the technician chose to program without it
-        read_failed,  // the unit could not be read: its step fails before any write
-        declined,     // not written, and F10 at the question: the sequence ends (-1)
+        kept,      // written, or the technician chose to program without it
+        declined,  // not written, and F10 at the question: nothing is written
     };
 
     // A scratch record of the station in radio_config's shape (repeater,
@@ -40,28 +83,37 @@ public:
     SafetyCopy();
 
     // The radio at the selector, inside its connection: role 0 the single
-    // radio, 1 the transmitter, 2 the receiver of a repeater.
-    Outcome take_radio(int role, CodeplugMemory& memory = bus_memory());
+    // radio, 1 the transmitter, 2 the receiver of a repeater. A failed read
+    // shows "Safety Copy Not Read" and the bus error.
+    bool read_radio(int role, CodeplugMemory& memory = bus_memory());
     // The remote option board, at its own rate.
-    Outcome take_board(CodeplugMemory& memory = bus_memory());
+    bool read_board(CodeplugMemory& memory = bus_memory());
 
+    // Before the first write, once: the generation, composed of the units
+    // read and, for the others, the previous generation, written under
+    // the serial the transmitter gave (the codeplug's when no radio was
+    // read). When it cannot be written the technician is asked whether to
+    // program without it. Later calls give the first call's outcome.
+    Outcome keep();
+
+    bool radio_read(int role) const { return role == 2 ? receiver_read_ : transmitter_read_; }
+    bool board_read() const { return board_read_; }
+    // The serial the station gave (its transmitter), or the codeplug's.
+    const std::string& serial() const { return scratch_.serial_number; }
+    // The generation's name once written, else empty.
+    const std::string& name() const { return name_; }
     const editor::RadioConfig& record() const { return scratch_; }
 
 private:
-    Outcome keep();
     bool write_copy(std::string& why);
 
     editor::RadioConfig scratch_;
     ScratchPages pages_;
+    bool transmitter_read_ = false;
+    bool receiver_read_ = false;
+    bool board_read_ = false;
+    std::optional<Outcome> outcome_;
+    std::string name_;
 };
-
-// Writes the archive file `name` of the codeplug (page 2 from
-// `second_page` when it has one) into `directory`, then enters it at the
-// end of that directory's own index, dropping an older entry of the same
-// station, and at 40 entries the oldest with its file. Nothing is shown;
-// on false `why` says what failed. The shared index table is left as it
-// was.
-bool write_safety_copy(std::string_view directory, std::string_view serial, const editor::RadioConfig& first_page,
-                       const editor::RadioConfig& second_page, std::string& why);
 
 }  // namespace radio

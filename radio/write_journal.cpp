@@ -98,8 +98,14 @@ std::string_view unit_label(UnitKind unit) {
 bool WriteJournal::write(uint16_t address, uint8_t value) {
     if (known_ == Known::skip && memory_.known_to_hold(address, value)) {
         ++skipped_;
-    } else if (!memory_.write(address, value)) {
-        return false;
+    } else {
+        if (refused_) return false;
+        if (sent_ == 0 && before_first_send_ && !before_first_send_()) {
+            refused_ = true;
+            return false;
+        }
+        ++sent_;
+        if (!memory_.write(address, value)) return false;
     }
     written_[address] = value;
     return true;

@@ -8,6 +8,7 @@
 // box.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ public:
     explicit WriteJournal(CodeplugMemory& memory = bus_memory(), Known known = Known::write)
         : memory_(memory), known_(known) {}
 
+    // Asked once, before the first write that goes to the unit (the safety
+    // copy is kept then); when it says no, that write and every later one
+    // fails without a request, and refused() tells.
+    void before_first_send(std::function<bool()> ask) { before_first_send_ = std::move(ask); }
+
     bool read(uint16_t address, std::span<uint8_t> bytes) override { return memory_.read(address, bytes); }
     // Journaled only when the write went through. With Known::skip a byte
     // the memory knows to hold the value already is journaled but not sent:
@@ -42,6 +48,9 @@ public:
     const std::map<uint16_t, uint8_t>& written() const { return written_; }
     // How many of them went out as no request: the byte held the value.
     size_t skipped() const { return skipped_; }
+    // How many writes went to the unit, whether it took them or not.
+    size_t sent() const { return sent_; }
+    bool refused() const { return refused_; }
     CodeplugMemory& memory() { return memory_; }
 
 private:
@@ -49,6 +58,9 @@ private:
     Known known_;
     std::map<uint16_t, uint8_t> written_;
     size_t skipped_ = 0;
+    size_t sent_ = 0;
+    std::function<bool()> before_first_send_;
+    bool refused_ = false;
 };
 
 // Where a radio keeps what the names need: its mode table and its

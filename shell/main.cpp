@@ -2,7 +2,9 @@
 // and KORVALIS.CFG are its whole configuration.
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <exception>
+#include <string>
 #include <optional>
 #include <string_view>
 
@@ -11,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
+#include "radio/program_sequence.h"
 #include "shell/shell.h"
 
 namespace {
@@ -88,6 +91,15 @@ int main(int argc, char** argv) {
         }
     }
     platform::terminal_close();
+    // A program stopped part-way by a signal: what it wrote, line by line,
+    // from a line of its own (the cursor may be left on a row the
+    // terminal's restore still writes over).
+    if (!radio::interrupted_program_note().empty()) std::fputs("\n", stderr);
+    for (size_t at = 0, end = 0; at < radio::interrupted_program_note().size(); at = end + 1) {
+        const std::string& note = radio::interrupted_program_note();
+        end = std::min(note.find('\n', at), note.size());
+        std::fprintf(stderr, "KORVALS2: %s\n", note.substr(at, end - at).c_str());
+    }
     if (failure) std::fprintf(stderr, "KORVALS2: %s\n", failure);
     return status;
 }

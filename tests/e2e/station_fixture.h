@@ -18,12 +18,13 @@ namespace e2e {
 template <class Param>
 class StationFixture : public ::testing::TestWithParam<Param> {
 protected:
-    // Starts the simulator on the sample station `station` and the program
-    // on its line, and opens GET/SAVE/PROGRAM from the main menu.
+    // Starts the simulator on the sample station `station` (or the station
+    // file at that absolute path) and the program on its line, and opens
+    // GET/SAVE/PROGRAM from the main menu.
     void start(const std::string& station) {
         if (!test::SimProcess::available()) GTEST_SKIP() << "no simulator";
         write_bytes(dir_.file("KORVALIS.CFG"), default_config_bytes());
-        station_ = test::SimProcess::stations_dir() + "/" + station;
+        station_ = station.front() == '/' ? station : test::SimProcess::stations_dir() + "/" + station;
         ASSERT_EQ(sim_.start(station_), "");
         board_ = sim_.has("board");
         receiver_ = sim_.has("receiver");

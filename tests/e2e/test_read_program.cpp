@@ -7,7 +7,10 @@
 // archive file before the GET is the unit test AfterImageOnSim.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -120,8 +123,17 @@ TEST_P(ReadProgramE2E, TheStationHoldsItsAfterImage) {
     std::string golden = station_;
     golden.replace(golden.size() - 4, 4, ".after");
     ASSERT_NO_FATAL_FAILURE(expect_after_image(golden));
-    // The safety copy is where GET can reach it.
-    EXPECT_FALSE(e2e::read_text(dir_.file("SAFETY/KORVALIS.ARC")).empty());
+    // A program that wrote anything kept the station first, in the
+    // station's safety directory, where GET can reach it; one that found
+    // every byte in place kept nothing.
+    const bool written =
+        !differences(station_image(e2e::read_text(station_)), station_image(e2e::read_text(golden))).empty();
+    int indexes = 0;
+    const std::filesystem::path safety = std::filesystem::path(dir_.path()) / "SAFETY";
+    if (std::filesystem::exists(safety))
+        for (const auto& station : std::filesystem::directory_iterator(safety))
+            if (!e2e::read_text((station.path() / "KORVALIS.ARC").string()).empty()) ++indexes;
+    EXPECT_EQ(indexes, written ? 1 : 0);
     session_->send_keys("F10");
 }
 
@@ -131,6 +143,108 @@ INSTANTIATE_TEST_SUITE_P(Stations, ReadProgramE2E,
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              const std::string name = p.param;
                              return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
+
+namespace {
+
+// The program killed between two units (SIGKILL, or SIGTERM, which it
+// answers by ending in order): its safety copy is whole (the station as it
+// was, as SAVE had it), and each unit holds either what it held or the
+// codeplug. Ended in order, it says so on the terminal, unit by unit.
+class ProgramKilledE2E : public e2e::StationFixture<int> {
+protected:
+    // The repeater with a receiver of two modes: after the transmitter is
+    // written the program asks about the receiver, and waits there.
+    std::string edited_repeater() {
+        std::string text = e2e::read_text(test::SimProcess::stations_dir() + "/uhf_repeater_dc_a.stn");
+        const size_t receiver = text.find("unit receiver");
+        const size_t line = text.find("B624:", receiver);
+        const size_t end = text.find('\n', line);
+        text.replace(line, end - line, "B624: B6 8D B6 B7");
+        const std::string path = dir_.file("two_receiver_modes.stn");
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::vector<std::string> lines_of(const std::string& path) {
+        std::vector<std::string> lines;
+        std::istringstream in(e2e::read_text(path));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_P(ProgramKilledE2E, BetweenTwoUnitsTheCopyIsWholeAndEachUnitOldOrNew) {
+    start(edited_repeater());
+    if (::testing::Test::IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(read());
+    session_->send_keys("F7");
+    ASSERT_TRUE(session_->wait_for("Press F8 To Save File.")) << session_->screen_text();
+    session_->send_keys("F8");
+    answer("SAVE ARCHIVE FILE WAS");
+    ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+
+    // Mode 1's transmit frequency 25 kHz up in the archive file, got back.
+    const std::string file = dir_.file("B35U0611.203");
+    const std::string held = e2e::read_text(file);
+    std::vector<std::string> lines = lines_of(file);
+    constexpr size_t kModeOneTxLine = 47 + 5;
+    ASSERT_GT(lines.size(), kModeOneTxLine);
+    char changed[32];
+    std::snprintf(changed, sizeof changed, "%.5f;\r", std::stod(lines[kModeOneTxLine - 1]) + 0.025);
+    lines[kModeOneTxLine - 1] = changed;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    session_->send_keys("F3");
+    ASSERT_TRUE(session_->wait_for("GET/SAVE:READ FILE")) << session_->screen_text();
+    session_->send_keys("F8");
+    answer("GET ARCHIVE FILE WAS");
+    ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+
+    const std::vector<uint8_t> tx = sim_.dump("tx", 0xB500, 0x300);
+    const std::vector<uint8_t> rx = sim_.dump("rx", 0xB500, 0x300);
+    const std::vector<uint8_t> board = sim_.dump("board", 0xB600, 0x110);
+    session_->send_keys("F8");
+    answer("POSITION NO. 3");
+    ASSERT_TRUE(session_->wait_for("Number of RX MODES must be 1", 120'000)) << session_->screen_text();
+    const int program = e2e::child_of(session_->pane_pid());
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(::kill(program, GetParam()), 0);
+    ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return ::kill(program, 0) != 0; }, 10'000));
+    if (GetParam() == SIGTERM) {
+        ASSERT_TRUE(session_->wait_for("KORVALS2: PROGRAM STOPPED. SAFETY COPY B", 10'000)) << session_->screen_text();
+        const std::string said = session_->screen_text();
+        for (const char* line : {"KORVALS2: TRANSMITTER: PROGRAMMED\n", "KORVALS2: RECEIVER: NOT PROGRAMMED\n",
+                                 "KORVALS2: REMOTE OPTION: NOT PROGRAMMED\n"})
+            EXPECT_NE(said.find(line), std::string::npos) << line << said;
+    }
+
+    // The transmitter holds the codeplug: its mode 1 record changed, whole
+    // with its checksum; the receiver and the board what they held.
+    const std::vector<uint8_t> tx_after = sim_.dump("tx", 0xB500, 0x300);
+    EXPECT_NE(tx_after, tx);
+    int sum = 0;
+    for (int i = 0; i < 21; ++i) sum += tx_after.at(0xB68D - 0xB500 + i);
+    EXPECT_EQ(sum % 256, 0) << "mode 1's checksum";
+    EXPECT_EQ(sim_.dump("rx", 0xB500, 0x300), rx);
+    EXPECT_EQ(sim_.dump("board", 0xB600, 0x110), board);
+
+    // One generation, the station as SAVE had it before the change.
+    const std::filesystem::path safety = std::filesystem::path(dir_.path()) / "SAFETY" / "B35U0611.203";
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(safety)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == 12 && name[0] == 'B' && name[8] == '.') copies.push_back(entry.path().string());
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(e2e::read_text(copies[0]), held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramKilledE2E, ::testing::Values(SIGKILL, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(p.param == SIGKILL ? "Sigkill" : "Sigterm");
                          });
 
 }  // namespace

@@ -274,7 +274,10 @@ TEST_F(VerifyOnSim, AWriteTheRadioDidNotTakeFailsTheUnitNamingItsField) {
     EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
     EXPECT_EQ(verify_box, (std::vector<std::string>{"VERIFY FAILED: READ-BACK DIFFERS",
                                                     "TRANSMITTER mode 2 TX frequency", ""}));
-    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{"VERIFY FAILED: READ-BACK DIFFERS", "FAILED TO PROGRAM"}));
+    // The transmitter took some of its writes: a partial program, told.
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "STOPPED. SAFETY COPY " + radio::last_program_report().safety_copy +
+                            "|TRANSMITTER: PARTLY PROGRAMMED");
     EXPECT_EQ(radio::sequence_result(), 1);
     EXPECT_TRUE(codeplug_modified);
     EXPECT_EQ(sim.dump("tx", 0xB6A5, 2), (std::vector<uint8_t>{0x0C, 0x35}));
@@ -307,7 +310,12 @@ protected:
 };
 
 TEST_P(SafetyCopyOnSim, GotBackItIsTheCodeplugTheStationHeld) {
-    ASSERT_NO_FATAL_FAILURE(start(GetParam()));
+    // A copy is kept only when a write follows: the trunked radio, which
+    // gets no modes, is given an accessory checksum to put right.
+    std::vector<StationEdit> edits;
+    if (std::string(GetParam()) == "t800_trunked.stn")
+        edits.push_back({"transmitter", "B500: 41 50 02 00 00 00 00 01 0C 00 00 00 00 00 00 00"});
+    ASSERT_NO_FATAL_FAILURE(start(GetParam(), edits));
     ASSERT_NO_FATAL_FAILURE(read_station());
     const std::string serial = radio_config.serial_number;
     // What the station held, as an archive file gives it.
@@ -330,10 +338,11 @@ TEST_P(SafetyCopyOnSim, GotBackItIsTheCodeplugTheStationHeld) {
     EXPECT_TRUE(run(keys, [] { radio::program_codeplug(radio::kGetSaveRow); }));
     ASSERT_EQ(radio::sequence_result(), 0);
 
-    const std::string name = archive::make_archive_name(serial);
+    const std::string name = radio::last_program_report().safety_copy;
+    const std::filesystem::path folder = safety() / archive::make_archive_name(serial);
     std::vector<std::string> lines;
     {
-        std::ifstream in(safety() / name);
+        std::ifstream in(folder / name);
         ASSERT_TRUE(in) << name;
         for (std::string line; std::getline(in, line);) lines.push_back(archive::line_value(line));
     }
@@ -349,12 +358,13 @@ TEST_P(SafetyCopyOnSim, GotBackItIsTheCodeplugTheStationHeld) {
     EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals2.tmp"), page2);
 
     // Its own index names it; GET reads it.
-    ASSERT_EQ(archive::read_archive_index("C:\\ARC\\SAFETY"), 1);
+    const std::string directory = radio::safety_directory("C:\\ARC", serial);
+    ASSERT_EQ(archive::read_archive_index(directory), 1);
     EXPECT_EQ(archive::archive_index.entry[1].file_name, name);
     EXPECT_TRUE(archive::same_serial(archive::archive_index.entry[1].serial, serial));
-    EXPECT_EQ(test::rstrip(archive::archive_index.entry[1].customer), "SAFETY COPY");
+    EXPECT_EQ(test::rstrip(archive::archive_index.entry[1].customer).substr(0, 7), "SAFETY ");
     RadioConfig got = radio_config;
-    ASSERT_TRUE(archive::read_archive_file("C:\\ARC\\SAFETY", name, got));
+    ASSERT_TRUE(archive::read_archive_file(directory, name, got));
     EXPECT_EQ(got.rx_level, second.rx_level);
     EXPECT_EQ(got.mode_count, repeater ? 1 : second.mode_count);
 }
@@ -381,10 +391,10 @@ TEST_F(SafetyCopyOnSim, ACopyThatCannotBeWrittenAsksFirst) {
     EXPECT_EQ(radio::sequence_result(), -1);
     EXPECT_EQ(sim.dump("tx", 0xB68D, 21), before) << "nothing written without the copy";
 
-    // Asked for each unit: the radio, then the board.
-    EXPECT_TRUE(run({"F2", "F2", "F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    // Asked once, before the first write: the station's copy is one.
+    EXPECT_TRUE(run({"F2", "F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
     platform::inject_file_error(0, 0);
-    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{kPos3, question, question, "PROGRAMMING WAS"}));
+    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{kPos3, question, "PROGRAMMING WAS"}));
     EXPECT_EQ(radio::sequence_result(), 0);
     EXPECT_NE(sim.dump("tx", 0xB68D, 21), before);
 }
@@ -589,6 +599,241 @@ TEST_F(WriteWhatDiffersOnSim, WithoutTheReadCacheTheSameWritesAndMoreReads) {
     EXPECT_EQ(wire.writes, cached.writes);
     EXPECT_EQ(wire.radio, cached.radio);
     EXPECT_GT(wire.reads, cached.reads);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- What a PROGRAM leaves: the station's memory, its safety copies, the box ----
+
+struct StationCase {
+    const char* name;
+    const char* station;
+    std::vector<StationEdit> edits;
+    // After the station is read: simulator commands, a SAVE and GET, a
+    // READ of its own; the codeplug then is what the station held.
+    std::function<void(test::GetSaveOnSim&)> prepare;
+    std::function<void()> change;      // to the codeplug before programming
+    std::vector<std::string> keys;     // the last answers the result's box
+    std::vector<std::string> box;      // that box's four rows; "@" the safety copy's name
+    int result;
+    std::string changed;               // the units whose memory the program changed
+    int generations;                   // of the station, after
+    std::vector<uint16_t> board_kept = {};  // board bytes that must keep their value
+};
+
+class ProgramStationOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<StationCase> {
+public:
+    void command(const std::string& c) { EXPECT_EQ(sim.command(c), "") << c; }
+    template <class Body>
+    void answer(const std::vector<std::string>& keys, Body&& body) {
+        EXPECT_TRUE(run(keys, body)) << ::testing::PrintToString(boxes);
+    }
+
+protected:
+    struct Memory {
+        std::vector<uint8_t> tx, rx, board;
+    };
+    Memory memory() {
+        Memory m;
+        m.tx = sim.dump("tx", 0xB500, 0x300);
+        if (sim.has("receiver")) m.rx = sim.dump("rx", 0xB500, 0x300);
+        if (sim.has("board")) m.board = sim.dump("board", 0xB600, 0x110);
+        return m;
+    }
+    static std::vector<std::string> four_rows() {
+        std::vector<std::string> rows;
+        for (int row = 13; row <= 16; ++row) {
+            std::string text = test::rstrip(test::text_at(21, row, 40));
+            text.erase(0, text.find_first_not_of(' '));
+            rows.push_back(text);
+        }
+        return rows;
+    }
+    int generations(const std::string& serial) {
+        const archive::ArchiveIndex kept = archive::archive_index;
+        const int count = archive::read_archive_index(radio::safety_directory("C:\\ARC", serial));
+        archive::archive_index = kept;
+        return count;
+    }
+};
+
+std::string archive_text(const RadioConfig& record) {
+    std::string text;
+    for (const std::string& line : archive::encode_archive_file(record, record)) text += archive::line_text(line);
+    return text;
+}
+
+TEST_P(ProgramStationOnSim, MemoryCopiesAndBox) {
+    const StationCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(c.station, c.edits));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    if (c.prepare) c.prepare(*this);
+    const std::string serial = radio_config.serial_number;
+    const std::string held = archive_text(radio_config);
+    if (c.change) c.change();
+    codeplug_modified = true;
+    const Memory before = memory();
+
+    std::vector<std::string> rows;
+    boxes.clear();
+    script(std::vector<std::string>(c.keys.begin(), c.keys.end() - 1));
+    platform::key_push_action([&] { rows = four_rows(); });
+    script({c.keys.back()});
+    bool returned = true;
+    try {
+        radio::program_codeplug(radio::kGetSaveRow);
+    } catch (const platform::KeyboardScriptEnded&) {
+        returned = false;
+    }
+    platform::key_clear();
+    EXPECT_TRUE(returned) << "the script ran dry";
+
+    const std::string copy = radio::last_program_report().safety_copy;
+    std::vector<std::string> expected = c.box;
+    for (std::string& row : expected)
+        if (const size_t at = row.find('@'); at != std::string::npos) row.replace(at, 1, copy);
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(radio::sequence_result(), c.result);
+    EXPECT_EQ(codeplug_modified, c.result != 0);
+
+    const Memory after = memory();
+    auto changed = [&](const char* unit) { return c.changed.find(unit) != std::string::npos; };
+    EXPECT_EQ(after.tx != before.tx, changed("tx")) << "transmitter";
+    EXPECT_EQ(after.rx != before.rx, changed("rx")) << "receiver";
+    EXPECT_EQ(after.board != before.board, changed("board")) << "board";
+    for (const uint16_t address : c.board_kept)
+        EXPECT_EQ(after.board.at(address - 0xB600u), before.board.at(address - 0xB600u)) << std::hex << address;
+
+    // Each generation is the station as it was, GET-able from its directory.
+    EXPECT_EQ(generations(serial), c.generations);
+    EXPECT_EQ(copy.empty(), c.generations == 0);
+    if (!copy.empty()) {
+        RadioConfig got = radio_config;
+        ASSERT_TRUE(archive::read_archive_file(radio::safety_directory("C:\\ARC", serial), copy, got));
+        got.serial_number = serial;
+        got.tx_option_flag = radio_config.tx_option_flag;  // not archived
+        EXPECT_EQ(archive_text(got), held);
+    }
+}
+
+const std::vector<std::string> kRadiosBox{"FAILED TO PROGRAM", "RADIOS !!!!!!!!!!", "CHECK EQUIPMENT",
+                                          "TO CONTINUE PRESS F2"};
+void save_and_get(test::GetSaveOnSim& s) {
+    auto& station = static_cast<ProgramStationOnSim&>(s);
+    station.answer({"F8", "F2"}, [] { archive::save_screen(5); });
+    station.answer({"F8", "F2"}, [] { archive::get_screen(5); });
+    ASSERT_TRUE(codeplug_from_archive);
+}
+// Another codeplug for the board than the one it holds.
+void board_values() {
+    radio_config.rx_level = 200;
+    radio_config.tone_function[3] = 4;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramStationOnSim,
+    ::testing::Values(
+        // Station A's codeplug, station B at the bench: nothing is written,
+        // no copy is kept under either serial.
+        StationCase{"SerialMismatchWithBoard", "vhf2_tone_b.stn", {}, {},
+                    [] {
+                        radio_config.serial_number = "23V0410058";
+                        board_values();
+                    },
+                    {"F2", "F2", "F2"}, kRadiosBox, 1, "", 0},
+        // The board does not answer its probe: no unit is written.
+        StationCase{"BoardProbeFails", "vhf2_tone_b.stn", {},
+                    [](test::GetSaveOnSim& s) { static_cast<ProgramStationOnSim&>(s).command("off board"); },
+                    [] {
+                        radio_config.transmitter.frequency[2] += 25.0;
+                        board_values();
+                    },
+                    {"F2", "F2"}, {"FAILED TO PROGRAM", "REMOTE OPTION", "NOTHING WAS PROGRAMMED", "CHECK EQUIPMENT"},
+                    4, "", 0},
+        // After a GET the transmitter gives the station's facts: switched
+        // off, nothing is written, the board's option byte least of all.
+        StationCase{"TransmitterOffAfterGet", "vhf2_tone_b.stn", {},
+                    [](test::GetSaveOnSim& s) {
+                        save_and_get(s);
+                        static_cast<ProgramStationOnSim&>(s).command("off tx");
+                    },
+                    board_values, {"F2", "F2"}, kRadiosBox, 1, "", 0},
+        // A READ with the transmitter off gives the board alone: its
+        // codeplug programs that board, and leaves what the radio decides.
+        StationCase{"BoardReadAloneProgramsItsBoard", "vhf2_tone_b.stn", {},
+                    [](test::GetSaveOnSim& s) {
+                        auto& station = static_cast<ProgramStationOnSim&>(s);
+                        station.command("off tx");
+                        station.answer({"F2", "F2"}, [] { radio::read_codeplug(radio::kGetSaveRow); });
+                        ASSERT_EQ(radio::sequence_result(), radio::phase_a::board_only);
+                    },
+                    board_values, {"F2", "F2"}, {"PROGRAMMING WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2", ""}, 0,
+                    "board", 1, {radio::board_map::station_kind, radio::board_map::option}},
+        // F10 at the receiver's question, the transmitter written: told.
+        StationCase{"DeclinedAtTheReceiverAfterTheTransmitter", "uhf_repeater_dc_a.stn",
+                    {{"receiver", "B624: B6 8D B6 B7"}}, {}, [] { radio_config.transmitter.frequency[1] += 5.0; },
+                    {"F2", "F10", "F2"},
+                    {"STOPPED. SAFETY COPY @", "TRANSMITTER: PROGRAMMED", "RECEIVER: NOT PROGRAMMED",
+                     "REMOTE OPTION: PROGRAMMED"},
+                    2, "tx", 1},
+        // The transmitter keeps one byte: partly programmed, told; the
+        // board still gets its codeplug.
+        StationCase{"FailedVerify", "vhf2_tone_b.stn", {},
+                    [](test::GetSaveOnSim& s) { static_cast<ProgramStationOnSim&>(s).command("ignore tx B6A6"); },
+                    [] {
+                        radio_config.transmitter.frequency[2] += 25.0;
+                        board_values();
+                    },
+                    {"F2", "F2", "F2"},
+                    {"STOPPED. SAFETY COPY @", "TRANSMITTER: PARTLY PROGRAMMED", "REMOTE OPTION: PROGRAMMED", ""}, 1,
+                    "tx board", 1}),
+    [](const ::testing::TestParamInfo<StationCase>& p) { return std::string(p.param.name); });
+
+// Programmed twice: two generations, the older the station before the
+// first program, the newer the station between the two.
+TEST_F(ProgramStationOnSim, TwoProgramsKeepTwoGenerationsEachTheStationAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    const std::string serial = radio_config.serial_number;
+    const std::string first = archive_text(radio_config);
+    radio_config.transmitter.frequency[2] += 25.0;
+    radio_config.rx_level = 200;
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    ASSERT_EQ(radio::sequence_result(), 0);
+    const std::string older = radio::last_program_report().safety_copy;
+    const std::string second = archive_text(radio_config);
+    radio_config.tone_function[3] = 4;
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    ASSERT_EQ(radio::sequence_result(), 0);
+    const std::string newer = radio::last_program_report().safety_copy;
+    ASSERT_LT(older, newer);
+    EXPECT_EQ(generations(serial), 2);
+
+    // The older one brought back as a technician does: GET from the
+    // station's safety directory, then PROGRAM.
+    const std::string directory = radio::safety_directory("C:\\ARC", serial);
+    for (const auto& [name, text] : {std::pair{older, first}, std::pair{newer, second}}) {
+        RadioConfig got = radio_config;
+        ASSERT_TRUE(archive::read_archive_file(directory, name, got));
+        got.serial_number = serial;
+        got.tx_option_flag = radio_config.tx_option_flag;
+        EXPECT_EQ(archive_text(got), text) << name;
+    }
+    ASSERT_TRUE(archive::read_archive_file(directory, older, radio_config));
+    radio_config.serial_number = serial;
+    codeplug_from_radio = false;
+    codeplug_from_archive = true;
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    ASSERT_EQ(radio::sequence_result(), 0);
+    EXPECT_EQ(generations(serial), 3) << "the station, as it was, kept first";
+    RadioConfig now_held = radio_config;
+    radio_config = RadioConfig{};
+    reset_codeplug();
+    reset_remote_option();
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    EXPECT_EQ(archive_text(radio_config), first) << "the station holds what it held before the first program";
 }
 
 }  // namespace

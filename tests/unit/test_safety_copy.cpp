@@ -1,16 +1,17 @@
-// The safety copies' directory and their index of 40 stations, on real
-// files in a temporary drive.
+// The safety copies' directories and their generations, on real files in a
+// temporary drive.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 
-#include "archive/archive_index.h"
-#include "codeplug_test_support.h"
-#include "platform/files.h"
 #include "archive/archive_file.h"
+#include "archive/archive_index.h"
 #include "archive/mode_page.h"
+#include "codeplug_test_support.h"
 #include "file_test_support.h"
+#include "platform/files.h"
 #include "radio/codeplug_decode.h"
 #include "radio/progress.h"
 #include "radio/remote_board.h"
@@ -19,87 +20,168 @@
 
 namespace {
 
-TEST(SafetyDirectory, InsideTheArchiveDirectoryUnlessItIsTheOne) {
+TEST(SafetyDirectory, InsideTheArchiveDirectoryOrTheSafetyDirectoryItLiesIn) {
     const struct {
         const char* archive;
-        const char* safety;
+        const char* root;
     } cases[] = {
         {"C:\\ARC", "C:\\ARC\\SAFETY"},
         {"C:\\ARC\\", "C:\\ARC\\SAFETY"},
         {"C:\\ARC   ", "C:\\ARC\\SAFETY"},
         {"C:\\ARC\\SAFETY", "C:\\ARC\\SAFETY"},
-        {"C:\\ARC\\safety\\", "C:\\ARC\\safety\\"},
+        {"C:\\ARC\\safety\\", "C:\\ARC\\safety"},
+        // Changed to a station's safety directory to bring a copy back.
+        {"C:\\ARC\\SAFETY\\B23V0410.057", "C:\\ARC\\SAFETY"},
+        {"C:\\ARC\\SAFETY\\B23V0410.057\\", "C:\\ARC\\SAFETY"},
         {"C:\\SAFETYNET", "C:\\SAFETYNET\\SAFETY"},
         {"A:", "A:\\SAFETY"},
     };
-    for (const auto& c : cases) EXPECT_EQ(radio::safety_directory(c.archive), c.safety) << c.archive;
+    for (const auto& c : cases) EXPECT_EQ(radio::safety_root(c.archive), c.root) << c.archive;
+    EXPECT_EQ(radio::safety_directory("C:\\ARC\\SAFETY\\B23V0410.057", "23V0410057"),
+              "C:\\ARC\\SAFETY\\B23V0410.057");
 }
 
-class SafetyIndex : public test::CodeplugTest {
+std::time_t local(int year, int month, int day, int hour, int minute, int second = 0) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+constexpr std::time_t kDay = 24 * 60 * 60;
+
+class Generations : public test::CodeplugTest {
 protected:
-    bool save(const std::string& serial) {
+    std::string keep(std::time_t when, const std::string& serial = "23V0410057") {
         editor::RadioConfig record = editor::radio_config;
         record.serial_number = serial;
+        std::string name;
         std::string why;
-        return radio::write_safety_copy(directory, serial, record, record, why);
+        EXPECT_TRUE(radio::write_generation(directory, serial, record, record, when, name, why)) << why;
+        return name;
     }
-    std::filesystem::path host(const std::string& name) const { return drive_ / "ARC" / "SAFETY" / name; }
-    const std::string directory = "C:\\ARC\\SAFETY";
+    std::vector<archive::ArchiveEntry> entries() {
+        const int count = archive::read_archive_index(directory);
+        return {archive::archive_index.entry.begin() + 1, archive::archive_index.entry.begin() + 1 + count};
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> found;
+        for (const archive::ArchiveEntry& e : entries()) found.push_back(test::rstrip(e.file_name));
+        return found;
+    }
+    std::filesystem::path host(const std::string& name) const { return folder / name; }
+
+    const std::string directory = "C:\\ARC\\SAFETY\\B23V0410.057";
+    const std::filesystem::path folder = drive_ / "ARC" / "SAFETY" / "B23V0410.057";
 };
 
-TEST_F(SafetyIndex, FortyStationsInOrderOfProgrammingTheOldestGivesWay) {
-    archive::archive_index.count = 3;  // the working archive's table
+TEST_F(Generations, NamedByTheMinuteTheyShowDateAndTimeAndSortInOrder) {
     const archive::ArchiveIndex working = archive::archive_index;
-    for (int k = 1; k <= 41; ++k) ASSERT_TRUE(save("S" + std::to_string(100000000 + k)));
+    const std::time_t when = local(2027, 1, 4, 20, 46, 5);
+    EXPECT_EQ(keep(when), "B2701042.046");
+    // Twice in one minute, and once more: each a name of its own, in order.
+    EXPECT_EQ(keep(when + 30), "B2701042.047");
+    EXPECT_EQ(keep(when + 65), "B2701042.048");
     EXPECT_EQ(archive::archive_index, working) << "the working table is left alone";
-
-    ASSERT_EQ(archive::read_archive_index(directory), 40);
-    EXPECT_EQ(archive::archive_index.entry[1].serial, "S100000002");
-    EXPECT_EQ(archive::archive_index.entry[40].serial, "S100000041");
-    EXPECT_FALSE(std::filesystem::exists(host(archive::make_archive_name("S100000001"))));
-    EXPECT_TRUE(std::filesystem::exists(host(archive::make_archive_name("S100000002"))));
-
-    // Programmed again: one entry, now the latest; nobody gives way.
-    ASSERT_TRUE(save("S100000005"));
-    ASSERT_EQ(archive::read_archive_index(directory), 40);
-    EXPECT_EQ(archive::archive_index.entry[40].serial, "S100000005");
-    EXPECT_EQ(archive::archive_index.entry[4].serial, "S100000006");
-    EXPECT_TRUE(std::filesystem::exists(host(archive::make_archive_name("S100000002"))));
+    const std::vector<archive::ArchiveEntry> listed = entries();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(test::rstrip(listed[0].customer), "SAFETY 20:46:05");
+    EXPECT_EQ(test::rstrip(listed[1].customer), "SAFETY 20:46:35");
+    EXPECT_EQ(listed[0].date, "04-Jan-2027");
+    for (const std::string& name : names()) EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
 }
 
-TEST_F(SafetyIndex, AFullDiskFailsTheCopyAndSaysWhy) {
+// Fifteen generations three days apart: the last 10 and every one of the
+// last 30 days stay; only generations of this station give way, never a
+// file a technician saved into the directory.
+TEST_F(Generations, TheLastTenAndThoseOfThirtyDaysStayAndOnlyGenerationsGiveWay) {
+    const std::time_t now = local(2027, 3, 1, 12, 0);
+    const std::string tech = keep(now - 60 * kDay);
+    const std::string other = keep(now - 59 * kDay, "99X0000001");
+    // Made as generations, then claimed by a technician's save and another
+    // station: not generations of this station any more.
+    ASSERT_EQ(archive::read_archive_index(directory), 2);
+    archive::archive_index.entry[1].customer = "TECH SAVE 0";
+    ASSERT_TRUE(archive::write_archive_index(directory));
+
+    std::vector<std::string> kept;
+    for (int age : {42, 39, 36, 33, 30, 27, 24, 21, 18, 15, 12, 9, 6, 3, 0}) kept.push_back(keep(now - age * kDay));
+    const std::vector<std::string> gone(kept.begin(), kept.begin() + 4);  // older than 30 days, not of the last 10
+    const std::vector<std::string> stay(kept.begin() + 4, kept.end());
+    std::vector<std::string> expected{tech, other};
+    expected.insert(expected.end(), stay.begin(), stay.end());
+    EXPECT_EQ(names(), expected);
+    for (const std::string& name : gone) EXPECT_FALSE(std::filesystem::exists(host(name))) << name;
+    for (const std::string& name : expected) EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
+
+    // Much later the last 10 still stay, however old.
+    keep(now + 400 * kDay);
+    const std::vector<std::string> last(kept.end() - 9, kept.end());
+    expected = {tech, other};
+    expected.insert(expected.end(), last.begin(), last.end());
+    expected.push_back(names().back());
+    EXPECT_EQ(names(), expected);
+}
+
+TEST_F(Generations, AFullDiskFailsTheCopyAndSaysWhy) {
     platform::inject_file_error(ENOSPC, 1000, platform::FileOp::write);
     editor::RadioConfig record = editor::radio_config;
+    std::string name;
     std::string why;
-    EXPECT_FALSE(radio::write_safety_copy(directory, "S1", record, record, why));
+    EXPECT_FALSE(radio::write_generation(directory, "S1", record, record, local(2027, 1, 4, 9, 0), name, why));
     platform::inject_file_error(0, 0);
     EXPECT_FALSE(why.empty());
-    EXPECT_FALSE(std::filesystem::exists(host(archive::make_archive_name("S1"))));
+    EXPECT_TRUE(name.empty());
+    EXPECT_FALSE(std::filesystem::exists(host("B2701040.900")));
 }
+
+class SafetyCopyOfImages : public test::CodeplugTest {
+protected:
+    void SetUp() override {
+        test::CodeplugTest::SetUp();
+        test::load_shipped_model_table();
+    }
+    // The station's codeplug as a read leaves it, in the record and the
+    // page files.
+    void read_into_record(test::ImageMemory& radio, test::ImageMemory& board) {
+        editor::RadioConfig& r = editor::radio_config;
+        {
+            const radio::QuietDecode quiet;
+            ASSERT_TRUE(radio::read_remote_board(r, board));
+        }
+        r.remote_installed = 1;
+        ASSERT_TRUE(radio::read_band(r, radio) && radio::lookup_model(r, radio) && radio::read_transceiver(r, radio));
+    }
+    static std::string generation_text(const std::string& serial) {
+        const std::optional<radio::Generation> g =
+            radio::latest_generation(radio::safety_directory("C:\\ARC", serial), serial);
+        if (!g) return "none";
+        std::string text;
+        for (const std::string& line : archive::encode_archive_file(g->first_page, g->second_page))
+            text += archive::line_text(line);
+        return text;
+    }
+};
 
 // A codeplug of two mode pages read for the copy keeps its pages to
 // itself: the page files of the codeplug being programmed stay as they
 // were, and the copy holds both pages.
-TEST_F(SafetyIndex, TwoPagesReadForTheCopyLeaveThePageFilesAlone) {
-    test::load_shipped_model_table();
+TEST_F(SafetyCopyOfImages, TwoPagesReadForTheCopyLeaveThePageFilesAlone) {
     const std::string file = test::station_file("uhf1_110_digital_b.stn");
     test::ImageMemory radio = test::station_unit(file, "transmitter");
     test::ImageMemory board = test::station_unit(file, "board");
-
-    // The codeplug as a read of the station leaves it, in the record and
-    // the page files.
+    ASSERT_NO_FATAL_FAILURE(read_into_record(radio, board));
     editor::RadioConfig& r = editor::radio_config;
-    {
-        const radio::QuietDecode quiet;
-        ASSERT_TRUE(radio::read_remote_board(r, board));
-    }
-    r.remote_installed = 1;
-    ASSERT_TRUE(radio::read_band(r, radio) && radio::lookup_model(r, radio) && radio::read_transceiver(r, radio));
     ASSERT_EQ(r.mode_count, 110);
-    r.serial_number = "51U1004470";
     editor::RadioConfig second = r;
     ASSERT_EQ(archive::read_mode_page(2, second), archive::PageRead::loaded);
-    const std::vector<std::string> held = archive::encode_archive_file(r, second);
+    std::string held;
+    for (const std::string& line : archive::encode_archive_file(r, second)) held += archive::line_text(line);
     const std::string page1 = test::slurp(drive_ / "ARC" / "korvals1.tmp");
     const std::string page2 = test::slurp(drive_ / "ARC" / "korvals2.tmp");
     // The record being programmed differs from what the radio holds.
@@ -107,17 +189,49 @@ TEST_F(SafetyIndex, TwoPagesReadForTheCopyLeaveThePageFilesAlone) {
     const editor::RadioConfig programmed = r;
 
     radio::SafetyCopy copy;
-    EXPECT_EQ(copy.take_radio(0, radio), radio::SafetyCopy::Outcome::kept);
-    EXPECT_EQ(copy.take_board(board), radio::SafetyCopy::Outcome::kept);
+    EXPECT_TRUE(copy.read_board(board));
+    EXPECT_TRUE(copy.read_radio(0, radio));
+    EXPECT_EQ(copy.keep(), radio::SafetyCopy::Outcome::kept);
+    EXPECT_FALSE(copy.name().empty());
     EXPECT_EQ(editor::radio_config, programmed);
     EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals1.tmp"), page1);
     EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals2.tmp"), page2);
+    EXPECT_EQ(generation_text("51U1004470"), held);
+}
 
-    std::vector<std::string> expected;
-    for (const std::string& line : held) expected.push_back(archive::line_text(line));
-    std::string text;
-    for (const std::string& line : expected) text += line;
-    EXPECT_EQ(test::slurp(host(archive::make_archive_name("51U1004470"))), text);
+// A unit not read before the first write keeps what the station's last
+// generation held of it: never the reset values.
+TEST_F(SafetyCopyOfImages, AUnitNotReadKeepsThePreviousGenerationsPart) {
+    const std::string file = test::station_file("vhf2_tone_b.stn");
+    test::ImageMemory radio = test::station_unit(file, "transmitter");
+    test::ImageMemory board = test::station_unit(file, "board");
+    ASSERT_NO_FATAL_FAILURE(read_into_record(radio, board));
+    const std::string serial = "23V0410057";
+    {
+        radio::SafetyCopy whole;
+        ASSERT_TRUE(whole.read_board(board));
+        ASSERT_TRUE(whole.read_radio(0, radio));
+        ASSERT_EQ(whole.keep(), radio::SafetyCopy::Outcome::kept);
+    }
+    const std::string first = generation_text(serial);
+    ASSERT_NE(first, "none");
+
+    // The radio alone: the board's part comes from the generation before.
+    {
+        radio::SafetyCopy radio_only;
+        ASSERT_TRUE(radio_only.read_radio(0, radio));
+        ASSERT_EQ(radio_only.keep(), radio::SafetyCopy::Outcome::kept);
+    }
+    EXPECT_EQ(generation_text(serial), first);
+    // The board alone (a board read on its own): the radio's part too.
+    editor::radio_config.serial_number = serial;
+    {
+        radio::SafetyCopy board_only;
+        ASSERT_TRUE(board_only.read_board(board));
+        ASSERT_EQ(board_only.keep(), radio::SafetyCopy::Outcome::kept);
+    }
+    EXPECT_EQ(generation_text(serial), first);
+    EXPECT_EQ(archive::read_archive_index(radio::safety_directory("C:\\ARC", serial)), 3);
 }
 
 }  // namespace
