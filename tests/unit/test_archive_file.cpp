@@ -75,7 +75,7 @@ TEST_F(ArchiveFileTest, HandWrittenConventionalStation) {
               (std::array<uint8_t, 17>{0, 17, 1, 2, 5, 10, 23, 22, 3, 4, 6, 0, 7, 8, 20, 9, 28}));
     EXPECT_EQ(r.remote_type, editor::REMOTE_TONE);
     EXPECT_EQ(r.dc_function, (std::array<uint8_t, 7>{0, 2, 1, 0, 17, 3, 4}));
-    // Milliseconds over the resolution; 102 ms keeps 20 steps of 5.
+    // Milliseconds over the resolution: 100 ms are 20 steps of 5.
     const int16_t values[] = {0, 19, 40, 9, 11, 20, 3, 5, 128};
     for (int k = 1; k <= editor::kToneDurations; ++k) EXPECT_EQ(r.tone_durations[k].value, values[k]) << k;
     EXPECT_EQ(r.rx_level, 150);
@@ -127,15 +127,25 @@ TEST_F(ArchiveFileTest, HandWrittenConventionalStation) {
 }
 
 TEST_F(ArchiveFileTest, HandWrittenTrunkedStation) {
+    // "PAGE ALL" names no function: a GET refuses the file at that line,
+    // and takes it once the line names one.
     copy_fixture("BTRK0001.XXX");
     RadioConfig r = test::conventional_station(3);
+    const RadioConfig before = r;
+    EXPECT_FALSE(read_file("BTRK0001.XXX", r));
+    EXPECT_EQ(ui::status_lines.line1, std::string(own_text::kLineRefused) + "14");
+    EXPECT_EQ(ui::status_lines.line2, " FUNCTION is not one of the list");
+    EXPECT_TRUE(r == before);
+    std::string file = slurp(arc_ / "BTRK0001.XXX");
+    file.replace(file.find("PAGE ALL;"), 9, "EMPTY;");
+    spit(arc_ / "BTRK0001.XXX", file);
     ASSERT_TRUE(read_file("BTRK0001.XXX", r));
     EXPECT_EQ(r.trunked, 1);
     EXPECT_EQ(r.band, editor::T800);
     EXPECT_EQ(r.remote_installed, 0);
     EXPECT_EQ(r.description, " DEFAULT DATA");
     EXPECT_EQ(r.timeout_timer, 0);
-    // "PAGE ALL" names no function; EXTENDED ON is entry 26.
+    // EXTENDED ON is entry 26.
     EXPECT_EQ(r.tone_function[3], 0);
     EXPECT_EQ(r.tone_function[4], 26);
     EXPECT_EQ(r.mode_count, 3);
@@ -184,7 +194,6 @@ TEST_F(ArchiveFileTest, HandWrittenFileWrittenBackTheSame) {
         ASSERT_NE(at, std::string::npos) << from;
         want.replace(at, from.size(), to);
     };
-    replace("\r\n102;", "\r\n100;");            // 20 steps of 5 ms
     replace("DCQ 023;\r\nSIGNAL ?", "DCQ;\r\nSIGNAL ?");
     EXPECT_EQ(slurp(arc_ / "BCOPYXXX.XXX"), want);
 }
@@ -262,13 +271,18 @@ TEST_F(ArchiveFileTest, TrunkedStation) {
     test::expect_same_codeplug(test::as_archived(r), got);
 }
 
-TEST_F(ArchiveFileTest, MoreThan110ModesKeepTheCountButNoModes) {
+TEST_F(ArchiveFileTest, MoreThan110ModesAreWrittenWithoutModesAndNotTakenBack) {
+    // A count no codeplug can have is kept in the file, which a GET then
+    // refuses at its line: no screen takes a count above 110.
     const RadioConfig r = test::conventional_station(111);
     ASSERT_TRUE(write_file("BBIGXXXX.XXX", r));
     EXPECT_EQ(line_count(arc_ / "BBIGXXXX.XXX"), 53);
     RadioConfig got = previous_codeplug();
-    ASSERT_TRUE(read_file("BBIGXXXX.XXX", got));
-    test::expect_same_codeplug(test::as_archived(r), got);
+    const RadioConfig before = got;
+    EXPECT_FALSE(read_file("BBIGXXXX.XXX", got));
+    EXPECT_EQ(ui::status_lines.line1, std::string(own_text::kLineRefused) + "47");
+    EXPECT_EQ(ui::status_lines.line2, " VALUE is   0 to 110");
+    EXPECT_TRUE(got == before);
 }
 
 // ---- Failures ----
