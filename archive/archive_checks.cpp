@@ -48,8 +48,8 @@ bool is_one_of(const std::string& text, std::initializer_list<const char*> choic
 class Checker {
 public:
     Checker(std::span<const std::string> values, const RadioConfig& first_page, const RadioConfig& second_page,
-            editor::ValueSource source)
-        : values_(values), first_(first_page), second_(second_page), source_(source) {}
+            editor::ValueSource source, std::span<const std::string> unchanged_from)
+        : values_(values), first_(first_page), second_(second_page), source_(source), unchanged_from_(unchanged_from) {}
 
     std::optional<LineRefusal> run() {
         header();
@@ -63,6 +63,14 @@ private:
         static const std::string none;
         return line >= 1 && static_cast<size_t>(line) <= values_.size() ? values_[static_cast<size_t>(line - 1)]
                                                                           : none;
+    }
+
+    // Whose value the line holds.
+    editor::ValueSource source(int line) const {
+        const size_t i = static_cast<size_t>(line - 1);
+        if (i < unchanged_from_.size() && i < values_.size() && unchanged_from_[i] == values_[i])
+            return editor::ValueSource::station;
+        return source_;
     }
 
     void refuse(int line, std::string section, std::string field, const Refusal& why, int mode = 0, int item = 0) {
@@ -91,7 +99,7 @@ private:
         const std::string& name = at(line);
         // A function no screen shows need only be one of the list.
         const Checked<int> checked =
-            editor::check_function(name, first_, shown ? source_ : editor::ValueSource::station);
+            editor::check_function(name, first_, shown ? source(line) : editor::ValueSource::station);
         if (!checked) refuse(line, "remote", field, checked.refusal, 0, item);
     }
 
@@ -102,7 +110,7 @@ private:
         choice(kRepeaterLine, "header", "repeater", {"repeater = 1", "repeater = 0"});
         const std::string& band = at(kBandLine);
         if (band != band_name(band_code(band)) && band != "BAND ?")
-            refuse(kBandLine, "header", "band", {" BAND is not one of the table", "", false});
+            refuse(kBandLine, "header", "band", {kUnknownBandText, "", false});
         take(kTimeoutLine, "header", "timeout_s", editor::check_timeout(at(kTimeoutLine)));
         const bool tone = r.remote_type == editor::REMOTE_TONE;
         const bool dc = r.remote_type == editor::REMOTE_DC;
@@ -114,7 +122,7 @@ private:
         for (int k = 1; k <= editor::kToneDurations; ++k) {
             const int line = kFirstDurationLine + k - 1;
             if (tone && k <= editor::duration_count(r))
-                take(line, "remote", "durations", editor::check_duration(r.tone_durations[k], at(line), source_), 0, k);
+                take(line, "remote", "durations", editor::check_duration(r.tone_durations[k], at(line), source(line)), 0, k);
             else
                 number(line, "remote", "durations", k);
         }
@@ -134,7 +142,7 @@ private:
             const RadioConfig& page = second ? second_ : first_;
             const int slot = second ? mode - editor::kModeSlots : mode;
             if (!trunked_station)
-                take(line, "modes", "number", editor::check_mode_number(at(line), mode, source_), mode);
+                take(line, "modes", "number", editor::check_mode_number(at(line), mode, source(line)), mode);
             ++line;
             choice(line, "modes", "kind", {"C0", "T1", "T2"}, mode);
             const bool conventional = at(line) == "C0";
@@ -187,6 +195,7 @@ private:
     const RadioConfig& first_;
     const RadioConfig& second_;
     editor::ValueSource source_;
+    std::span<const std::string> unchanged_from_;
     int trailer_line_ = kModeCountLine + 1;
     std::optional<LineRefusal> found_;
 };
@@ -194,8 +203,9 @@ private:
 }  // namespace
 
 std::optional<LineRefusal> check_archive_values(std::span<const std::string> values, const RadioConfig& first_page,
-                                                const RadioConfig& second_page, editor::ValueSource source) {
-    return Checker(values, first_page, second_page, source).run();
+                                                const RadioConfig& second_page, editor::ValueSource source,
+                                                std::span<const std::string> unchanged_from) {
+    return Checker(values, first_page, second_page, source, unchanged_from).run();
 }
 
 std::string refusal_text(const LineRefusal& refusal) {

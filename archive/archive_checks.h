@@ -34,11 +34,17 @@ struct LineRefusal {
 // decode_archive_file read it (the values must be complete): the band, the
 // board and the remote option decide what the lines may hold.
 // `source` says whose values they are: a file saved from a station
-// (GET), or an export edited by hand (import).
+// (GET), or an export edited by hand (import). Of an edited file, a line
+// that holds the text the same line of `unchanged_from` holds (the file
+// the export came from) is the station's value as it was, not typed.
 std::optional<LineRefusal> check_archive_values(std::span<const std::string> values,
                                                 const editor::RadioConfig& first_page,
                                                 const editor::RadioConfig& second_page,
-                                                editor::ValueSource source);
+                                                editor::ValueSource source,
+                                                std::span<const std::string> unchanged_from = {});
+
+// What a band line outside the band table gets.
+inline constexpr const char* kUnknownBandText = " BAND is not one of the table";
 
 // "Line 57: " and the refusal's first line, as one text.
 std::string refusal_text(const LineRefusal& refusal);
