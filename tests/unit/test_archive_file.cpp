@@ -306,6 +306,58 @@ TEST_F(ArchiveFileTest, FileEndingEarlyIsRefusedAndChangesNothing) {
     }
 }
 
+// A value no screen would take refuses the whole file at its line, with
+// the screen's words; the record and the page files stay as they were.
+TEST_F(ArchiveFileTest, ValuesNoScreenWouldTakeRefuseTheFile) {
+    const std::string full = slurp(test::archive_fixture("B123ABC4.567"));
+    RadioConfig second;
+    const RadioConfig page1 = test::conventional_station(60, &second);
+    ASSERT_TRUE(store_mode_pages(page1, second));
+    const std::string page_file = slurp(arc_ / "korvals1.tmp");
+    struct Case {
+        int line;
+        const char* value;
+        const char* second_status_line;
+    };
+    const Case cases[] = {
+        {51, "nan", " FREQUENCY is 449.0 to 470.0 MHz"},      // mode 1's receive frequency
+        {51, "453.12600", "Invalid Channel Frequency"},       // off the grid
+        {52, "1E3", " FREQUENCY is 449.0 to 470.0 MHz"},      // transmit: 0 is off, this is no number
+        {47, "999", " VALUE is   0 to 110"},                  // the mode count
+        {47, "-5", " VALUE is   0 to 110"},
+        {47, "abc", " VALUE is   0 to 110"},
+        {11, "99999999999", " VALUE is   0 to 255"},          // the timeout
+        {39, "102", " VALUE is  10 to 200 (res. 5 mSEC)"},    // off the 5 ms steps
+        {53, "024", " Use HELP to see valid values"},         // a DCQ code not listed
+        {54, "300.0", " SQ Code is 67.0 to 250.3 Hz"},        // a tone
+        {10, "VHF_9", " BAND is not one of the table"},
+        {49, "C1", " Must be one of \"C0\", \"T1\", \"T2\""},  // mode 1's kind
+        {12, "PAGE ALL", " FUNCTION is not one of the list"},
+        {43, "-1", " VALUE is   0 to 65535"},                 // the receive level
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + " " + c.value);
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < full.size();) {
+            const size_t end = full.find("\r\n", at);
+            lines.push_back(full.substr(at, end - at));
+            at = end + 2;
+        }
+        lines[static_cast<size_t>(c.line - 1)] = std::string(c.value) + ";";
+        std::string edited;
+        for (const std::string& line : lines) edited += line + "\r\n";
+        spit(arc_ / "BEDITEDX.XXX", edited);
+        RadioConfig r = page1;
+        const int beeps = ui::beep_count();
+        EXPECT_FALSE(read_file("BEDITEDX.XXX", r));
+        EXPECT_EQ(ui::status_lines.line1, std::string(own_text::kLineRefused) + std::to_string(c.line));
+        EXPECT_EQ(ui::status_lines.line2, c.second_status_line);
+        EXPECT_EQ(ui::beep_count(), beeps + 1);
+        EXPECT_TRUE(r == page1);
+        EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), page_file);
+    }
+}
+
 TEST_F(ArchiveFileTest, MissingFileIsNotFound) {
     RadioConfig r = test::conventional_station(3);
     const RadioConfig before = r;
