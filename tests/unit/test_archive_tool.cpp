@@ -510,3 +510,46 @@ TEST_F(ArchiveCommand, AnEditedCsvImportedIntoTheArchiveIsWhatGetReads) {
 }
 
 }  // namespace
+
+#include "getsave_sim_support.h"
+
+namespace {
+
+// Every sample station, read as the program reads it and archived as SAVE
+// writes it, comes back from its export byte for byte.
+class ArchiveToolOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ArchiveToolOnSim, ExportThenImportGivesTheSavedFile) {
+    ASSERT_NO_FATAL_FAILURE(start(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    editor::RadioConfig second = editor::radio_config;
+    if (editor::radio_config.mode_count > editor::kModeSlots) {
+        ASSERT_EQ(archive::read_mode_page(2, second), archive::PageRead::loaded);
+    }
+    const std::vector<std::string> saved = archive::encode_archive_file(editor::radio_config, second);
+    const auto c = cli::decode_codeplug(saved);
+    ASSERT_TRUE(c);
+    const Document doc = cli::export_document(*c, "B0000000.000", editor::radio_config.serial_number);
+    EXPECT_EQ(schema_faults(doc), std::vector<std::string>{});
+    const cli::Imported back = cli::import_document(Document::parse(doc.dump()), saved);
+    ASSERT_FALSE(back.refusal) << back.refusal->path << ": " << back.refusal->message;
+    EXPECT_EQ(bytes_of(back.values), bytes_of(saved));
+    const cli::CsvDocument csv = cli::document_of_csv(cli::csv_text(doc), doc);
+    ASSERT_FALSE(csv.refusal) << *csv.refusal;
+    const cli::Imported from_csv = cli::import_document(csv.document, saved);
+    ASSERT_FALSE(from_csv.refusal) << from_csv.refusal->path << ": " << from_csv.refusal->message;
+    EXPECT_EQ(bytes_of(from_csv.values), bytes_of(saved));
+    // What GET takes, the import takes as new too, without the saved file.
+    const cli::Imported fresh = cli::import_document(doc);
+    EXPECT_FALSE(fresh.refusal) << fresh.refusal->path << ": " << fresh.refusal->message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, ArchiveToolOnSim,
+                         ::testing::Values("vhf2_tone_b.stn", "uhf_repeater_dc_a.stn", "t800_trunked.stn",
+                                           "t801_trunked_tone_b.stn", "low2_plain.stn", "uhf1_110_digital_b.stn"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             std::string name = p.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
