@@ -151,7 +151,7 @@ private:
                 line += 2;  // system ID and subfleet: any text of theirs
                 continue;
             }
-            choice(line++, "modes", "enabled", {"E", "D"}, mode);
+            choice(line++, "modes", "enable_flag", {"E", "D"}, mode);
             for (const editor::Side side : {editor::Side::receive, editor::Side::transmit}) {
                 const bool receive = side == editor::Side::receive;
                 const char* field = receive ? "rx_mhz" : "tx_mhz";

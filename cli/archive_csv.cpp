@@ -11,10 +11,10 @@ namespace {
 // A station of either kind may hold modes of both kinds: the columns of
 // both are always there; a mode leaves the other kind's empty.
 const std::vector<std::string> kConventionalColumns = {
-    "serial", "model_number", "mode", "kind", "number", "trunk_type", "system_id", "subfleet", "enabled",
+    "serial", "model_number", "mode", "kind", "number", "trunk_type", "system_id", "subfleet", "enable_flag",
     "rx_mhz", "tx_mhz", "rx_squelch", "rx_code", "tx_squelch", "tx_code"};
 const std::vector<std::string> kTrunkedColumns = {
-    "serial", "model_number", "mode", "kind", "name", "trunk_type", "system_id", "subfleet", "enabled",
+    "serial", "model_number", "mode", "kind", "name", "trunk_type", "system_id", "subfleet", "enable_flag",
     "rx_mhz", "tx_mhz", "rx_squelch", "rx_code", "tx_squelch", "tx_code"};
 
 bool is_frequency(const std::string& column) { return column == "rx_mhz" || column == "tx_mhz"; }
@@ -35,7 +35,7 @@ std::string cell_of(const std::string& column, const Document& value) {
 
 // A cell back as the document's value: the JSON type its column has.
 Document value_of(const std::string& column, const std::string& cell) {
-    if (column == "enabled") {
+    if (column == "enable_flag") {
         if (cell == "yes") return true;
         if (cell == "no") return false;
         return cell;

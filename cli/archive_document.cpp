@@ -61,7 +61,7 @@ Document mode_document(const ArchiveCodeplug& c, int mode) {
         m["subfleet"] = utf8_of_cp437(page.subfleet[slot]);
         return m;
     }
-    m["enabled"] = page.mode_enable[slot] != 0;
+    m["enable_flag"] = page.mode_enable[slot] != 0;
     m["rx_mhz"] = mhz_of(page.receiver.frequency[slot]);
     m["tx_mhz"] = mhz_of(page.transmitter.frequency[slot]);
     m["rx_squelch"] = squelch_name(page.receiver.squelch_type[slot]);
@@ -194,7 +194,7 @@ void read_mode(const Document& m, const std::string& path, int mode, bool trunke
         return;
     }
     page.mode_type[slot] = 0;
-    page.mode_enable[slot] = flag(m, path, "enabled") ? 1 : 0;
+    page.mode_enable[slot] = flag(m, path, "enable_flag") ? 1 : 0;
     page.receiver.frequency[slot] = frequency(m, path, "rx_mhz", header.band, editor::Side::receive, header);
     page.transmitter.frequency[slot] = frequency(m, path, "tx_mhz", header.band, editor::Side::transmit, header);
     page.receiver.squelch_type[slot] = squelch_type_of(m, path, "rx_squelch");

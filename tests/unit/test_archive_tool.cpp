@@ -221,7 +221,7 @@ TEST(ArchiveTool, CsvHasTheStationInEveryRowUnderOneHeaderPerKindOfStation) {
 
     const std::string csv = cli::csv_text(document(archived(2)));
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
-              "serial,model_number,mode,kind,number,trunk_type,system_id,subfleet,enabled,rx_mhz,tx_mhz,"
+              "serial,model_number,mode,kind,number,trunk_type,system_id,subfleet,enable_flag,rx_mhz,tx_mhz,"
               "rx_squelch,rx_code,tx_squelch,tx_code");
     EXPECT_NE(csv.find("\r\n1234567890,KV450-470-C5,1,conventional,1,,,,yes,450.00625,455.00500,"), std::string::npos)
         << csv;
@@ -232,7 +232,7 @@ TEST(ArchiveTool, CsvHasTheStationInEveryRowUnderOneHeaderPerKindOfStation) {
     const std::string t2 = cli::csv_text(document(archived(trunked, trunked)));
     EXPECT_EQ(t1.substr(0, t1.find("\r\n")), t2.substr(0, t2.find("\r\n")));
     EXPECT_EQ(t1.substr(0, t1.find("\r\n")),
-              "serial,model_number,mode,kind,name,trunk_type,system_id,subfleet,enabled,rx_mhz,tx_mhz,"
+              "serial,model_number,mode,kind,name,trunk_type,system_id,subfleet,enable_flag,rx_mhz,tx_mhz,"
               "rx_squelch,rx_code,tx_squelch,tx_code");
     // Quoted fields, line breaks in them, and LF line ends read back.
     const cli::CsvRecords read = cli::parse_csv("a,\"b,\"\"c\"\"\"\r\n\"two\nlines\",x\n\nlast,");
