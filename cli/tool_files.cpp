@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 
 #include "archive/archive_file.h"
 #include "archive/line_file.h"
@@ -43,6 +44,19 @@ std::string kind_of(mode_t mode) {
     if (S_ISBLK(mode)) return "is a block device, not a regular file";
     if (S_ISSOCK(mode)) return "is a socket, not a regular file";
     return "is not a regular file";
+}
+
+// Every byte by the glyph the program shows for it: the inverse of the one
+// table, so each text of a file goes out and comes back the same, the
+// PC's symbols of the bytes below 0x20 included (unlike typed keys, a
+// text in a file may hold them).
+const std::map<char32_t, uint8_t>& byte_of_glyph() {
+    static const std::map<char32_t, uint8_t> table = [] {
+        std::map<char32_t, uint8_t> t;
+        for (int b = 1; b <= 0xFF; ++b) t.emplace(platform::cp437_to_unicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b));
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace
@@ -158,9 +172,10 @@ bool cp437_of_utf8(std::string_view text, std::string& out, std::string* bad) {
             if (bad) *bad = "malformed UTF-8";
             return false;
         }
-        std::optional<uint8_t> byte;
-        if (cp >= 0x20 && cp < 0x7F) byte = static_cast<uint8_t>(cp);
-        else if (cp >= 0x80) byte = platform::unicode_to_cp437(cp);
+        const auto found = byte_of_glyph().find(cp);
+        // Else a character the keyboard takes for one of the code page's.
+        const std::optional<uint8_t> byte =
+            found != byte_of_glyph().end() ? std::optional<uint8_t>(found->second) : platform::unicode_to_cp437(cp);
         if (!byte) {
             if (bad) {
                 char name[16];
