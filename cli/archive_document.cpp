@@ -25,6 +25,12 @@ constexpr long kUnsignedMax = 65535;
 
 const char* const kRemoteTypes[] = {"TONE", "DC", "DIGITAL"};
 
+// The eight timing parameters by name, in their order: milliseconds, the
+// line sensitivity in units.
+const char* const kDurationKeys[editor::kToneDurations] = {
+    "min_guard_tone_ms",      "max_guard_tone_ms",        "min_function_tone_ms",    "max_function_tone_ms",
+    "low_guard_not_found_ms", "high_guard_not_found_ms",  "function_not_found_ms",   "line_sensitivity"};
+
 std::string remote_type_name(int type) {
     if (type >= 0 && type < 3) return kRemoteTypes[type];
     return std::to_string(type);
@@ -269,11 +275,13 @@ void read_record(const Document& doc, RadioConfig& first, RadioConfig& second) {
     const Document& currents = list(remote, "/remote", "dc_functions", editor::kLineCurrents);
     for (int k = 1; k <= editor::kLineCurrents; ++k)
         r.dc_function[k] = function_of(currents[static_cast<size_t>(k - 1)], pointer("/remote/dc_functions", k - 1), r);
-    const Document& durations = list(remote, "/remote", "durations", editor::kToneDurations);
+    const Document& durations = member(remote, "/remote", "durations");
+    if (!durations.is_object()) refuse("/remote/durations", "must be an object");
     for (int k = 1; k <= editor::kToneDurations; ++k) {
         editor::ToneDuration& d = r.tone_durations[k];
-        const std::string at = pointer("/remote/durations", k - 1);
-        const long ms = whole_at(durations[static_cast<size_t>(k - 1)], at, 0, kUnsignedMax);
+        const char* key = kDurationKeys[k - 1];
+        const std::string at = pointer("/remote/durations", key);
+        const long ms = whole(durations, "/remote/durations", key, 0, kUnsignedMax);
         const long resolution = std::max<int16_t>(d.resolution, 1);
         // A value off its steps would lose its remainder in the record.
         if (ms % resolution != 0) checked(editor::check_duration(d, std::to_string(ms)), at);
@@ -301,7 +309,10 @@ std::string pointer_of(const archive::LineRefusal& refused) {
     std::string path = "/" + refused.section;
     if (refused.mode > 0) path = pointer(path, static_cast<size_t>(refused.mode - 1));
     path = pointer(path, refused.field);
-    if (refused.item > 0) path = pointer(path, static_cast<size_t>(refused.item - 1));
+    if (refused.item > 0 && refused.field == "durations")
+        path = pointer(path, kDurationKeys[refused.item - 1]);
+    else if (refused.item > 0)
+        path = pointer(path, static_cast<size_t>(refused.item - 1));
     return path;
 }
 
@@ -397,10 +408,10 @@ Document export_document(const ArchiveCodeplug& c, const std::string& file_name,
     remote["dc_functions"] = Document::array();
     for (int k = 1; k <= editor::kLineCurrents; ++k)
         remote["dc_functions"].push_back(std::string(editor::function_name(r.dc_function[k])));
-    remote["durations"] = Document::array();
+    remote["durations"] = Document::object();
     for (int k = 1; k <= editor::kToneDurations; ++k) {
         const editor::ToneDuration& d8 = r.tone_durations[k];
-        remote["durations"].push_back(static_cast<uint16_t>(d8.value * d8.resolution));
+        remote["durations"][kDurationKeys[k - 1]] = static_cast<uint16_t>(d8.value * d8.resolution);
     }
 
     d["modes"] = Document::array();

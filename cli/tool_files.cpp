@@ -53,6 +53,7 @@ std::string kind_of(mode_t mode) {
 const std::map<char32_t, uint8_t>& byte_of_glyph() {
     static const std::map<char32_t, uint8_t> table = [] {
         std::map<char32_t, uint8_t> t;
+        t.emplace(U'\0', 0);
         for (int b = 1; b <= 0xFF; ++b) t.emplace(platform::cp437_to_unicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b));
         return t;
     }();
@@ -132,7 +133,8 @@ void write_output(const std::string& host_path, const std::string& bytes) {
 std::string utf8_of_cp437(std::string_view text) {
     std::string out;
     for (const char c : text) {
-        const char32_t u = platform::cp437_to_unicode(static_cast<uint8_t>(c));
+        // NUL, which the screen shows blank, stays NUL.
+        const char32_t u = c == '\0' ? U'\0' : platform::cp437_to_unicode(static_cast<uint8_t>(c));
         if (u < 0x80) {
             out += static_cast<char>(u);
         } else if (u < 0x800) {

@@ -168,7 +168,7 @@ TEST(ArchiveTool, ExportOfEveryCodeplugShapeFollowsItsSchema) {
     // Mode 60 is on the second page: its receive frequency is its own.
     const Document full = document(archived(110));
     EXPECT_DOUBLE_EQ(full["modes"][59]["rx_mhz"].get<double>(), 450.375);
-    EXPECT_EQ(full["remote"]["durations"][0], 11 * 5);
+    EXPECT_EQ(full["remote"]["durations"]["min_guard_tone_ms"], 11 * 5);
     EXPECT_EQ(full["header"]["timeout_s"], 120);
     EXPECT_EQ(document(archived(repeater, repeater))["header"]["timeout_s"], nullptr);
     // A schema fault is found: the validator is no formality.
@@ -193,7 +193,7 @@ TEST(ArchiveTool, DiffNamesExactlyTheChangedFieldsAsTheExportDoes) {
     const Document a = document(archived(first, second));
     const Document b = document(archived(first_b, second_b));
     const std::vector<std::string> expected = {
-        "/remote/durations/2 65 -> 70",
+        "/remote/durations/min_function_tone_ms 65 -> 70",
         "/modes/60/tx_mhz 455.305 -> 450.25",
     };
     EXPECT_EQ(cli::differences(a, b), expected);
@@ -313,8 +313,8 @@ TEST(ArchiveTool, EditedExportsAreRefusedWithTheScreensText) {
         {"a tone code name not in the table", "/modes/0/tx_code", "QQ", "Use HELP to see valid values"},
         {"a tone below the lowest", "/modes/0/tx_code", " 50.0", "SQ Code is 67.0 to 250.3 Hz"},
         {"a DCQ code not listed", "/modes/0/rx_code", "024", "Use HELP to see valid values"},
-        {"a duration off its 5 ms steps", "/remote/durations/0", 97, "VALUE is  60 to 110 (res. 5 mSEC)"},
-        {"a duration outside its range", "/remote/durations/1", 600, "VALUE is 120 to 500 (res. 5 mSEC)"},
+        {"a duration off its 5 ms steps", "/remote/durations/min_guard_tone_ms", 97, "VALUE is  60 to 110 (res. 5 mSEC)"},
+        {"a duration outside its range", "/remote/durations/max_guard_tone_ms", 600, "VALUE is 120 to 500 (res. 5 mSEC)"},
         {"a function outside the board's set", "/remote/tone_functions/2", "EXTENDED ON",
          "FUNCTION not offered by this board"},
         {"a function name not in the list", "/remote/tone_functions/2", "PAGE ALL", "FUNCTION is not one of the list"},
