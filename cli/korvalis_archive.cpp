@@ -143,6 +143,18 @@ void import_into(const std::string& dir, const Document& document, const std::ve
                           " is written"};
 }
 
+// The archive file an export came from: --base, else the file it will
+// replace (-o, or the station's file in the --into directory) where it is
+// there.
+std::string base_of(const ImportOptions& o, const std::string& serial) {
+    if (!o.base.empty()) return o.base;
+    if (!o.output.empty()) return file_there(o.output) ? o.output : "";
+    std::string bytes, bad;
+    if (o.into.empty() || serial.empty() || !cli::cp437_of_utf8(serial, bytes, &bad)) return "";
+    const std::string file = o.into + "/" + archive::make_archive_name(bytes);
+    return file_there(file) ? file : "";
+}
+
 int run_import(const ImportOptions& o) {
     const std::string text(
         [&] {
@@ -160,12 +172,17 @@ int run_import(const ImportOptions& o) {
         } catch (const nlohmann::json::parse_error& e) {
             throw ToolFailure{o.input + ": not JSON (at byte " + std::to_string(e.byte) + ")"};
         }
-        std::string base = o.base;
-        if (base.empty() && !o.output.empty() && file_there(o.output)) base = o.output;
+        const Document& serial = document.is_object() && document.contains("station") && document["station"].is_object()
+                                     ? document["station"].value("serial", Document())
+                                     : Document();
+        const std::string base = base_of(o, serial.is_string() ? serial.get<std::string>() : "");
         if (!base.empty()) base_values = cli::read_line_file(base, cli::archive_file_max_bytes(), "archive file");
     } else {
-        std::string base = o.base;
-        if (base.empty() && !o.output.empty() && file_there(o.output)) base = o.output;
+        // The serial of the first row names the station's file in --into.
+        const cli::CsvRecords rows = cli::parse_csv(text);
+        const std::string serial =
+            rows.records.size() > 1 && !rows.records[1].fields.empty() ? rows.records[1].fields[0] : "";
+        const std::string base = base_of(o, serial);
         if (base.empty())
             throw ToolFailure{o.input + ": a CSV holds the modes only: name the archive file they go onto with --base"};
         csv = cli::document_of_csv(text, document_of_file(base));
@@ -249,7 +266,8 @@ int main(int argc, char** argv) {
     auto* to_dir = imp->add_option("--into", import_options.into, "An archive directory: the file and its index entry");
     to_file->excludes(to_dir);
     imp->add_option("--base", import_options.base,
-                   "The archive file the export came from (a CSV's modes replace its own); the -o file by default");
+                   "The archive file the export came from (a CSV's modes replace its own); by default the file "
+                   "the import replaces");
     imp->add_option("IN", import_options.input, "The export")->required();
 
     std::string first, second;

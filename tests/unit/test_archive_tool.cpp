@@ -507,6 +507,13 @@ TEST_F(ArchiveCommand, AnEditedCsvImportedIntoTheArchiveIsWhatGetReads) {
     EXPECT_EQ(index.count, 3);
     EXPECT_EQ(test::rstrip(index.entry[1].customer), "CITY WATER");
     EXPECT_EQ(index.entry[1].date, archive::save_date_text());
+    // Without --base the CSV goes onto the station's file in the directory,
+    // named by the serial of its rows.
+    csv.replace(csv.find("453.15000"), 9, "453.17500");
+    test::spit(dir_ / "edit.csv", csv);
+    const Result again = run("import --format csv --into ARC edit.csv");
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(test::slurp(dir_ / "ARC" / "B123ABC4.567").find("453.17500;"), std::string::npos);
 }
 
 }  // namespace
