@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "archive/archive_checks.h"
 #include "archive/archive_index.h"
 #include "archive/archive_io.h"
 #include "archive/archive_texts.h"
@@ -310,6 +311,11 @@ bool read_archive_file(std::string_view directory, std::string_view name, RadioC
     RadioConfig second_page;
     if (!decode_archive_file(values, first_page, second_page)) {
         show_archive_status(own_text::kFileIncomplete, "", true);
+        return false;
+    }
+    // Only values a screen would take: nothing else reaches a radio.
+    if (const auto refused = check_archive_values(values, first_page, second_page, editor::ValueSource::station)) {
+        show_archive_status(own_text::kLineRefused + std::to_string(refused->line), refused->refusal.line1, true);
         return false;
     }
     if (two_pages(first_page.mode_count)) {

@@ -11,6 +11,9 @@ inline constexpr const char* kFileNotSaved = "Archive File Not Saved";
 inline constexpr const char* kFileIncomplete = "Archive File Incomplete";
 inline constexpr const char* kPagesNotWritten = "Mode Pages Not Written";
 inline constexpr const char* kNameTaken = "File Name Taken By Serial";
+// Followed by the line's number: a value of that line that a screen would
+// refuse (the screen's text on the second line).
+inline constexpr const char* kLineRefused = "Archive File Refused, Line ";
 
 // Second status lines: why.
 inline constexpr const char* kNotArchiveName = "Not an archive file name";

@@ -4,6 +4,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
+#include "archive/archive_texts.h"
 #include "archive/mode_page.h"
 #include "archive/path_edit.h"
 #include "archive/save_screen.h"
@@ -53,6 +54,11 @@ bool get_selected(const ArchiveList& list) {
     if (!read_archive_file(archive_directory(), entry.file_name)) {
         if (status_lines.line1 == "Disk is full")
             popwarn("DISK IS FULL", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue, kGetRow);
+        else if (status_lines.line1.rfind(own_text::kLineRefused, 0) == 0)
+            // The box clears the status lines: it says itself which line
+            // of the file a screen would refuse, and why.
+            popwarn("GET ARCHIVE FILE FAILED", std::string(status_lines.line1), std::string(status_lines.line2),
+                    "TO CONTINUE PRESS F2", BoxKind::Continue, kGetRow);
         else
             popwarn("GET ARCHIVE FILE FAILED", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue, kGetRow);
         return false;

@@ -1,5 +1,9 @@
 #include "bus/bus_trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,6 +40,37 @@ void write_header(int port, std::string_view device) {
     std::fflush(trace.file);
 }
 
+// The trace file for appending, opened without waiting: a FIFO without a
+// reader, a terminal or another device would hold the program in the open
+// or in every write; only a regular file is taken.
+std::FILE* open_regular_file(const char* name) {
+    const int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "a");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+// Seconds with six decimals, signed: a line whose time was taken before the
+// header's moment comes out as "-0.036943", never as "0.-36943".
+std::string seconds_text(int64_t us) {
+    const int64_t magnitude = us < 0 ? -us : us;
+    char text[40];
+    std::snprintf(text, sizeof text, "%s%lld.%06lld", us < 0 ? "-" : "", static_cast<long long>(magnitude / 1'000'000),
+                  static_cast<long long>(magnitude % 1'000'000));
+    return text;
+}
+
 }  // namespace
 
 void open_trace(int64_t now_us, int port, std::string_view device) {
@@ -43,7 +78,7 @@ void open_trace(int64_t now_us, int port, std::string_view device) {
     trace.looked = true;
     const char* name = std::getenv("KORVALIS_TRACE");
     if (name == nullptr || name[0] == '\0') return;
-    trace.file = std::fopen(name, "a");
+    trace.file = open_regular_file(name);
     if (trace.file == nullptr) {
         trace.problem = {"Bus Trace Not Written:", fit(name)};
         return;
@@ -66,9 +101,8 @@ void trace_line(int64_t time_us, unsigned baud, uint8_t line_control, std::strin
         baud == 0 ? std::string("as found ") : std::to_string(baud) + " " + platform::format_name(line_control);
     const int64_t since = time_us - trace.start_us;
     char head[80];
-    std::snprintf(head, sizeof head, "%6lld.%06lld %10s %-5.*s", static_cast<long long>(since / 1'000'000),
-                  static_cast<long long>(since % 1'000'000), settings.c_str(), static_cast<int>(what.size()),
-                  what.data());
+    std::snprintf(head, sizeof head, "%13s %10s %-5.*s", seconds_text(since).c_str(), settings.c_str(),
+                  static_cast<int>(what.size()), what.data());
     std::string line = head;
     for (const platform::LineChar& c : chars) {
         char hex[8];

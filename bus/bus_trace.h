@@ -3,8 +3,9 @@
 // request or reply, with the time, the direction and the line settings in
 // force. Each run starts with a header line: the wall-clock date and time,
 // the program and its version, the COM port and its device; every time
-// stamp after it counts seconds from that moment. Unset, nothing is
-// written.
+// stamp after it counts seconds from that moment (a line whose time was
+// taken just before it shows a negative stamp, "-0.036943"). Unset,
+// nothing is written.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -26,9 +27,10 @@ bool trace_on();
 // True once open_trace has looked at the environment.
 bool trace_looked_at();
 
-// When a trace is named but could not be opened: what the status lines
-// say ("Bus Trace Not Written:" and the path, cut to 38 characters); empty
-// lines otherwise.
+// When a trace is named but could not be opened, or is not a regular file
+// (a FIFO, a terminal or another device, which would hold the program):
+// what the status lines say ("Bus Trace Not Written:" and the path, cut to
+// 38 characters); empty lines otherwise. The open never waits.
 struct TraceProblem {
     std::string line1;
     std::string line2;

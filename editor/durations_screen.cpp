@@ -4,6 +4,7 @@
 
 #include "editor/radio_config.h"
 #include "editor/remote_params.h"
+#include "editor/value_checks.h"
 #include "ui/edit_field.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
@@ -69,14 +70,14 @@ uint8_t edit_milliseconds(ToneDuration& d, int row) {
     for (;;) {
         const uint8_t key = edit_field(text, true, true, true, kValueWidth, kValueColumn, row, KeyVariant::Editor);
         if (acts_unchecked(key, text, shown)) return key;
-        const auto typed = field_number(text);
-        if (!typed) continue;
-        if (duration_accepts(d, *typed)) {
-            d.value = static_cast<int16_t>((*typed / static_cast<unsigned long>(d.resolution)) & 0xFF);
-            write_milliseconds(static_cast<long>(*typed), row);
+        if (!field_number(text)) continue;
+        const Checked<unsigned long> typed = check_duration(d, text);
+        if (typed) {
+            d.value = static_cast<int16_t>((*typed.value / static_cast<unsigned long>(d.resolution)) & 0xFF);
+            write_milliseconds(static_cast<long>(*typed.value), row);
             return key;
         }
-        refuse_value(duration_hint(d));
+        refuse_value(typed.refusal.line1, typed.refusal.line2, typed.refusal.ring);
         text = shown;
     }
 }

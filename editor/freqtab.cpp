@@ -49,8 +49,12 @@ std::optional<BandLimits> band_limits(int band, Side side) {
 }
 
 bool on_channel_grid(double mhz) {
-    const int32_t step_1 = radio_config.channel_step_1;
-    const int32_t step_2 = radio_config.channel_step_2;
+    return on_channel_grid(mhz, ChannelSteps{radio_config.channel_step_1, radio_config.channel_step_2});
+}
+
+bool on_channel_grid(double mhz, const ChannelSteps& steps) {
+    const int32_t step_1 = steps.step_1;
+    const int32_t step_2 = steps.step_2;
     const std::optional<int64_t> n = in_hz(mhz);
     // A step of 0 or less (a record that never had one) is no grid at all.
     const bool on_grid = n && ((step_1 > 0 && remainder_of(*n, step_1) == 0) ||

@@ -41,6 +41,8 @@ inline constexpr std::string_view kOffGridText2 = "Try the Up/Down Arrows";
 // True when the frequency in Hz is a whole multiple of either step. On
 // false the caller shows kOffGridText1/2 on the status lines.
 bool on_channel_grid(double mhz);
+// The same on the given steps.
+bool on_channel_grid(double mhz, const ChannelSteps& steps);
 
 // The nearest frequency in that direction on either grid; above 400 MHz the
 // grids are twice as wide. Unchanged when it is too large to step.

@@ -9,6 +9,7 @@
 #include "editor/freqtab.h"
 #include "editor/radio_config.h"
 #include "editor/tones.h"
+#include "editor/value_checks.h"
 #include "ui/field_value.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
@@ -29,9 +30,6 @@ constexpr int kValueCol = 50;
 constexpr int kModeHelpTopic = 4520;
 constexpr int kRepeaterKeyRow = 2;  // HELP, PRINT SCREEN, EXIT
 constexpr int kModeKeyRow = 4;      // HELP, PREVIOUS, NEXT, PRINT SCREEN, EXIT
-constexpr int kHighestModeNumber = 99;
-constexpr double kLowestTone = 67.0;
-constexpr double kHighestTone = 250.3;
 
 // ---- The page files ----
 
@@ -106,13 +104,6 @@ int16_t step_mode_number(int16_t number, StepDirection direction) {
     return static_cast<int16_t>(number <= 1 ? kHighestModeNumber : number - 1);
 }
 
-// A range bound: one decimal, at least 3 characters wide.
-std::string one_decimal(double mhz) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%3.1f", mhz);
-    return text;
-}
-
 // ---- The screen ----
 
 class ModeEditor {
@@ -145,7 +136,7 @@ private:
 
     // The field editors; `editable` false only draws the value. Each leaves
     // the key that ended it in pending_key_ (KEY_NONE when it only draws).
-    void edit_mode_number(int16_t& value, int low, int high, int row, bool editable);
+    void edit_mode_number(int16_t& value, int row, bool editable);
     void edit_frequency(double& khz, const BandLimits& limits, bool zero_allowed, int row, bool editable);
     void edit_squelch_type(Side side, int row, bool editable);
     void edit_tone_code(std::string& code, int row, bool editable);
@@ -173,7 +164,7 @@ private:
     int dcq_index_ = 1;
 };
 
-void ModeEditor::edit_mode_number(int16_t& value, int low, int high, int row, bool editable) {
+void ModeEditor::edit_mode_number(int16_t& value, int row, bool editable) {
     pending_key_ = KEY_NONE;
     const std::string shown = ui::off_or_number_text(value, 0);
     if (!editable) {
@@ -188,22 +179,22 @@ void ModeEditor::edit_mode_number(int16_t& value, int low, int high, int row, bo
             // modes) is beyond what can be typed, yet must not hold the
             // technician on its mode.
             if (text == padded(shown, text.size())) break;
-            if (const auto typed = ui::parse_off_or_number(text, low, high)) {
-                value = static_cast<int16_t>(*typed);
+            const Checked<int> typed = check_mode_number(text);
+            if (typed) {
+                value = static_cast<int16_t>(*typed.value);
                 break;
             }
             // A number beyond the range stands only as shown: once changed,
             // it cannot be typed back.
-            ui::refuse_value(ui::value_range_text(low, high),
-                             value > high ? " " + std::to_string(value) + " stands only as shown" : std::string());
+            ui::refuse_value(typed.refusal.line1,
+                             value > kHighestModeNumber ? " " + std::to_string(value) + " stands only as shown" : typed.refusal.line2,
+                             typed.refusal.ring);
             text = shown;
         }
         put(kValueCol, row, padded(ui::off_or_number_text(value, 0), 3));
     }
     put(kValueCol + 3, row, "    ");
 }
-
-constexpr std::string_view kTransmitOffText = " or 0 to switch transmit OFF";
 
 void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero_allowed, int row, bool editable) {
     pending_key_ = KEY_NONE;
@@ -213,26 +204,12 @@ void ModeEditor::edit_frequency(double& khz, const BandLimits& limits, bool zero
         for (;;) {
             pending_key_ = edit_field(text, true, true, true, 9, kValueCol, row, KeyVariant::Editor);
             if (ui::acts_unchecked(pending_key_, text, shown)) break;
-            // A text that is not a number is refused like one out of the
-            // band: read as 0.0 it would switch the transmitter off.
-            const std::optional<double> mhz = ui::typed_number(text, 0.0, limits.high_mhz, ui::Decimals::allowed);
-            if (mhz && *mhz == 0.0 && zero_allowed) {
-                khz = 0.0;
+            const Checked<double> typed = check_frequency(text, limits, zero_allowed, channel_steps(rc_));
+            if (typed) {
+                khz = *typed.value;
                 break;
             }
-            if (mhz && *mhz >= limits.low_mhz && *mhz <= limits.high_mhz) {
-                if (on_channel_grid(*mhz)) {
-                    // Kept to the hertz, so the grid holds exactly.
-                    khz = static_cast<double>(round_nearest(*mhz * 1e6)) / 1000.0;
-                    break;
-                }
-                ui::refuse_value(std::string(kOffGridText1), std::string(kOffGridText2), ui::Ring::bell_only);
-            } else {
-                // Where 0 is allowed the refusal says what it does.
-                ui::refuse_value(" FREQUENCY is " + one_decimal(limits.low_mhz) + " to " +
-                                     one_decimal(limits.high_mhz) + " MHz",
-                                 zero_allowed ? std::string(kTransmitOffText) : std::string());
-            }
+            ui::refuse_value(typed.refusal.line1, typed.refusal.line2, typed.refusal.ring);
             text = shown;
         }
     }
@@ -292,16 +269,13 @@ void ModeEditor::edit_tone_code(std::string& code, int row, bool editable) {
             std::string text = code;
             pending_key_ = edit_field(text, true, true, true, 5, kValueCol, row, KeyVariant::Editor);
             if (ui::acts_unchecked(pending_key_, text, code)) break;
-            const ToneCode typed = parse_tone_code(text, kLowestTone, kHighestTone);
-            if (typed.outcome == ToneCode::Outcome::accepted) {
-                code = typed.text;
-                tone_index_ = typed.index;
+            const Checked<std::string> typed = check_tone_code(text);
+            if (typed) {
+                code = *typed.value;
+                tone_index_ = parse_tone_code(code, kLowestTone, kHighestTone).index;
                 break;
             }
-            ui::refuse_value(typed.outcome == ToneCode::Outcome::out_of_range
-                                 ? " SQ Code is " + one_decimal(kLowestTone) + " to " + one_decimal(kHighestTone) + " Hz"
-                                 : " Use HELP to see valid values",
-                             "", ui::Ring::beep_only);
+            ui::refuse_value(typed.refusal.line1, typed.refusal.line2, typed.refusal.ring);
         }
         put(kValueCol, row, padded(code, 5));
     }
@@ -319,12 +293,13 @@ void ModeEditor::edit_dcq_code(std::string& code, int row, bool editable) {
             std::string text = code;
             pending_key_ = edit_field(text, true, true, true, 3, kValueCol, row, KeyVariant::Editor);
             if (ui::acts_unchecked(pending_key_, text, code)) break;
-            if (const auto index = parse_dcq_code(text)) {
-                code = text.substr(0, width::squelch_code);
-                dcq_index_ = *index;
+            const Checked<std::string> typed = check_dcq_code(text);
+            if (typed) {
+                code = *typed.value;
+                dcq_index_ = parse_dcq_code(code).value_or(dcq_index_);
                 break;
             }
-            ui::refuse_value(" Use HELP to see valid values", "", ui::Ring::beep_only);
+            ui::refuse_value(typed.refusal.line1, typed.refusal.line2, typed.refusal.ring);
         }
         put(kValueCol, row, code);
     }
@@ -376,7 +351,7 @@ void ModeEditor::draw_mode() {
         put_line(row_of(0), "Mode                          :");
         put(kValueCol, row_of(0), std::to_string(mode_ordinal_));
         put_line(row_of(1), "Name                          :");
-        edit_mode_number(rc_.mode_number[mode_slot_], 1, kHighestModeNumber, row_of(1), false);
+        edit_mode_number(rc_.mode_number[mode_slot_], row_of(1), false);
         draw_conventional_lines();
         last_row = row_of(last_field_);
     } else {
@@ -410,7 +385,7 @@ void ModeEditor::draw_mode() {
 void ModeEditor::edit_current_field() {
     const int row = row_of(current_field_);
     if (current_field_ == 1) {
-        edit_mode_number(rc_.mode_number[mode_slot_], 1, kHighestModeNumber, row, true);
+        edit_mode_number(rc_.mode_number[mode_slot_], row, true);
     } else if (current_field_ == 2 || current_field_ == 3) {
         const Side side = current_field_ == 2 ? Side::receive : Side::transmit;
         // A band without frequency fields takes no input here.

@@ -55,6 +55,12 @@ int step_function(int index, bool up, const RadioConfig& record) {
     return up ? (index + 1) % count : (index + count - 1) % count;
 }
 
+bool function_offered(int index, const RadioConfig& record) {
+    if (index < 0 || index >= kFunctionCount) return false;
+    if (record.extended_model == 1) return index != kExtendedOn && index != kExtendedOff;
+    return index < (board_b(record) ? kBoardBFunctions : kBoardAFunctions);
+}
+
 void default_tone_functions(RadioConfig& record) {
     auto& tone = record.tone_function;
     std::fill(tone.begin() + 1, tone.begin() + kFunctionTones, kEmpty);

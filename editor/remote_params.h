@@ -18,6 +18,8 @@ namespace editor {
 // EMPTY .. MONITOR SQ OFF. An index outside the offered list (a byte from a
 // board, a name from a file) steps into it.
 int step_function(int index, bool up, const RadioConfig& record = radio_config);
+// True when the selector of the station offers function `index`.
+bool function_offered(int index, const RadioConfig& record = radio_config);
 
 // DEFAULT of the tone functions screen: tones 1..15 by kind of station
 // (repeater, else trunked, else one mode, else the rest); tone 16 is kept.

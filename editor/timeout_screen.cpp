@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/radio_config.h"
+#include "editor/value_checks.h"
 #include "ui/field_value.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
@@ -20,7 +21,7 @@ constexpr int kTimeoutHelpTopic = 4200;
 constexpr int kTimeoutHeading = 8;  // "TIMEOUT TIMER"
 constexpr int kValueCol = 50;
 constexpr int kValueRow = 6;
-constexpr int kHighest = 255;
+constexpr int kHighest = kHighestTimeout;
 
 const ScreenSpec kTimeoutSpec{.title = "CHANGE/VIEW:Timeout",
                               .key_row = kTimeoutKeyRow,
@@ -51,11 +52,12 @@ uint8_t edit_timeout(bool editable) {
         for (;;) {
             key = edit_field(text, true, true, true, 3, kValueCol, kValueRow, KeyVariant::Editor);
             if (ui::acts_unchecked(key, text, shown)) break;
-            if (const auto value = ui::parse_off_or_number(text, 0, kHighest)) {
-                timer = static_cast<uint16_t>(*value);
+            const Checked<int> typed = check_timeout(text);
+            if (typed) {
+                timer = static_cast<uint16_t>(*typed.value);
                 break;
             }
-            ui::refuse_value(ui::value_range_text(0, kHighest));
+            ui::refuse_value(typed.refusal.line1, typed.refusal.line2, typed.refusal.ring);
             text = shown;
         }
         put(kValueCol, kValueRow, ui::off_or_number_text(timer, 3));

@@ -33,6 +33,15 @@ for command in korvalis korvalis-sim korvalis-selector korvalis-archive; do
   "$bin/$command" --version | grep -qx "$command [0-9.]*"
   "$bin/$command" --help >/dev/null
 done
+# Every installed page shows, the links among them too.
+if command -v man >/dev/null 2>&1; then
+  for page in "$root"/install/usr/share/man/man1/*.1.gz; do
+    if ! man -l "$page" >/dev/null 2>&1 || [ ! -s "$(readlink -f "$page")" ]; then
+      echo "man -l cannot show $(basename "$page")" >&2
+      exit 1
+    fi
+  done
+fi
 if "$bin/korvalis" --no-such-option 2>/dev/null; then
   echo "korvalis took an unknown option" >&2
   exit 1

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/video.h"
 #include "ui/messages.h"
@@ -33,6 +34,11 @@ std::optional<double> typed_number(std::string_view typed, double low, double hi
     }
     if (!(value >= low && value <= high)) return std::nullopt;
     return value;
+}
+
+std::optional<double> parse_real(std::string_view typed) {
+    return typed_number(typed, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(),
+                        Decimals::allowed);
 }
 
 std::optional<long> typed_whole(std::string_view typed, long low, long high) {

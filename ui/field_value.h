@@ -24,6 +24,10 @@ enum class Decimals : bool { none = false, allowed = true };
 // between digits and a value outside low..high give none.
 std::optional<double> typed_number(std::string_view typed, double low, double high, Decimals decimals);
 
+// Any real number by the rule of typed_number, for readers that check the
+// range themselves.
+std::optional<double> parse_real(std::string_view typed);
+
 // A typed whole number within low..high, by the rule of typed_number.
 std::optional<long> typed_whole(std::string_view typed, long low, long high);
 

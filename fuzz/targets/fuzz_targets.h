@@ -24,6 +24,8 @@ void fuzz_archive_index(const uint8_t* data, size_t size);
 void fuzz_archive_file(const uint8_t* data, size_t size);
 void fuzz_mode_page(const uint8_t* data, size_t size);
 void fuzz_codeplug(const uint8_t* data, size_t size);
+// Where the archive tool is built (it needs nlohmann-json).
+void fuzz_archive_tool(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;  // also the corpus folder and the fuzzer's name
@@ -45,6 +47,9 @@ inline constexpr Target kTargets[] = {
     {"archive_file", fuzz_archive_file},
     {"mode_page", fuzz_mode_page},
     {"codeplug", fuzz_codeplug},
+#ifdef KORVALIS_ARCHIVE_TOOL
+    {"archive_tool", fuzz_archive_tool},
+#endif
 };
 
 }  // namespace fuzz

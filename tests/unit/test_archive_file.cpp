@@ -75,7 +75,7 @@ TEST_F(ArchiveFileTest, HandWrittenConventionalStation) {
               (std::array<uint8_t, 17>{0, 17, 1, 2, 5, 10, 23, 22, 3, 4, 6, 0, 7, 8, 20, 9, 28}));
     EXPECT_EQ(r.remote_type, editor::REMOTE_TONE);
     EXPECT_EQ(r.dc_function, (std::array<uint8_t, 7>{0, 2, 1, 0, 17, 3, 4}));
-    // Milliseconds over the resolution; 102 ms keeps 20 steps of 5.
+    // Milliseconds over the resolution: 100 ms are 20 steps of 5.
     const int16_t values[] = {0, 19, 40, 9, 11, 20, 3, 5, 128};
     for (int k = 1; k <= editor::kToneDurations; ++k) EXPECT_EQ(r.tone_durations[k].value, values[k]) << k;
     EXPECT_EQ(r.rx_level, 150);
@@ -127,15 +127,25 @@ TEST_F(ArchiveFileTest, HandWrittenConventionalStation) {
 }
 
 TEST_F(ArchiveFileTest, HandWrittenTrunkedStation) {
+    // "PAGE ALL" names no function: a GET refuses the file at that line,
+    // and takes it once the line names one.
     copy_fixture("BTRK0001.XXX");
     RadioConfig r = test::conventional_station(3);
+    const RadioConfig before = r;
+    EXPECT_FALSE(read_file("BTRK0001.XXX", r));
+    EXPECT_EQ(ui::status_lines.line1, std::string(own_text::kLineRefused) + "14");
+    EXPECT_EQ(ui::status_lines.line2, " FUNCTION is not one of the list");
+    EXPECT_TRUE(r == before);
+    std::string file = slurp(arc_ / "BTRK0001.XXX");
+    file.replace(file.find("PAGE ALL;"), 9, "EMPTY;");
+    spit(arc_ / "BTRK0001.XXX", file);
     ASSERT_TRUE(read_file("BTRK0001.XXX", r));
     EXPECT_EQ(r.trunked, 1);
     EXPECT_EQ(r.band, editor::T800);
     EXPECT_EQ(r.remote_installed, 0);
     EXPECT_EQ(r.description, " DEFAULT DATA");
     EXPECT_EQ(r.timeout_timer, 0);
-    // "PAGE ALL" names no function; EXTENDED ON is entry 26.
+    // EXTENDED ON is entry 26.
     EXPECT_EQ(r.tone_function[3], 0);
     EXPECT_EQ(r.tone_function[4], 26);
     EXPECT_EQ(r.mode_count, 3);
@@ -184,7 +194,6 @@ TEST_F(ArchiveFileTest, HandWrittenFileWrittenBackTheSame) {
         ASSERT_NE(at, std::string::npos) << from;
         want.replace(at, from.size(), to);
     };
-    replace("\r\n102;", "\r\n100;");            // 20 steps of 5 ms
     replace("DCQ 023;\r\nSIGNAL ?", "DCQ;\r\nSIGNAL ?");
     EXPECT_EQ(slurp(arc_ / "BCOPYXXX.XXX"), want);
 }
@@ -262,13 +271,18 @@ TEST_F(ArchiveFileTest, TrunkedStation) {
     test::expect_same_codeplug(test::as_archived(r), got);
 }
 
-TEST_F(ArchiveFileTest, MoreThan110ModesKeepTheCountButNoModes) {
+TEST_F(ArchiveFileTest, MoreThan110ModesAreWrittenWithoutModesAndNotTakenBack) {
+    // A count no codeplug can have is kept in the file, which a GET then
+    // refuses at its line: no screen takes a count above 110.
     const RadioConfig r = test::conventional_station(111);
     ASSERT_TRUE(write_file("BBIGXXXX.XXX", r));
     EXPECT_EQ(line_count(arc_ / "BBIGXXXX.XXX"), 53);
     RadioConfig got = previous_codeplug();
-    ASSERT_TRUE(read_file("BBIGXXXX.XXX", got));
-    test::expect_same_codeplug(test::as_archived(r), got);
+    const RadioConfig before = got;
+    EXPECT_FALSE(read_file("BBIGXXXX.XXX", got));
+    EXPECT_EQ(ui::status_lines.line1, std::string(own_text::kLineRefused) + "47");
+    EXPECT_EQ(ui::status_lines.line2, " VALUE is   0 to 110");
+    EXPECT_TRUE(got == before);
 }
 
 // ---- Failures ----
@@ -286,6 +300,58 @@ TEST_F(ArchiveFileTest, FileEndingEarlyIsRefusedAndChangesNothing) {
         const int beeps = ui::beep_count();
         EXPECT_FALSE(read_file("BSHORTXX.XXX", r)) << keep;
         EXPECT_EQ(ui::status_lines.line1, "Archive File Incomplete");
+        EXPECT_EQ(ui::beep_count(), beeps + 1);
+        EXPECT_TRUE(r == page1);
+        EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), page_file);
+    }
+}
+
+// A value no screen would take refuses the whole file at its line, with
+// the screen's words; the record and the page files stay as they were.
+TEST_F(ArchiveFileTest, ValuesNoScreenWouldTakeRefuseTheFile) {
+    const std::string full = slurp(test::archive_fixture("B123ABC4.567"));
+    RadioConfig second;
+    const RadioConfig page1 = test::conventional_station(60, &second);
+    ASSERT_TRUE(store_mode_pages(page1, second));
+    const std::string page_file = slurp(arc_ / "korvals1.tmp");
+    struct Case {
+        int line;
+        const char* value;
+        const char* second_status_line;
+    };
+    const Case cases[] = {
+        {51, "nan", " FREQUENCY is 449.0 to 470.0 MHz"},      // mode 1's receive frequency
+        {51, "453.12600", "Invalid Channel Frequency"},       // off the grid
+        {52, "1E3", " FREQUENCY is 449.0 to 470.0 MHz"},      // transmit: 0 is off, this is no number
+        {47, "999", " VALUE is   0 to 110"},                  // the mode count
+        {47, "-5", " VALUE is   0 to 110"},
+        {47, "abc", " VALUE is   0 to 110"},
+        {11, "99999999999", " VALUE is   0 to 255"},          // the timeout
+        {39, "102", " VALUE is  10 to 200 (res. 5 mSEC)"},    // off the 5 ms steps
+        {53, "024", " Use HELP to see valid values"},         // a DCQ code not listed
+        {54, "300.0", " SQ Code is 67.0 to 250.3 Hz"},        // a tone
+        {10, "VHF_9", " BAND is not one of the table"},
+        {49, "C1", " Must be one of \"C0\", \"T1\", \"T2\""},  // mode 1's kind
+        {12, "PAGE ALL", " FUNCTION is not one of the list"},
+        {43, "-1", " VALUE is   0 to 65535"},                 // the receive level
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + " " + c.value);
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < full.size();) {
+            const size_t end = full.find("\r\n", at);
+            lines.push_back(full.substr(at, end - at));
+            at = end + 2;
+        }
+        lines[static_cast<size_t>(c.line - 1)] = std::string(c.value) + ";";
+        std::string edited;
+        for (const std::string& line : lines) edited += line + "\r\n";
+        spit(arc_ / "BEDITEDX.XXX", edited);
+        RadioConfig r = page1;
+        const int beeps = ui::beep_count();
+        EXPECT_FALSE(read_file("BEDITEDX.XXX", r));
+        EXPECT_EQ(ui::status_lines.line1, std::string(own_text::kLineRefused) + std::to_string(c.line));
+        EXPECT_EQ(ui::status_lines.line2, c.second_status_line);
         EXPECT_EQ(ui::beep_count(), beeps + 1);
         EXPECT_TRUE(r == page1);
         EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), page_file);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <sstream>
 
 #include <filesystem>
 
@@ -8,6 +11,7 @@
 #include "bus/stx_com.h"
 #include "screen_test_support.h"
 #include "shell/shell.h"
+#include "file_test_support.h"
 #include "temp_dir.h"
 
 namespace {
@@ -178,14 +182,42 @@ TEST_F(MainMenuTest, StartUpTakesTheArchivePathAsBackupPath) {
     EXPECT_EQ(shell::config.backup_path.text(), "\\ARCH");
 }
 
+// A trace that cannot be written, and one that is no regular file (a FIFO
+// without a reader would hold the program in its open), is named at
+// start-up; the program goes on.
 TEST_F(MainMenuTest, ABusTraceThatCannotBeWrittenIsNamedAtStartUp) {
-    ::setenv("KORVALIS_TRACE", "/nonexistent-directory/bus.trace", 1);
+    const test::TempDir dir("trace");
+    const std::string fifo = (dir.path() / "f").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {std::string("/nonexistent-directory/bus.trace"), fifo, dir.path().string(),
+                                    std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        ::setenv("KORVALIS_TRACE", name.c_str(), 1);
+        bus::reset_trace();
+        run_menu("");
+        ::unsetenv("KORVALIS_TRACE");
+        bus::reset_trace();
+        EXPECT_EQ(text_at(42, 4, 22), "Bus Trace Not Written:");
+        EXPECT_EQ(test::rstrip(text_at(42, 5, 38)), name.substr(0, 38));
+    }
+}
+
+TEST_F(MainMenuTest, BusTraceTimeStampsBeforeTheHeaderAreSigned) {
+    const test::TempDir dir("trace");
+    const std::string name = (dir.path() / "bus.trace").string();
+    ::setenv("KORVALIS_TRACE", name.c_str(), 1);
     bus::reset_trace();
-    run_menu("");
+    bus::open_trace(1'000'000, 1, "a test line");
+    const platform::LineChar c{0x04, platform::CharFault::none};
+    for (const int64_t at : {963'057, 1'000'000, 3'500'001}) bus::trace_line(at, 9600, 0x03, "send", {&c, 1}, "");
+    bus::reset_trace();
     ::unsetenv("KORVALIS_TRACE");
-    bus::reset_trace();
-    EXPECT_EQ(text_at(42, 4, 22), "Bus Trace Not Written:");
-    EXPECT_EQ(text_at(42, 5, 32), "/nonexistent-directory/bus.trace");
+    std::istringstream lines(test::slurp(name));
+    std::string line;
+    std::getline(lines, line);  // the header
+    std::vector<std::string> stamps;
+    while (std::getline(lines, line)) stamps.push_back(line.substr(0, 13));
+    EXPECT_EQ(stamps, (std::vector<std::string>{"    -0.036943", "     0.000000", "     2.500001"}));
 }
 
 TEST_F(MainMenuTest, ShutDownRestoresTheScreenFoundAtStart) {

@@ -300,6 +300,27 @@ TEST_F(GetScreenTest, AFailedGetKeepsTheCodeplugItsFlagsAndItsPages) {
     EXPECT_EQ(slurp(arc_ / "korvals2.tmp"), page2);
 }
 
+// A file holding a value no screen would take: the box names its line and
+// gives the screen's text, and nothing of the codeplug changes.
+TEST_F(GetScreenTest, ARefusedFileNamesItsLineInTheBox) {
+    write_codeplug("C:\\ARC", "SER1", 3);
+    write_index("C:\\ARC", {"SER1"});
+    const fs::path file = arc_ / archive::make_archive_name("SER1");
+    std::string text = slurp(file);
+    const size_t at = text.find("450.00625;");  // mode 1's receive frequency, line 51
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "nan");
+    test::spit(file, text);
+    editor::codeplug_from_radio = true;
+    const editor::RadioConfig before = editor::radio_config;
+    EXPECT_FALSE(get(key(8)));
+    EXPECT_TRUE(screen_shows("GET ARCHIVE FILE FAILED"));
+    EXPECT_TRUE(screen_shows("Archive File Refused, Line 51"));
+    EXPECT_TRUE(screen_shows(" FREQUENCY is 449.0 to 470.0 MHz"));
+    EXPECT_EQ(editor::radio_config, before);
+    EXPECT_FALSE(editor::codeplug_from_archive);
+}
+
 TEST_F(GetScreenTest, F8OnAnEmptyListIsRefused) {
     const editor::RadioConfig before = editor::radio_config;
     const int beeps = ui::beep_count();
