@@ -155,9 +155,13 @@ private:
             for (const editor::Side side : {editor::Side::receive, editor::Side::transmit}) {
                 const bool receive = side == editor::Side::receive;
                 const char* field = receive ? "rx_mhz" : "tx_mhz";
+                // A receive frequency of 0 is an empty mode as a station
+                // holds it (a READ leaves it so); only the transmitter's 0
+                // can be typed.
+                const bool zero_allowed = !receive || source(line) == editor::ValueSource::station;
                 if (const auto limits = editor::band_limits(r.band, side))
                     take(line, "modes", field,
-                         editor::check_frequency(at(line), *limits, !receive, editor::channel_steps(r)), mode);
+                         editor::check_frequency(at(line), *limits, zero_allowed, editor::channel_steps(r)), mode);
                 else if (!ui::parse_real(at(line)))
                     refuse(line, "modes", field, {" FREQUENCY is not a number", "", ui::Ring::beep_and_bell}, mode);
                 ++line;

@@ -145,11 +145,20 @@ protected:
 
 TEST_P(DamagedFileE2E, ProgramRunsHelpAnswersAndF10F10EndsIt) {
     TmuxSession s("./KORVALIS; echo $? > exit-status", dir_.path());
-    // A damaged title page may lack its "Press any key": any key passes it.
-    if (!s.wait_for_main_menu(3000)) {
-        s.send_keys("Enter");
-        ASSERT_TRUE(s.wait_for("MAIN MENU", 10'000)) << s.screen_text();
-    }
+    // A damaged title page may lack its "Press any key": any key passes it
+    // once the page is shown and waits, so Enter goes again until the menu
+    // shows (a key typed before the program reads is dropped).
+    ASSERT_TRUE(TmuxSession::poll_until(
+        [&] {
+            if (s.screen_text().find("MAIN MENU") != std::string::npos) return true;
+            if (!s.blank()) {
+                s.send_keys("Enter");
+                test::settle_ms(150);
+            }
+            return false;
+        },
+        15'000))
+        << s.screen_text();
     ASSERT_TRUE(s.wait_for("Select Function Key F1 - F10.")) << s.screen_text();
     // In colour: a configuration that could not be read leaves the defaults
     // (the body on blue), never a record of zeros (black on black).

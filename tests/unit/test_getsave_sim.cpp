@@ -711,7 +711,8 @@ TEST_P(ProgramStationOnSim, MemoryCopiesAndBox) {
     EXPECT_EQ(copy.empty(), c.generations == 0);
     if (!copy.empty()) {
         RadioConfig got = radio_config;
-        ASSERT_TRUE(archive::read_archive_file(radio::safety_directory("C:\\ARC", serial), copy, got));
+        ASSERT_TRUE(archive::read_archive_file(radio::safety_directory("C:\\ARC", serial), copy, got))
+            << ui::status_lines.line1 << " / " << ui::status_lines.line2;
         got.serial_number = serial;
         got.tx_option_flag = radio_config.tx_option_flag;  // not archived
         EXPECT_EQ(archive_text(got), held);
