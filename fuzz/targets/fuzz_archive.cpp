@@ -59,7 +59,13 @@ void fuzz_archive_index(const uint8_t* data, size_t size) {
     const int count = archive::read_archive_index(kHere);
     const archive::ArchiveIndex first = archive::archive_index;
     FUZZ_CHECK(count == first.count && count >= 0 && count <= archive::kArchiveSlots);
-    FUZZ_CHECK(!first.unread_path);
+    // An index not taken whole is listed as far as read, never written back.
+    if (first.unread_path) {
+        FUZZ_CHECK(!first.unread_why.empty());
+        FUZZ_CHECK(!archive::write_archive_index(kHere));
+        FUZZ_CHECK(file_text(archive::kIndexFileName) == std::string(data, data + size));
+        return;
+    }
     for (int slot = 1; slot <= archive::kArchiveSlots; ++slot) {
         const archive::ArchiveEntry& e = first.entry[slot];
         if (slot > count) {

@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
+#include <system_error>
+
 #include "archive/archive_list.h"
 #include "archive/get_screen.h"
 #include "archive/index_update.h"
@@ -206,6 +210,70 @@ TEST_F(SaveScreenTest, ABusyIndexSavesNothingAndSaysSo) {
     EXPECT_FALSE(fs::exists(arc_ / name_));
     EXPECT_TRUE(editor::codeplug_modified);
     EXPECT_GE(clock_.waited_ms(), static_cast<uint64_t>(kIndexLockWaitMs));
+}
+
+TEST_F(SaveScreenTest, AnIndexThatCannotBeWrittenIsNoSuccessfulSave) {
+    write_index("C:\\ARC", {"OTHER1"});
+    const std::string index = slurp(arc_ / "KORVALIS.ARC");
+    fs::permissions(arc_ / "KORVALIS.ARC", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const uint64_t beeps = ui::beep_count();
+    EXPECT_FALSE(save(key(8)));
+    EXPECT_FALSE(screen_shows("SUCCESSFULL"));
+    EXPECT_EQ(ui::status_lines.line1, "Archive NOT Updated.");
+    EXPECT_EQ(ui::status_lines.line2, std::generic_category().message(EACCES).substr(0, 38));
+    EXPECT_GT(ui::beep_count(), beeps);
+    EXPECT_TRUE(screen_shows("Archive NOT Updated."));  // still shown: the screen stays
+    EXPECT_TRUE(screen_shows("GET/SAVE:SAVE FILE"));
+    EXPECT_TRUE(editor::codeplug_modified);
+    EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), index);
+}
+
+TEST_F(SaveScreenTest, AnIndexNotReadWholeRefusesTheSaveAndStaysAsItIs) {
+    write_index("C:\\ARC", {"OTHER1", "OTHER2", "OTHER3"});
+    const std::string whole = slurp(arc_ / "KORVALIS.ARC");
+    for (const std::string count_line : {"x7", "-3"}) {
+        const std::string damaged = count_line + whole.substr(whole.find(';'));
+        test::spit(arc_ / "KORVALIS.ARC", damaged);
+        EXPECT_FALSE(save(key(8))) << count_line;
+        EXPECT_EQ(ui::status_lines.line1, kIndexNotChanged);
+        EXPECT_EQ(ui::status_lines.line2, kIndexCountDamaged);
+        EXPECT_FALSE(screen_shows("SUCCESSFULL"));
+        EXPECT_FALSE(fs::exists(arc_ / name_));
+        EXPECT_TRUE(editor::codeplug_modified);
+        // Leaving does not rewrite it either.
+        EXPECT_TRUE(save(key(10)));
+        EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), damaged) << count_line;
+    }
+}
+
+TEST_F(SaveScreenTest, ALockFileThatIsALinkOrADirectoryIsNoLock) {
+    write_index("C:\\ARC", {"OTHER1"});
+    const std::string index = slurp(arc_ / "KORVALIS.ARC");
+    fs::create_directories(drive_ / "ELSEWHERE");
+    test::spit(drive_ / "ELSEWHERE" / "lock", "");
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        const char* why;
+    } cases[] = {
+        {"link", [&] { fs::create_symlink(drive_ / "ELSEWHERE" / "lock", arc_ / kIndexLockName); },
+         "Lock file is a link"},
+        {"dangling link", [&] { fs::create_symlink(drive_ / "NOWHERE", arc_ / kIndexLockName); },
+         "Lock file is a link"},
+        {"directory", [&] { fs::create_directory(arc_ / kIndexLockName); }, "Lock file is a directory"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(arc_ / kIndexLockName);
+        c.plant();
+        EXPECT_FALSE(save(key(8))) << c.what;
+        EXPECT_EQ(ui::status_lines.line1, kIndexNotLocked) << c.what;
+        EXPECT_EQ(ui::status_lines.line2, c.why) << c.what;
+        EXPECT_FALSE(fs::exists(arc_ / name_)) << c.what;
+        EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), index) << c.what;
+        EXPECT_TRUE(editor::codeplug_modified);
+    }
+    EXPECT_FALSE(fs::exists(drive_ / "NOWHERE"));
+    EXPECT_EQ(slurp(drive_ / "ELSEWHERE" / "lock"), "");
 }
 
 TEST_F(SaveScreenTest, AFailedWriteKeepsTheScreenWithTheReason) {
