@@ -7,6 +7,7 @@
 
 #include "archive/archive_io.h"
 #include "archive/file_maintenance_menu.h"
+#include "archive/mode_page.h"
 #include "bus/stx_com.h"
 #include "editor/change_menu.h"
 #include "editor/radio_config.h"
@@ -198,6 +199,8 @@ void restore_machine() {
 }
 
 void shut_down() {
+    // The page files are this run's own: nothing finds them after it.
+    archive::delete_mode_pages();
     leave_screen(saved_main_title, kMainMenuRow);
     select_window(kFullWindow);
     text_colour();

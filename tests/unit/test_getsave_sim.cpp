@@ -304,8 +304,8 @@ TEST_P(SafetyCopyOnSim, GotBackItIsTheCodeplugTheStationHeld) {
         ASSERT_EQ(archive::read_mode_page(2, second), archive::PageRead::loaded);
     }
     const std::vector<std::string> held = archive::encode_archive_file(radio_config, second);
-    const std::string page1 = test::slurp(drive_ / "ARC" / "korvals1.tmp");
-    const std::string page2 = test::slurp(drive_ / "ARC" / "korvals2.tmp");
+    const std::string page1 = test::slurp(drive_ / "ARC" / archive::page_file_name(1));
+    const std::string page2 = test::slurp(drive_ / "ARC" / archive::page_file_name(2));
 
     // Changed before programming: the copy holds the old values.
     radio_config.transmitter.frequency[1] += 5.0;
@@ -332,8 +332,8 @@ TEST_P(SafetyCopyOnSim, GotBackItIsTheCodeplugTheStationHeld) {
     }
     EXPECT_EQ(lines, expected);
     // The codeplug's own page files are untouched.
-    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals1.tmp"), page1);
-    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals2.tmp"), page2);
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / archive::page_file_name(1)), page1);
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / archive::page_file_name(2)), page2);
 
     // Its own index names it; GET reads it.
     ASSERT_EQ(archive::read_archive_index("C:\\ARC\\SAFETY"), 1);

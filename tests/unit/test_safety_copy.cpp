@@ -100,8 +100,8 @@ TEST_F(SafetyIndex, TwoPagesReadForTheCopyLeaveThePageFilesAlone) {
     editor::RadioConfig second = r;
     ASSERT_EQ(archive::read_mode_page(2, second), archive::PageRead::loaded);
     const std::vector<std::string> held = archive::encode_archive_file(r, second);
-    const std::string page1 = test::slurp(drive_ / "ARC" / "korvals1.tmp");
-    const std::string page2 = test::slurp(drive_ / "ARC" / "korvals2.tmp");
+    const std::string page1 = test::slurp(drive_ / "ARC" / archive::page_file_name(1));
+    const std::string page2 = test::slurp(drive_ / "ARC" / archive::page_file_name(2));
     // The record being programmed differs from what the radio holds.
     for (int slot = 1; slot <= editor::kModeSlots; ++slot) r.receiver.frequency[slot] = 0.0;
     const editor::RadioConfig programmed = r;
@@ -110,8 +110,8 @@ TEST_F(SafetyIndex, TwoPagesReadForTheCopyLeaveThePageFilesAlone) {
     EXPECT_EQ(copy.take_radio(0, radio), radio::SafetyCopy::Outcome::kept);
     EXPECT_EQ(copy.take_board(board), radio::SafetyCopy::Outcome::kept);
     EXPECT_EQ(editor::radio_config, programmed);
-    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals1.tmp"), page1);
-    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals2.tmp"), page2);
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / archive::page_file_name(1)), page1);
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / archive::page_file_name(2)), page2);
 
     std::vector<std::string> expected;
     for (const std::string& line : held) expected.push_back(archive::line_text(line));

@@ -344,7 +344,7 @@ TEST_F(GetScreenTest, AFailedGetKeepsTheCodeplugItsFlagsAndItsPages) {
     editor::radio_config = test::conventional_station(80, &second);
     editor::radio_config.serial_number = "KEEP ME";
     ASSERT_TRUE(store_mode_pages(editor::radio_config, second));
-    const std::string page2 = slurp(arc_ / "korvals2.tmp");
+    const std::string page2 = slurp(arc_ / page_file_name(2));
     editor::codeplug_from_radio = true;
     editor::codeplug_modified = true;
     const editor::RadioConfig before = editor::radio_config;
@@ -357,7 +357,7 @@ TEST_F(GetScreenTest, AFailedGetKeepsTheCodeplugItsFlagsAndItsPages) {
     EXPECT_TRUE(editor::codeplug_from_radio);
     EXPECT_FALSE(editor::codeplug_from_archive);
     EXPECT_TRUE(editor::codeplug_modified);
-    EXPECT_EQ(slurp(arc_ / "korvals2.tmp"), page2);
+    EXPECT_EQ(slurp(arc_ / page_file_name(2)), page2);
 }
 
 TEST_F(GetScreenTest, F8OnAnEmptyListIsRefused) {
@@ -430,7 +430,7 @@ TEST_F(SaveScreenTest, A110ModeCodeplugIsSavedElsewhereAfterChangeArchive) {
     write_index("C:\\ARC", {"BIG110"});
     ASSERT_TRUE(run(key(8) + key(2), [] { get_screen(5); }));
     ASSERT_EQ(editor::radio_config.mode_count, 110);
-    ASSERT_TRUE(fs::exists(arc_ / "korvals2.tmp"));
+    ASSERT_TRUE(fs::exists(arc_ / page_file_name(2)));
     const std::string original = slurp(arc_ / make_archive_name("BIG110"));
 
     // CHANGE ARCHIVE to C:\OTHER on the SAVE screen and save there.
@@ -439,19 +439,19 @@ TEST_F(SaveScreenTest, A110ModeCodeplugIsSavedElsewhereAfterChangeArchive) {
     EXPECT_TRUE(save(key(4) + typed_path("C:\\OTHER") + key(8) + key(2)));
     EXPECT_EQ(page_directory(), "C:\\ARC");
     EXPECT_EQ(slurp(drive_ / "OTHER" / make_archive_name("BIG110")), original);
-    EXPECT_FALSE(fs::exists(drive_ / "OTHER" / "korvals1.tmp"));
+    EXPECT_FALSE(fs::exists(drive_ / "OTHER" / page_file_name(1)));
 
     // A new codeplug writes its own pages in the archive directory of now;
     // the old codeplug's pages go.
     write_codeplug("C:\\OTHER", "BIG2", 60, "MODEL BIG2");
     EXPECT_EQ(page_directory(), "C:\\OTHER");
-    EXPECT_FALSE(fs::exists(arc_ / "korvals2.tmp"));
-    EXPECT_TRUE(fs::exists(drive_ / "OTHER" / "korvals2.tmp"));
+    EXPECT_FALSE(fs::exists(arc_ / page_file_name(2)));
+    EXPECT_TRUE(fs::exists(drive_ / "OTHER" / page_file_name(2)));
     // Deleting the pages (a new read from the radios) lets the next go to
     // the archive directory.
     shell::config.archive_path.set("C:\\ARC");
     delete_mode_pages();
-    EXPECT_FALSE(fs::exists(drive_ / "OTHER" / "korvals2.tmp"));
+    EXPECT_FALSE(fs::exists(drive_ / "OTHER" / page_file_name(2)));
     EXPECT_EQ(page_directory(), "C:\\ARC");
 }
 
