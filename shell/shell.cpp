@@ -1,7 +1,10 @@
 #include "shell/shell.h"
 
+#include <array>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 #include <new>
 
@@ -12,6 +15,7 @@
 #include "editor/change_menu.h"
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 #include "print/codeplug_report.h"
 #include "radio/getsave_menu.h"
@@ -104,6 +108,12 @@ bool start_up() {
     // identity, the bus error word 0, the LNK port 1.
     reset_program_state();
     editor::build_duration_labels();
+    // A terminal too small to show the exit box asks its question all the
+    // same before F10 or Ctrl-C ends the program there.
+    platform::terminal_set_leave_question([] {
+        const std::array<std::string, 4> lines = exit_question();
+        return std::vector<std::string>(lines.begin(), lines.end());
+    });
 
     save_video();
 
@@ -174,14 +184,16 @@ bool start_up() {
     return true;
 }
 
-bool confirm_exit() {
+std::array<std::string, 4> exit_question() {
     if (editor::codeplug_modified)
-        popwarn("       !!! WARNING !!!       ", " CodePlug Modifications Have ",
-                "NOT Been PROGRAMMED or SAVED ", "      And Will Be Lost.      ", BoxKind::ContinueQuit,
-                kMainMenuRow);
-    else
-        popwarn("Press F10 to Exit to DOS or", "Press F2 to Continue Program", "", "", BoxKind::ContinueQuit,
-                kMainMenuRow);
+        return {"       !!! WARNING !!!       ", " CodePlug Modifications Have ", "NOT Been PROGRAMMED or SAVED ",
+                "      And Will Be Lost.      "};
+    return {"Press F10 to Exit to DOS or", "Press F2 to Continue Program", "", ""};
+}
+
+bool confirm_exit() {
+    const std::array<std::string, 4> lines = exit_question();
+    popwarn(lines[0], lines[1], lines[2], lines[3], BoxKind::ContinueQuit, kMainMenuRow);
     return current_key == KEY_F10;
 }
 
