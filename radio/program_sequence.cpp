@@ -170,6 +170,7 @@ int remote_path() {
     SafetyCopy safety;
     ProgressBox box(kProgrammingText);
     bool declined = false;
+    bus::close_any_connection();  // one a cut off transfer left open
     bus::use_board_rate();
     bus::open_step1();
     if (bus::bus_error != 0) {
@@ -215,6 +216,7 @@ int selector_path() {
     Step tx = Step::done;
     {
         ProgressBox box(kProgrammingText);
+        bus::close_any_connection();  // one a cut off transfer left open
         tx = connected_radio_step(radio_config.repeater, box, safety);
         if (tx == Step::failed) result = kTransmitterFailed;
         bus::close_connection();
@@ -224,6 +226,7 @@ int selector_path() {
 
     if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
     ProgressBox box(kProgrammingText);
+    bus::close_any_connection();
     const Step rx = connected_radio_step(2, box, safety);
     if (rx == Step::failed) result += kReceiverFailed;
     show_message_line2(result == 0 ? "RECEIVER Completed" : "RECEIVER Failed");
