@@ -317,6 +317,14 @@ bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_p
     return true;
 }
 
+void remove_own_pages() {
+    if (!pages_kept()) return;
+    platform::remove_files_picked(page_directory(), [](std::string_view name) {
+        return same_file_name(name, page_file_name(1)) || same_file_name(name, page_file_name(2));
+    });
+    forget_page_directory();
+}
+
 void delete_mode_pages() {
     // The pages of the codeplug in memory, and any left in the archive
     // directory, which the next codeplug's pages will use.

@@ -142,4 +142,9 @@ bool store_mode_pages(const editor::RadioConfig& first_page, const editor::Radio
 // Deletes both page files; a missing file is no error.
 void delete_mode_pages();
 
+// On leaving the program: this program's page files, where its codeplug
+// keeps them, when it wrote any. Never raises an error box (a drive gone by
+// then keeps them, and the next start sweeps them).
+void remove_own_pages();
+
 }  // namespace archive

@@ -212,7 +212,7 @@ void restore_machine() {
 
 void shut_down() {
     // The page files are this run's own: nothing finds them after it.
-    archive::delete_mode_pages();
+    archive::remove_own_pages();
     leave_screen(saved_main_title, kMainMenuRow);
     select_window(kFullWindow);
     text_colour();

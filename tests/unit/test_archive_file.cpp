@@ -856,3 +856,20 @@ TEST_F(ArchiveFileTest, AnArchiveFileThatIsALinkIsFollowedOnlyInsideTheArchive) 
     EXPECT_EQ(slurp(drive_ / "outside"), outside);
     EXPECT_FALSE(fs::exists(arc_ / "missing"));
 }
+
+TEST_F(ArchiveFileTest, LeavingRemovesOnlyThisProgramsOwnPages) {
+    RadioConfig second;
+    RadioConfig paged = test::conventional_station(110, &second);
+    ASSERT_TRUE(store_mode_pages(paged, second));
+    const std::string own = platform::process_tag();
+    const std::string other_mark = own.substr(own.find('-') + 1) == "abcdef" ? "fedcba" : "abcdef";
+    const std::string other = "korvals1-1-" + other_mark + ".tmp";  // another host's program
+    spit(arc_ / other, "page;\r\n");
+    spit(arc_ / "korvals1.tmp", "page;\r\n");
+    remove_own_pages();
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{other, "korvals1.tmp"}));
+    // With no pages written, leaving touches no file, on no drive.
+    spit(arc_ / page_file_name(1), "not written by this codeplug;\r\n");
+    remove_own_pages();
+    EXPECT_TRUE(fs::exists(arc_ / page_file_name(1)));
+}
