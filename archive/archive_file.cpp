@@ -254,6 +254,10 @@ bool write_archive_file(std::string_view directory, std::string_view name, const
         show_archive_status("Archive File Not Found", own_text::kNotArchiveName, true);
         return false;
     }
+    if (!platform::link_stays_inside(line_full_name(directory, name), directory)) {
+        show_archive_status("Archive File Not Found", own_text::kLinkOutside, true);
+        return false;
+    }
     RadioConfig first_page = record;
     RadioConfig second_page = record;
     if (two_pages(archived_mode_count(record))) {
@@ -294,6 +298,10 @@ bool remove_archive_file(std::string_view directory, std::string_view name) {
 bool read_archive_file(std::string_view directory, std::string_view name, RadioConfig& record) {
     if (!is_archive_file_name(name)) {
         show_archive_status("Archive File Not Found", own_text::kNotArchiveName, true);
+        return false;
+    }
+    if (!platform::link_stays_inside(line_full_name(directory, name), directory)) {
+        show_archive_status("Archive File Not Found", own_text::kLinkOutside, true);
         return false;
     }
     const int opened = line_open_read(directory, name);

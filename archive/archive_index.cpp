@@ -66,7 +66,11 @@ std::vector<std::string> encode_archive_index(const ArchiveIndex& index) {
 ArchiveIndex decode_archive_index(std::span<const std::string> values) {
     ArchiveIndex index;
     LineCursor cursor(values);
-    const int count = clamp_count(decode_signed(cursor.take()));
+    const std::string count_line = cursor.take();
+    const std::optional<long> stated = decode_integer(count_line, 0, kArchiveSlots);
+    // An empty file has no count line: an empty index, read whole.
+    if (!stated && !values.empty()) index.unread_why = kIndexCountDamaged;
+    const int count = stated ? static_cast<int>(*stated) : kArchiveSlots;
     for (int slot = 1; slot <= count; ++slot) {
         ArchiveEntry entry;
         for (const EntryLine& line : kEntryLines) {
@@ -74,7 +78,12 @@ ArchiveIndex decode_archive_index(std::span<const std::string> values) {
             if (text.size() < line.padded) text.resize(line.padded, ' ');
             entry.*line.field = std::move(text);
         }
-        if (cursor.past_end()) break;
+        if (cursor.past_end()) {
+            // Past the last entry the file holds: as expected only when the
+            // count line was no count and so did not say how many there are.
+            if (stated) index.unread_why = kIndexEndsEarly;
+            break;
+        }
         index.entry[slot] = std::move(entry);
         index.count = slot;
     }
@@ -84,17 +93,27 @@ ArchiveIndex decode_archive_index(std::span<const std::string> values) {
 int read_archive_index(std::string_view path) {
     reset_archive_index();
     const int opened = line_open_read(path, kIndexFileName);
-    if (opened == kLineDiskFull) archive_index.unread_path = std::string(path);
+    if (opened == kLineDiskFull) {
+        archive_index.unread_path = std::string(path);
+        archive_index.unread_why = "Disk is full";
+    }
     if (opened != kLineOpened) return 0;
     const std::vector<std::string> values = read_line_values();
     line_close_read();
     archive_index = decode_archive_index(values);
+    if (!archive_index.unread_why.empty()) archive_index.unread_path = std::string(path);
     return archive_index.count;
+}
+
+int list_archive_index(std::string_view path) {
+    const int count = read_archive_index(path);
+    if (archive_index.unread_path) show_archive_status(kIndexNotReadWhole, archive_index.unread_why, true);
+    return count;
 }
 
 bool write_archive_index(std::string_view path, std::string* error_text) {
     if (archive_index.unread_path == path) {
-        if (error_text) *error_text = "Disk is full";
+        if (error_text) *error_text = archive_index.unread_why;
         return false;
     }
     if (line_open_write(path, kIndexFileName, error_text) != kLineOpened) return false;

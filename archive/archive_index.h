@@ -47,9 +47,14 @@ constexpr size_t date = 11;
 struct ArchiveIndex {
     int count = 0;                                        // 0..40
     std::array<ArchiveEntry, kArchiveSlots + 1> entry{};  // slots 1..40
-    // The directory whose index the last read left unread because its drive
-    // was full; none when the read went through or found no file.
+    // The directory whose index the last read could not take whole (its
+    // drive was full, its count line is not a count of 0..40, or it ends
+    // before its last entry); none when the read went through or found no
+    // file. Such an index is never written back from what was read.
     std::optional<std::string> unread_path;
+    // Why, for the status lines: "Disk is full" or what is wrong with the
+    // file. Empty when the index was read whole.
+    std::string unread_why;
     bool operator==(const ArchiveIndex&) const = default;
 };
 
@@ -65,22 +70,35 @@ void reset_archive_index();
 // The lines of an index: the count, then eight lines per entry 1..count.
 std::vector<std::string> encode_archive_index(const ArchiveIndex& index);
 
-// An index from the values of its file: the count line read as a signed
-// number and cut to 0..40 (not a number: 0); model and the description
-// texts padded with blanks to 17 characters, customer to 15. A file that
-// ends early keeps the entries it holds whole.
+// Why an index file cannot be taken whole (unread_why).
+inline constexpr const char* kIndexCountDamaged = "Index count line not valid";
+inline constexpr const char* kIndexEndsEarly = "Index ends before its last entry";
+
+// An index from the values of its file: the count line, a number of 0..40;
+// model and the description texts padded with blanks to 17 characters,
+// customer to 15. A count line that is no such number (damaged, negative,
+// above 40) keeps the entries the file holds whole, up to 40, and so does a
+// file that ends early; either sets unread_why, as the index was not taken
+// whole.
 ArchiveIndex decode_archive_index(std::span<const std::string> values);
 
 // Reads KORVALIS.ARC in `path` into the table; returns the count. A file
-// that cannot be opened gives an empty index, without a message.
+// that cannot be opened gives an empty index, without a message. One that
+// cannot be taken whole sets unread_path to `path`.
 int read_archive_index(std::string_view path);
+
+// read_archive_index for a screen that lists the index: an index that
+// could not be read whole is listed as far as it was read, and the status
+// lines say so ("Archive Index Not Read Whole:" and why) with a beep.
+int list_archive_index(std::string_view path);
+inline constexpr const char* kIndexNotReadWhole = "Archive Index Not Read Whole:";
 
 // Writes the table to KORVALIS.ARC in `path`, replacing the file only when
 // completely written. False when it could not be written (`*error_text`,
 // when given, gets the system's error text) and when the last read of
-// `path` found the drive full (`*error_text` gets "Disk is full"): the
-// table then never held that index, and writing it would wipe it. Nothing
-// is shown.
+// `path` could not take the index whole (`*error_text` gets unread_why):
+// the table then never held that index, and writing it would drop the
+// entries it could not read. Nothing is shown.
 bool write_archive_index(std::string_view path, std::string* error_text = nullptr);
 
 // ---- Names ----

@@ -1,6 +1,7 @@
 #include "archive/archive_io.h"
 
 #include "archive/line_file.h"
+#include "archive/mode_page.h"
 #include "platform/files.h"
 #include "shell/config.h"
 #include "ui/messages.h"
@@ -19,8 +20,10 @@ std::vector<std::string> read_line_values() {
 }
 
 void sweep_save_directories() {
-    for (const std::string& dir : {std::string(), shell::config.archive_path.text(), shell::config.backup_path.text()})
+    for (const std::string& dir : {std::string(), shell::config.archive_path.text(), shell::config.backup_path.text()}) {
         platform::remove_stale_temporaries(dir);
+        sweep_stale_pages(dir, true);
+    }
 }
 
 void show_archive_status(std::string_view line1, std::string_view line2, bool with_beep) {

@@ -13,10 +13,11 @@ std::vector<std::string> read_line_values();
 // The two status lines show the texts, with a beep when asked.
 void show_archive_status(std::string_view line1, std::string_view line2, bool with_beep);
 
-// Removes the temporaries that killed saves left in every directory the
-// program saves into: the program directory, the archive directory and
-// the backup directory of the configuration. For the start-up; each save
-// sweeps its own directory as well.
+// Removes the temporaries that killed saves left, and the page files of
+// programs of this host that have ended, in every directory the program
+// saves into: the program directory, the archive directory and the backup
+// directory of the configuration. For the start-up; each save sweeps its
+// own directory as well.
 void sweep_save_directories();
 
 }  // namespace archive

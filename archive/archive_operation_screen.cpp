@@ -137,7 +137,7 @@ void archive_operation(ArchiveOperation operation, int row) {
     const OperationSpec& op = spec_of(operation);
     ArchiveList list;
     ScreenFrame frame(op.screen, row);
-    read_archive_index(op.source->text());
+    list_archive_index(op.source->text());
     while (frame.running()) {
         draw_screen(op, list);
         current_key = read_key();
@@ -145,7 +145,7 @@ void archive_operation(ArchiveOperation operation, int row) {
         switch (current_key) {
             case KEY_F3:
                 edit_path(*op.source, 1);
-                read_archive_index(op.source->text());
+                list_archive_index(op.source->text());
                 fit_selection(list, archive_index.count);
                 break;
             case KEY_F4:

@@ -17,6 +17,8 @@ inline constexpr const char* kLineRefused = "Archive File Refused, Line ";
 
 // Second status lines: why.
 inline constexpr const char* kNotArchiveName = "Not an archive file name";
-inline constexpr const char* kModePageFile = "Mode page file ";  // followed by the file's name
+inline constexpr const char* kModePageFile = "Page file ";  // followed by the file's name
+inline constexpr const char* kPageFileIsLink = "Page file is a link";
+inline constexpr const char* kLinkOutside = "Link leads out of the archive";
 
 }  // namespace archive::own_text

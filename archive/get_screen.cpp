@@ -77,9 +77,9 @@ bool get_selected(const ArchiveList& list) {
 void get_screen(int row) {
     ArchiveList list;
     current_key = KEY_NONE;
-    read_archive_index(archive_directory());
 
     ScreenFrame frame(kGetSpec, row);
+    list_archive_index(archive_directory());
     while (frame.running()) {
         draw_screen(list);
         current_key = read_key();
@@ -88,7 +88,7 @@ void get_screen(int row) {
             case KEY_F4:
                 // No index is written first here, and F1 is no key of this edit.
                 edit_path(shell::config.archive_path, 1);
-                read_archive_index(archive_directory());
+                list_archive_index(archive_directory());
                 fit_selection(list, archive_index.count);
                 break;
             case KEY_F8:

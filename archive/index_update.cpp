@@ -6,15 +6,26 @@
 
 namespace archive {
 
-IndexUpdate update_archive_index(std::string_view path, const std::function<bool(ArchiveIndex&)>& change) {
+IndexUpdate update_archive_index(std::string_view path, const std::function<bool(ArchiveIndex&)>& change,
+                                 std::string* why) {
     platform::FileLock lock(line_full_name(path, kIndexLockName), kIndexLockWaitMs);
-    if (lock.state() == platform::FileLock::State::busy) {
-        show_archive_status("Archive Index In Use", "By Another Program.", true);
-        return IndexUpdate::busy;
+    switch (lock.state()) {
+        case platform::FileLock::State::held: break;
+        case platform::FileLock::State::busy:
+            show_archive_status("Archive Index In Use", "By Another Program.", true);
+            return IndexUpdate::busy;
+        case platform::FileLock::State::unavailable:
+            // Without the lock another program's change could be lost.
+            show_archive_status(kIndexNotLocked, lock.error_text(), true);
+            return IndexUpdate::not_locked;
     }
     read_archive_index(path);
+    if (archive_index.unread_path == path) {
+        show_archive_status(kIndexNotChanged, archive_index.unread_why, true);
+        return IndexUpdate::unreadable;
+    }
     if (!change(archive_index)) return IndexUpdate::unchanged;
-    return write_archive_index(path) ? IndexUpdate::written : IndexUpdate::not_written;
+    return write_archive_index(path, why) ? IndexUpdate::written : IndexUpdate::not_written;
 }
 
 IndexUpdate rewrite_archive_index(std::string_view path) {

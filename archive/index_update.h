@@ -21,14 +21,26 @@ enum class IndexUpdate {
     unchanged,    // the change asked for nothing to be written
     not_written,  // the file could not be written
     busy,         // another program held the index for the whole wait: nothing done
+    not_locked,   // the lock could not be taken at all: nothing done
+    unreadable,   // the index could not be read whole: nothing done
 };
 
 // Under the lock: reads the index of `path` into archive_index, runs
-// `change` on it, and writes it back when `change` returns true. A
-// directory where no lock file can be made (read-only medium) is changed
-// without the lock: its write reports for itself. Busy shows "Archive
-// Index In Use" / "By Another Program." with a beep, and runs nothing.
-IndexUpdate update_archive_index(std::string_view path, const std::function<bool(ArchiveIndex&)>& change);
+// `change` on it, and writes it back when `change` returns true; a failed
+// write puts the system's error text in `*why` when given. Runs nothing,
+// and says why on the status lines with a beep, when the lock is held by
+// another program for the whole wait (busy: "Archive Index In Use" / "By
+// Another Program."), when it cannot be taken at all (not_locked: the lock
+// file is a link or a directory, the directory is read-only or missing),
+// and when the index cannot be read whole (unreadable: a damaged count line,
+// a file that ends early, a full drive), which is never rewritten from the
+// part that could be read.
+IndexUpdate update_archive_index(std::string_view path, const std::function<bool(ArchiveIndex&)>& change,
+                                 std::string* why = nullptr);
+
+// The status line texts of the refusals above.
+inline constexpr const char* kIndexNotLocked = "Archive Index Not Locked:";
+inline constexpr const char* kIndexNotChanged = "Archive Index Not Changed:";
 
 // The index of `path` read afresh and written back unchanged, as the
 // screens do on leaving: a missing index is made, and nothing another

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "archive/archive_index.h"
 #include "archive/archive_io.h"
+#include "archive/archive_texts.h"
 #include "archive/line_file.h"
 #include "archive/page_directory.h"
 #include "editor/tones.h"
@@ -195,12 +197,49 @@ void clear_mode_slots(RadioConfig& record) {
 
 // ---- Mode page files ----
 
-std::string page_file_name(int page) { return page == 2 ? "korvals2.tmp" : "korvals1.tmp"; }
+namespace {
+
+constexpr std::string_view kPagePrefix = "korvals";
+constexpr std::string_view kPageSuffix = ".tmp";
+
+// The tag of a page file's name ("korvals1-TAG.tmp", either page, any
+// case), or empty for any other name.
+std::string_view page_file_tag(std::string_view name) {
+    const size_t head = kPagePrefix.size() + 2;  // "korvals" the page digit "-"
+    if (name.size() <= head + kPageSuffix.size() || !same_file_name(name.substr(0, kPagePrefix.size()), kPagePrefix) ||
+        (name[kPagePrefix.size()] != '1' && name[kPagePrefix.size()] != '2') || name[head - 1] != '-' ||
+        !same_file_name(name.substr(name.size() - kPageSuffix.size()), kPageSuffix))
+        return {};
+    return name.substr(head, name.size() - head - kPageSuffix.size());
+}
+
+// The host path of a page file, refused when it is a link: what it leads to
+// is not this program's page.
+bool refused_as_link(const std::string& full_name, std::string* error_text) {
+    if (!platform::is_link(full_name)) return false;
+    if (error_text) *error_text = own_text::kPageFileIsLink;
+    return true;
+}
+
+}  // namespace
+
+std::string page_file_name(int page) {
+    return std::string(kPagePrefix) + (page == 2 ? "2" : "1") + "-" + platform::process_tag() +
+           std::string(kPageSuffix);
+}
+
+void sweep_stale_pages(std::string_view directory, bool at_start) {
+    platform::remove_files_picked(directory, [at_start](std::string_view name) {
+        const std::string_view tag = page_file_tag(name);
+        return !tag.empty() && platform::process_tag_gone(tag, at_start);
+    });
+}
 
 std::string archive_directory() { return shell::config.archive_path.text(); }
 
 PageRead read_mode_page(int page, RadioConfig& record) {
     if (!valid_page(page)) return PageRead::unreadable;
+    if (refused_as_link(line_full_name(page_directory(), page_file_name(page)), nullptr)) return PageRead::unreadable;
     const int opened = line_open_read(page_directory(), page_file_name(page));
     if (opened == kLineDiskFull) return PageRead::disk_full;
     if (opened != kLineOpened) return PageRead::unreadable;
@@ -225,6 +264,7 @@ bool load_mode_page(int page, RadioConfig& record) {
 bool store_mode_page(int page, const RadioConfig& record, std::string* error_text) {
     if (!valid_page(page)) return false;
     const std::string directory = page_directory();
+    if (refused_as_link(line_full_name(directory, page_file_name(page)), error_text)) return false;
     if (line_open_write(directory, page_file_name(page), error_text) != kLineOpened) return false;
     for (const std::string& line :
          encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
@@ -246,10 +286,12 @@ bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_p
         return false;
     };
     platform::remove_stale_temporaries(archive_directory());
+    sweep_stale_pages(archive_directory(), false);
     std::unique_ptr<platform::ReplacementFile> files[2];
     for (int page = 1; page <= 2; ++page) {
         auto& file = files[page - 1];
         const RadioConfig& record = *pages[page - 1];
+        if (refused_as_link(line_full_name(directory, page_file_name(page)), error_text)) return false;
         file = std::make_unique<platform::ReplacementFile>(
             line_full_name(directory, page_file_name(page)));
         bool written = file->opened();
@@ -273,6 +315,14 @@ bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_p
     if (before != directory) remove_pages_in(before);
     keep_pages_in(directory);
     return true;
+}
+
+void remove_own_pages() {
+    if (!pages_kept()) return;
+    platform::remove_files_picked(page_directory(), [](std::string_view name) {
+        return same_file_name(name, page_file_name(1)) || same_file_name(name, page_file_name(2));
+    });
+    forget_page_directory();
 }
 
 void delete_mode_pages() {

@@ -89,8 +89,20 @@ void clear_mode_slots(editor::RadioConfig& record);
 
 constexpr int kPageSlots = editor::kModeSlots;
 
-// "korvals1.tmp" for page 1, "korvals2.tmp" for page 2.
+// The page files are this program's own: two programs that share one
+// archive directory (two technicians, one network drive) each keep their
+// codeplug's pages under names of their own, "korvals1-TAG.tmp" for page
+// 1 and "korvals2-TAG.tmp" for page 2, TAG being this process's tag
+// (platform::process_tag: its process number and a mark of its host). A
+// page file is never opened through a link: one planted under its name is
+// refused, as a page file that cannot be read or written.
 std::string page_file_name(int page);
+
+// Removes the page files in `directory` that programs of this host left
+// when they ended without removing them (killed, or the machine went
+// down); `at_start`: this program's own names too, as it has no pages yet.
+// Another host's page files are left alone. Never raises an error box.
+void sweep_stale_pages(std::string_view directory, bool at_start);
 
 // The archive directory: the archive path of the configuration, where a
 // new codeplug's page files go whichever directory an archive file is read
@@ -129,5 +141,10 @@ bool store_mode_pages(const editor::RadioConfig& first_page, const editor::Radio
 
 // Deletes both page files; a missing file is no error.
 void delete_mode_pages();
+
+// On leaving the program: this program's page files, where its codeplug
+// keeps them, when it wrote any. Never raises an error box (a drive gone by
+// then keeps them, and the next start sweeps them).
+void remove_own_pages();
 
 }  // namespace archive

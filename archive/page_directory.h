@@ -16,6 +16,10 @@ namespace archive {
 // in memory. Until a codeplug has written pages, the archive directory.
 std::string page_directory();
 
+// True once the codeplug in memory has written pages (until they are
+// deleted or a new codeplug begins).
+bool pages_kept();
+
 // The pages of the codeplug in memory are now in `directory`.
 void keep_pages_in(const std::string& directory);
 

@@ -85,6 +85,7 @@ SaveOutcome store_in_archive(const std::string& name) {
     int clash = 0;
     bool written = false;
     bool index_full = false;
+    std::string why;
     const IndexUpdate update = update_archive_index(path, [&](ArchiveIndex& index) {
         clash = name_clash_slot(index, name, serial);
         if (clash != 0) return false;
@@ -106,14 +107,24 @@ SaveOutcome store_in_archive(const std::string& name) {
         entry.customer = save_customer.substr(0, entry_width::customer);
         index.entry[slot] = entry;
         return true;
-    });
-    if (update == IndexUpdate::busy) return SaveOutcome::refused;
+    }, &why);
+    // Busy, not locked, not read whole: nothing was written, the status
+    // lines say why.
+    if (update == IndexUpdate::busy || update == IndexUpdate::not_locked || update == IndexUpdate::unreadable)
+        return SaveOutcome::refused;
     if (clash != 0) {
         show_name_clash(archive_index, clash);
         return SaveOutcome::refused;
     }
     if (!written) return SaveOutcome::refused;  // the status line says why
-    if (update == IndexUpdate::not_written) show_status_steady(st::kArchiveNotUpdated);
+    if (update == IndexUpdate::not_written) {
+        // The file is written but the index does not name it: GET cannot
+        // list it, so the codeplug is not saved as far as the technician
+        // can tell, and the failure stays on the status lines.
+        show_status_text(std::string(status_entry(st::kArchiveNotUpdated).line1), why);
+        beep();
+        return SaveOutcome::refused;
+    }
     // A full index keeps the file written without an entry.
     if (index_full) notice("No more room for additional archives");
     editor::codeplug_modified = false;
@@ -152,9 +163,9 @@ void save_screen(int row) {
     entry_made = describe_codeplug(record);
     entry_made.date = save_date_text();
     current_key = KEY_NONE;
-    read_archive_index(archive_directory());
 
     ScreenFrame frame(kSaveSpec, row);
+    list_archive_index(archive_directory());
     draw_layout();
     while (frame.running()) {
         show_message(msg::kEnterCustomerF8Save);
@@ -167,7 +178,7 @@ void save_screen(int row) {
             case KEY_F4:
                 rewrite_archive_index(archive_directory());
                 edit_path(shell::config.archive_path, 1, {.help_topic = kSaveHelp, .key_row = kSaveRow});
-                read_archive_index(archive_directory());
+                list_archive_index(archive_directory());
                 break;
             case KEY_F8:
             {

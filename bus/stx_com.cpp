@@ -463,6 +463,15 @@ void close_connection() {
     bus_error = closed;
 }
 
+void close_any_connection() {
+    use_fast_rate();
+    close_step();
+    use_board_rate();
+    close_step();
+    release_port();
+    bus_error = 0;
+}
+
 void bus_line_test() {
     uint16_t first = kBusOk;
     set_slow_rate();

@@ -144,6 +144,14 @@ void release_port();
 bool open_connection();
 // CLOSE, then release_port; the word keeps the CLOSE's result.
 void close_connection();
+// Ends any connection a unit may still hold from a transfer that was cut
+// off (the box unplugged, the program killed) before its CLOSE: a radio
+// inside one hears only the fast rate, and a board that passes the bus
+// through to it takes the bus back only at a CLOSE. Sends CLOSE at the
+// radios' fast rate, then at the board's rate, then releases the port; no
+// answer is needed, so the word is 0 afterwards. For the start of a read or
+// a program, before its first probe.
+void close_any_connection();
 // OPEN_1 and CLOSE at 952 baud, and if either failed again at 9600; shows
 // and leaves in the word the first failure of the attempt reported.
 void bus_line_test();

@@ -559,7 +559,7 @@ void ModeEditor::run() {
     if (two_pages(rc_.mode_count) && !load_page(1)) {
         // Which page the slots in memory hold is then unknown: showing them
         // as modes 1..55 would store them as page 1 on leaving.
-        popwarn("Mode Page File " + archive::page_file_name(1), "Could Not Be Read", "Modes Cannot Be Shown", "",
+        popwarn("Mode Page File", archive::page_file_name(1), "Could Not Be Read", "Modes Cannot Be Shown",
                 BoxKind::Continue, caller_row_);
         return;
     }

@@ -6,6 +6,7 @@
 // the guarded file: that one is replaced by a rename, which would leave a
 // lock on the old file behind.
 #pragma once
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -15,7 +16,9 @@ public:
     enum class State {
         held,         // the lock is ours until the object goes
         busy,         // another program held it for the whole wait
-        unavailable,  // no lock file could be made there (read-only or missing directory)
+        unavailable,  // the lock could not be taken: no lock file could be made or
+                      // opened there (read-only or missing directory), or the name is
+                      // a link, a directory or anything but a plain file
     };
 
     // Waits up to wait_ms for the lock on the file `dos_path` (created when
@@ -26,10 +29,13 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     State state() const { return state_; }
+    // Why the lock is unavailable, for the status lines ("" otherwise).
+    const std::string& error_text() const { return error_text_; }
 
 private:
     int fd_ = -1;
     State state_ = State::unavailable;
+    std::string error_text_;
 };
 
 }  // namespace platform

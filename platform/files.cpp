@@ -694,6 +694,95 @@ int remove_stale_temporaries(std::string_view dos_directory) {
     return host ? sweep_host_directory(*host) : 0;
 }
 
+// ---- Files of one process in a shared directory ----
+
+namespace {
+
+// Six hexadecimal digits of the host's name: enough to tell the hosts that
+// share one directory apart.
+std::string host_mark() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char* c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
+    char mark[8];
+    std::snprintf(mark, sizeof mark, "%06x", static_cast<unsigned>(hash & 0xFFFFFFu));
+    return mark;
+}
+
+const std::string& this_host_mark() {
+    static const std::string mark = host_mark();
+    return mark;
+}
+
+std::string tag_in_use;
+
+}  // namespace
+
+std::string process_tag() {
+    if (!tag_in_use.empty()) return tag_in_use;
+    return std::to_string(static_cast<long>(::getpid())) + "-" + this_host_mark();
+}
+
+void use_process_tag(std::string_view tag) { tag_in_use = std::string(tag); }
+
+bool process_tag_gone(std::string_view tag, bool include_self) {
+    const size_t dash = tag.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 10) return false;
+    const std::string_view pid = tag.substr(0, dash);
+    if (tag.substr(dash + 1) != this_host_mark() || !all_of_chars(pid, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const long long value = std::stoll(std::string(pid));
+    if (value <= 0 || value > INT_MAX) return false;
+    if (value == ::getpid()) return include_self;
+    return ::kill(static_cast<pid_t>(value), 0) != 0 && errno == ESRCH;
+}
+
+int remove_files_picked(std::string_view dos_directory, const std::function<bool(std::string_view name)>& pick) {
+    const auto host = host_path(dos_directory);
+    if (!host) return 0;
+    DIR* d = ::opendir(host->c_str());
+    if (d == nullptr) return 0;
+    std::vector<std::string> picked;
+    while (const dirent* entry = ::readdir(d))
+        if (pick(entry->d_name)) picked.emplace_back(entry->d_name);
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& name : picked) {
+        const std::string path = (host->back() == '/' ? *host : *host + "/") + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+bool is_link(std::string_view dos_path) {
+    const auto host = host_path(dos_path);
+    struct stat st {};
+    return host && ::lstat(host->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool link_stays_inside(std::string_view dos_path, std::string_view dos_directory) {
+    if (!is_link(dos_path)) return true;
+    const auto host = host_path(dos_path);
+    const auto dir = host_path(dos_directory);
+    if (!host || !dir) return false;
+    auto real = [](const std::string& path) -> std::optional<std::string> {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (resolved == nullptr) return std::nullopt;
+        std::string text = resolved;
+        std::free(resolved);
+        return text;
+    };
+    const auto target = real(*host);
+    const auto inside = real(*dir);
+    if (!target || !inside) return false;
+    const std::string prefix = inside->back() == '/' ? *inside : *inside + "/";
+    return target->size() > prefix.size() && target->compare(0, prefix.size(), prefix) == 0;
+}
+
 // ---- DOS critical errors ----
 
 std::optional<CriticalError> critical_error_for_errno(int errno_value) {

@@ -143,6 +143,37 @@ private:
 // how many were removed.
 int remove_stale_temporaries(std::string_view dos_directory);
 
+// ---- Files of one process in a shared directory ----
+
+// This process's tag, for the files that must be its own while other
+// programs (on this host or another sharing the directory) work beside it:
+// its process number and a mark of its host, as "12345-1a2b3c".
+std::string process_tag();
+// Tests: the tag a process that is not this one would have, for files
+// whose name must not depend on which process made them; "" gives the
+// real tag back.
+void use_process_tag(std::string_view tag);
+
+// True when `tag` is a process tag of this host whose process no longer
+// runs. `include_self`: this process's own tag counts as gone too (at
+// start-up, before it has made any such file; a process number comes back
+// after a restart). A tag of another host never is: its process cannot be
+// looked at from here.
+bool process_tag_gone(std::string_view tag, bool include_self);
+
+// Removes, in the directory, the plain files and links whose names `pick`
+// chooses. Never raises an error box; returns how many were removed.
+int remove_files_picked(std::string_view dos_directory, const std::function<bool(std::string_view name)>& pick);
+
+// True when the path names a symbolic link, whether it leads anywhere or
+// not. Never raises an error box.
+bool is_link(std::string_view dos_path);
+
+// False when the path is a symbolic link that leads nowhere or to a file
+// outside `dos_directory`; true for a path that is no link (or names
+// nothing) and for a link to a file inside. Never raises an error box.
+bool link_stays_inside(std::string_view dos_path, std::string_view dos_directory);
+
 // ---- DOS critical errors ----
 
 inline constexpr int kDosWriteProtected = 19;

@@ -57,6 +57,8 @@ struct TerminalState {
     uint64_t shown_generation = 0;
     int cursor_mode = -1;  // last curs_set value
     bool too_small = false;
+    bool leave_asked = false;  // F10 or Ctrl-C was pressed there: the leave question is up
+    std::function<std::vector<std::string>()> leave_question;
     int asked_at_rows = 0, asked_at_cols = 0;  // the size the last enlarge request was sent at
 
     KeyParser parser;
@@ -129,6 +131,25 @@ void show_enlarge_request() {
     refresh();
 }
 
+// In place of the request to enlarge: the program's exit question, and how
+// to answer it.
+void show_leave_question() {
+    erase();
+    std::vector<std::string> lines;
+    if (term.leave_question) lines = term.leave_question();
+    if (lines.empty()) lines = {"Leave the program?"};
+    int row = 0;
+    for (const std::string& line : lines) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;  // the box's empty lines
+        mvaddnstr(row++, 0, line.c_str() + first, COLS);
+    }
+    mvaddnstr(row + 1 < LINES ? row + 1 : row, 0, "F10 or Ctrl-C leaves, F2 or Esc goes back", COLS);
+    curs_set(0);
+    term.cursor_mode = 0;
+    refresh();
+}
+
 // Takes the terminal's size; everything is sent again, since the terminal
 // may have reflowed or cleared what it showed.
 void apply_size() {
@@ -139,10 +160,15 @@ void apply_size() {
     term.shown_valid = false;
     erase();
     clearok(curscr, TRUE);
-    if (term.too_small)
-        show_enlarge_request();
-    else
+    if (term.too_small) {
+        if (term.leave_asked)
+            show_leave_question();
+        else
+            show_enlarge_request();
+    } else {
         term.asked_at_rows = term.asked_at_cols = 0;  // made small again later, it is asked again
+        term.leave_asked = false;  // the program's own exit box can be shown again
+    }
 }
 
 // ---- Colours and attributes -------------------------------------------------
@@ -303,16 +329,34 @@ void load_terminal_keys() {
 
 constexpr uint8_t kScanF10 = scan::kF1 + 9;
 
+constexpr uint8_t kScanF2 = scan::kF1 + 1;
+
 // While the terminal is too small, nobody can see the screen a key would act
-// on, so keys are thrown away; only F10 and Ctrl-C are heeded: they end the
-// program in order.
+// on, so keys are thrown away; only F10 and Ctrl-C are heeded: they ask the
+// program's exit question (with its warning about unsaved changes), and
+// once it is up F10 or Ctrl-C end the program in order, F2 or Esc go back.
 void take_keys_while_too_small(std::string& out, size_t from) {
     for (size_t i = from; i < out.size(); ++i) {
+        bool leave = false;
+        bool back = false;
         if (out[i] == '\0') {
-            if (i + 1 < out.size() && static_cast<uint8_t>(out[i + 1]) == kScanF10) throw LeaveRequested{};
+            if (i + 1 < out.size()) {
+                const auto code = static_cast<uint8_t>(out[i + 1]);
+                leave = code == kScanF10;
+                back = code == kScanF2;
+            }
             ++i;  // the scan code of an extended key
-        } else if (out[i] == '\x03') {
-            throw LeaveRequested{};
+        } else {
+            leave = out[i] == '\x03';
+            back = out[i] == '\x1B';
+        }
+        if (leave) {
+            if (term.leave_asked) throw LeaveRequested{};
+            term.leave_asked = true;
+            show_leave_question();
+        } else if (back && term.leave_asked) {
+            term.leave_asked = false;
+            show_enlarge_request();
         }
     }
     out.resize(from);
@@ -451,6 +495,10 @@ bool terminal_wait_input(int timeout_ms, std::string& out) {
         if (out.size() > before) return true;
         if (timeout_ms >= 0 && host_monotonic_ms() - start >= static_cast<uint64_t>(timeout_ms)) return false;
     }
+}
+
+void terminal_set_leave_question(std::function<std::vector<std::string>()> lines) {
+    term.leave_question = std::move(lines);
 }
 
 void terminal_bell() {

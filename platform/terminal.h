@@ -2,7 +2,9 @@
 // input into the DOS keyboard character stream (0 + scan code for extended
 // keys). Without an open terminal (tests), the cell array simply is not shown.
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +27,14 @@ void terminal_present();
 // true when it appended any. Handles window resizes meanwhile. Throws
 // ShutdownRequested when a shut-down signal arrives.
 bool terminal_wait_input(int timeout_ms, std::string& out);
+
+// What the program asks before F10 or Ctrl-C ends it from the request to
+// enlarge a terminal that is too small (where its own exit box cannot be
+// shown): the lines of its exit question, made when asked, so that a
+// warning about unsaved changes is not skipped. Without one the plain
+// question is asked. There F10 or Ctrl-C again ends the program in order
+// (LeaveRequested), F2 or Esc goes back to the request.
+void terminal_set_leave_question(std::function<std::vector<std::string>()> lines);
 
 // The speaker: the terminal bell.
 void terminal_bell();

@@ -5,6 +5,7 @@
 
 #include "archive/get_screen.h"
 #include "archive/save_screen.h"
+#include "bus/stx_com.h"
 #include "editor/radio_config.h"
 #include "radio/program_sequence.h"
 #include "radio/read_sequence.h"
@@ -41,9 +42,28 @@ void box_with_beep(const std::string& line1, const std::string& line2, const std
     ui::popwarn(line1, line2, line3, line4, kind, kGetSaveRow);
 }
 
+// The title panel shows the model of the record as it now is.
 void reset_both() {
     editor::reset_codeplug(radio_config);
     editor::reset_remote_option(radio_config);
+    ui::draw_model();
+}
+
+void reset_radio_part() {
+    editor::reset_codeplug(radio_config);
+    ui::draw_model();
+}
+
+// A unit answered and the bus failed in the middle of its read: nothing of
+// the station is kept, and the box says it was the bus.
+void bus_failure_box() {
+    reset_both();
+    const uint16_t code = read_bus_failure();
+    ui::clear_status_lines();
+    bus::show_bus_error(code);
+    ui::beep();
+    ui::popwarn("READ FAILED: SERIAL BUS ERROR", bus::bus_error_text(code), "CHECK EQUIPMENT",
+                "TO CONTINUE PRESS F2", BoxKind::Continue, kGetSaveRow);
 }
 
 bool trunked() { return (radio_config.trunked & 1) != 0; }
@@ -57,6 +77,7 @@ void after_phase_b(int r) {
         return;
     }
     switch (r) {
+        case phase_b::bus_failure: bus_failure_box(); break;
         case phase_b::declined_or_conflict:
             reset_both();
             ui::current_key = ui::KEY_EXIT;
@@ -83,19 +104,20 @@ void after_phase_b(int r) {
 
 void after_phase_a(int r) {
     switch (r) {
+        case phase_a::bus_failure: bus_failure_box(); break;
         case phase_a::conflict: reset_both(); break;
         case phase_a::board_only:
             box_with_beep("ONLY REMOTE OPTION !!!", "NO RADIOS !!!!!!!!!!!!", "TO CONTINUE PRESS F2",
                           "TO QUIT PRESS F10", BoxKind::ContinueQuit);
             if (ui::current_key == ui::KEY_F10) ui::current_key = ui::KEY_EXIT;
             // The remote option part that was read is kept.
-            editor::reset_codeplug(radio_config);
+            reset_radio_part();
             editor::codeplug_from_radio = true;
             break;
         case phase_a::board_receiver:
             box_with_beep("ONLY REMOTE OPTION PLUS", "RECEIVER WAS READ.    ", "TO CONTINUE PRESS F2", "",
                           BoxKind::Continue);
-            editor::reset_codeplug(radio_config);
+            reset_radio_part();
             editor::codeplug_from_radio = true;
             ui::current_key = ui::KEY_EXIT;
             break;

@@ -249,6 +249,7 @@ int remote_path() {
     SafetyCopy safety;
     ProgressBox box(kProgrammingText);
     bool declined = false;
+    bus::close_any_connection();  // one a cut off transfer left open
     bus::use_board_rate();
     bus::open_step1();
     if (bus::bus_error != 0) {
@@ -319,6 +320,7 @@ int selector_path() {
     if (repeater && options_in_force.safety_copy) {
         if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
         ProgressBox box(kProgrammingText);
+        bus::close_any_connection();  // one a cut off transfer left open
         if (bus::open_connection()) read_for_copy(2, box, safety);
         bus::close_connection();
     }
@@ -326,6 +328,7 @@ int selector_path() {
     Step tx = Step::done;
     {
         ProgressBox box(kProgrammingText);
+        bus::close_any_connection();  // one a cut off transfer left open
         tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
         if (tx == Step::failed) result = kTransmitterFailed;
         bus::close_connection();
@@ -336,6 +339,7 @@ int selector_path() {
 
     if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
     ProgressBox box(kProgrammingText);
+    bus::close_any_connection();
     const Step rx = bus::open_connection() ? write_radio(2, box, safety) : Step::failed;
     if (rx == Step::failed) result += kReceiverFailed;
     show_message_line2(result == 0 ? "RECEIVER Completed" : "RECEIVER Failed");

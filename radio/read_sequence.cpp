@@ -25,6 +25,18 @@ constexpr std::string_view kReadingTitle = "GET/SAVE:Reading";
 constexpr std::string_view kReadingText = "Reading in Progress... ";
 constexpr int kTransmitterSettleMs = 2000;
 
+uint16_t bus_failure_code = 0;
+
+// After the read of a unit that answered (its connection opened, its band
+// was read) failed: true when it failed on the bus, whose error is kept for
+// the box. A read that failed otherwise (a model not in the table) is no
+// bus failure.
+bool failed_on_bus() {
+    if (bus::bus_error == 0) return false;
+    bus_failure_code = bus::bus_error;
+    return true;
+}
+
 // The sequence's own screen, entered and left by hand: the Part's steps
 // leave it at fixed points, some before a box.
 class ReadingScreen {
@@ -66,9 +78,15 @@ void band_conflict_box() {
 int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
     int result = phase_a::no_board;
     box.set_unit("REMOTE OPTION");
+    bus::close_any_connection();
     bus::use_board_rate();
     bus::open_step1();
-    if (bus::bus_error == 0 && read_remote_board()) result = phase_a::board_only;
+    if (bus::bus_error == 0) {
+        if (read_remote_board())
+            result = phase_a::board_only;
+        else if (failed_on_bus())
+            return phase_a::bus_failure;
+    }
     if (result == phase_a::no_board) return result;
 
     show_message_line2("REMOTE BOARD Completed");
@@ -78,9 +96,15 @@ int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
     bus::select_receiver();
     const bool opened = bus::open_connection();
     const bool band = read_band();
-    if (opened && band && read_receiver()) {
-        result = phase_a::board_receiver;
-        show_message_line2("RECEIVER Completed");
+    if (opened && band) {
+        if (read_receiver()) {
+            result = phase_a::board_receiver;
+            show_message_line2("RECEIVER Completed");
+        } else if (failed_on_bus()) {
+            bus::close_connection();
+            bus::use_board_rate();
+            return phase_a::bus_failure;
+        }
     }
     bus::close_connection();
     bus::use_board_rate();
@@ -96,11 +120,11 @@ int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
 
     if (result == phase_a::board_receiver) radio_config.repeater = 1;
     lookup_model();
-    if (result == phase_a::board_only) {
-        if (read_transceiver()) result = phase_a::board_transceiver;
-    } else if (read_transmitter()) {
-        result = phase_a::board_repeater;
-    }
+    const bool read = result == phase_a::board_only ? read_transceiver() : read_transmitter();
+    if (read)
+        result = result == phase_a::board_only ? phase_a::board_transceiver : phase_a::board_repeater;
+    else if (failed_on_bus())
+        return phase_a::bus_failure;  // the caller closes the connection
     radio_config.repeater = result == phase_a::board_repeater ? 1 : 0;
 
     if (!trunked() && bands_conflict()) {
@@ -130,8 +154,11 @@ void show_message_line2(std::string_view text) {
     ui::show_message(-1);
 }
 
+uint16_t read_bus_failure() { return bus_failure_code; }
+
 int read_at_position_3() {
     if (!prompt_position(3)) return phase_a::declined;
+    bus_failure_code = 0;
 
     editor::codeplug_from_radio = false;
     editor::codeplug_from_archive = false;
@@ -139,6 +166,7 @@ int read_at_position_3() {
     editor::reset_codeplug(radio_config);
     editor::reset_remote_option(radio_config);
     radio_config.repeater = 0;
+    ui::draw_model();  // the title panel shows the record as it now is
 
     ReadingScreen screen;
     screen.enter();
@@ -163,6 +191,7 @@ int read_at_position_3() {
 int read_at_positions_2_1() {
     int result = phase_b::nothing;
     radio_config.repeater = 0;
+    bus_failure_code = 0;
 
     if (!prompt_position(2)) return phase_b::declined_or_conflict;
     ReadingScreen screen;
@@ -170,33 +199,47 @@ int read_at_positions_2_1() {
     {
         ProgressBox box(kReadingText);
         box.set_unit("RECEIVER");
+        bus::close_any_connection();
         const bool opened = bus::open_connection();
         const bool band = read_band();
-        if (opened && band && read_receiver()) {
-            result = phase_b::receiver_only;
-            show_message_line2("RECEIVER Completed");
+        if (opened && band) {
+            if (read_receiver()) {
+                result = phase_b::receiver_only;
+                show_message_line2("RECEIVER Completed");
+            } else if (failed_on_bus()) {
+                result = phase_b::bus_failure;
+            }
         }
         box.close();
         bus::close_connection();
     }
     screen.leave();
+    if (result == phase_b::bus_failure) return result;
 
     if (!prompt_position(1)) return phase_b::declined_or_conflict;
     screen.enter();
     {
         ProgressBox box(kReadingText);
         box.set_unit("TRANSMITTER");
+        bus::close_any_connection();
         const bool opened = bus::open_connection();
         const bool band = read_band();
         if (opened && band) {
             if (result != phase_b::nothing) radio_config.repeater = 1;
             lookup_model();
             if (result == phase_b::nothing) {
-                if (trunked() ? read_transmitter() : read_transceiver()) result = phase_b::one_radio;
+                if (trunked() ? read_transmitter() : read_transceiver())
+                    result = phase_b::one_radio;
+                else if (failed_on_bus())
+                    result = phase_b::bus_failure;
             } else if (trunked() || read_transmitter()) {
                 result = phase_b::repeater;
+            } else if (failed_on_bus()) {
+                result = phase_b::bus_failure;
             }
-            if (radio_config.repeater == 1 && trunked()) {
+            if (result == phase_b::bus_failure) {
+                // Told by the menu, with the bus error.
+            } else if (radio_config.repeater == 1 && trunked()) {
                 ui::popwarn("Read Conflict between", "Trunking and Repeater", "Check your Equipment",
                             "Press F2 to Continue", BoxKind::Continue, kSequenceBoxRow);
                 result = phase_b::declined_or_conflict;

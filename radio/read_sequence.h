@@ -5,6 +5,7 @@
 // receiver and the transmitter; when no board answers there the menu runs
 // phase B, positions 2 and 1 without a board.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 namespace radio {
@@ -24,6 +25,7 @@ inline constexpr int board_receiver = 2;  // no transmitter
 inline constexpr int board_transceiver = 3;
 inline constexpr int board_repeater = 4;  // board, receiver and transmitter
 inline constexpr int declined = 5;        // F10 at the first prompt: nothing changed
+inline constexpr int bus_failure = 6;     // a unit answered, then the bus failed in its read
 }  // namespace phase_a
 
 // Phase B results.
@@ -33,15 +35,24 @@ inline constexpr int nothing = 0;
 inline constexpr int receiver_only = 1;
 inline constexpr int one_radio = 2;       // transceiver or trunked radio at position 1
 inline constexpr int repeater = 3;        // receiver and transmitter
+inline constexpr int bus_failure = 4;     // a unit answered, then the bus failed in its read
 }  // namespace phase_b
+
+// The bus error that ended the last read with a bus failure (0 when none
+// did): a unit whose connection opened and whose band was read, whose read
+// then failed on the bus (the box unplugged, the unit switched off half-way)
+// is such a failure, not a unit that is not there.
+uint16_t read_bus_failure();
 
 // Phase A. Once the first prompt is answered with F2 the codeplug flags
 // are cleared (from the radio and from the archive alike: a failed read
 // after a GET leaves nothing to save or program), the page files deleted
-// and the record reset, before anything is read.
+// and the record reset (the title panel shows it), and any connection a
+// unit still holds from a transfer cut off is closed, before anything is
+// read.
 int read_at_position_3();
 
-// Phase B.
+// Phase B; at each position any connection left open is closed first.
 int read_at_positions_2_1();
 
 // Message line 2 := text, shown.

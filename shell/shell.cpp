@@ -1,17 +1,22 @@
 #include "shell/shell.h"
 
+#include <array>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 #include <new>
 
 #include "archive/archive_io.h"
 #include "archive/file_maintenance_menu.h"
+#include "archive/mode_page.h"
 #include "bus/stx_com.h"
 #include "editor/change_menu.h"
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 #include "print/codeplug_report.h"
 #include "radio/getsave_menu.h"
@@ -113,6 +118,12 @@ bool start_up() {
     // identity, the bus error word 0, the LNK port 1.
     reset_program_state();
     editor::build_duration_labels();
+    // A terminal too small to show the exit box asks its question all the
+    // same before F10 or Ctrl-C ends the program there.
+    platform::terminal_set_leave_question([] {
+        const std::array<std::string, 4> lines = exit_question();
+        return std::vector<std::string>(lines.begin(), lines.end());
+    });
 
     save_video();
 
@@ -184,15 +195,17 @@ bool start_up() {
     return true;
 }
 
+std::array<std::string, 4> exit_question() {
+    if (editor::codeplug_modified)
+        return {"       !!! WARNING !!!       ", " CodePlug Modifications Have ", "NOT Been PROGRAMMED or SAVED ",
+                "      And Will Be Lost.      "};
+    return {"Press F10 to Exit to DOS or", "Press F2 to Continue Program", "", ""};
+}
+
 bool confirm_exit() {
     // Its F10 ends the program: a second Esc or Ctrl-C is no answer here.
-    if (editor::codeplug_modified)
-        popwarn("       !!! WARNING !!!       ", " CodePlug Modifications Have ",
-                "NOT Been PROGRAMMED or SAVED ", "      And Will Be Lost.      ", BoxKind::ContinueQuit,
-                kMainMenuRow, EscapeAnswers::nothing);
-    else
-        popwarn("Press F10 to Exit to DOS or", "Press F2 to Continue Program", "", "", BoxKind::ContinueQuit,
-                kMainMenuRow, EscapeAnswers::nothing);
+    const std::array<std::string, 4> lines = exit_question();
+    popwarn(lines[0], lines[1], lines[2], lines[3], BoxKind::ContinueQuit, kMainMenuRow, EscapeAnswers::nothing);
     return current_key == KEY_F10;
 }
 
@@ -210,6 +223,8 @@ void restore_machine() {
 }
 
 void shut_down() {
+    // The page files are this run's own: nothing finds them after it.
+    archive::remove_own_pages();
     leave_screen(saved_main_title, kMainMenuRow);
     select_window(kFullWindow);
     text_colour();

@@ -1,5 +1,6 @@
 // The main program's body: start-up, the main menu loop and shut-down.
 #pragma once
+#include <array>
 #include <string>
 
 namespace shell {
@@ -20,6 +21,9 @@ bool start_up();
 void main_menu();
 // The exit confirmation; true when the user chose to leave.
 bool confirm_exit();
+// Its four lines: the warning when the codeplug has changes not programmed
+// or saved, else the plain question.
+std::array<std::string, 4> exit_question();
 // Leaves the main menu's frame and puts the PC back as it was found.
 void shut_down();
 // The part of shut-down that must run on every way out, also after a

@@ -44,7 +44,7 @@ RadioConfig marked_record() {
     return record;
 }
 
-bool same_as_put(const char* name, const std::string& text) { return file_text(name) == text; }
+bool same_as_put(const std::string& name, const std::string& text) { return file_text(name) == text; }
 
 }  // namespace
 
@@ -59,7 +59,13 @@ void fuzz_archive_index(const uint8_t* data, size_t size) {
     const int count = archive::read_archive_index(kHere);
     const archive::ArchiveIndex first = archive::archive_index;
     FUZZ_CHECK(count == first.count && count >= 0 && count <= archive::kArchiveSlots);
-    FUZZ_CHECK(!first.unread_path);
+    // An index not taken whole is listed as far as read, never written back.
+    if (first.unread_path) {
+        FUZZ_CHECK(!first.unread_why.empty());
+        FUZZ_CHECK(!archive::write_archive_index(kHere));
+        FUZZ_CHECK(file_text(archive::kIndexFileName) == std::string(data, data + size));
+        return;
+    }
     for (int slot = 1; slot <= archive::kArchiveSlots; ++slot) {
         const archive::ArchiveEntry& e = first.entry[slot];
         if (slot > count) {
@@ -97,7 +103,8 @@ void fuzz_archive_file(const uint8_t* data, size_t size) {
     RadioConfig record = marked_record();
     if (!archive::read_archive_file(kHere, kRead, record)) {
         FUZZ_CHECK(record == marked_record());
-        FUZZ_CHECK(same_as_put("korvals1.tmp", kOldPage1) && same_as_put("korvals2.tmp", kOldPage2));
+        FUZZ_CHECK(same_as_put(archive::page_file_name(1), kOldPage1) &&
+                   same_as_put(archive::page_file_name(2), kOldPage2));
         FUZZ_CHECK(!ui::status_lines.line1.empty());
         return;
     }
@@ -108,7 +115,8 @@ void fuzz_archive_file(const uint8_t* data, size_t size) {
                fits(record.model_text, editor::width::model_text) &&
                fits(record.remote_version, editor::width::remote_version));
     const bool paged = record.mode_count > editor::kModeSlots && record.mode_count <= editor::kMaxModes;
-    FUZZ_CHECK(file_text("korvals1.tmp").has_value() == paged && file_text("korvals2.tmp").has_value() == paged);
+    FUZZ_CHECK(file_text(archive::page_file_name(1)).has_value() == paged &&
+               file_text(archive::page_file_name(2)).has_value() == paged);
 
     // Written, read and written again, twice over.
     FUZZ_CHECK(archive::write_archive_file(kHere, kFirst, record));

@@ -2,6 +2,7 @@
 // the terminal can show them, and a window too small for 80 x 25.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -87,17 +88,19 @@ TEST(TerminalRender, SmallWindowAsksToEnlargeAndIgnoresKeys) {
 }
 
 // Most terminal windows and logins open at 80 x 24: there, and in a window
-// made too small later, F10 and Ctrl-C end the program in order.
+// made too small later, F10 and Ctrl-C ask the exit box's question, and F10
+// or Ctrl-C again ends the program in order.
 struct TooSmallCase {
     const char* name;
     bool shrunk_on_main_menu;  // else started at 80 x 24
     const char* key;
+    const char* second_key;
 };
 
 const TooSmallCase kTooSmallCases[] = {
-    {"StartedAt80x24F10", false, "F10"},
-    {"StartedAt80x24CtrlC", false, "C-c"},
-    {"ShrunkOnTheMainMenuCtrlC", true, "C-c"},
+    {"StartedAt80x24F10", false, "F10", "F10"},
+    {"StartedAt80x24CtrlC", false, "C-c", "C-c"},
+    {"ShrunkOnTheMainMenuCtrlC", true, "C-c", "F10"},
 };
 
 class TooSmall : public testing::TestWithParam<TooSmallCase> {};
@@ -116,6 +119,10 @@ TEST_P(TooSmall, F10AndCtrlCLeaveInOrder) {
     ASSERT_TRUE(session.wait_for("Please enlarge the terminal to 80 x 25 (now 80 x 24)")) << session.screen_text();
     ASSERT_TRUE(session.wait_for("F10 or Ctrl-C leaves")) << session.screen_text();
     session.send_keys(c.key);
+    ASSERT_TRUE(session.wait_for("Press F10 to Exit to DOS or")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for("F10 or Ctrl-C leaves, F2 or Esc goes back")) << session.screen_text();
+    EXPECT_EQ(e2e::read_text(dir.file("stty.after")), "");  // still running
+    session.send_keys(c.second_key);
     ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return !e2e::read_text(dir.file("stty.after")).empty(); }, 5000))
         << session.screen_text();
     EXPECT_EQ(e2e::read_text(dir.file("status")), "0\n");
@@ -134,3 +141,48 @@ INSTANTIATE_TEST_SUITE_P(Keys, TooSmall, testing::ValuesIn(kTooSmallCases),
                          [](const testing::TestParamInfo<TooSmallCase>& param) { return param.param.name; });
 
 }  // namespace
+
+// Changes not programmed or saved: the small window's question is the exit
+// box's warning; F2 goes back, and the program runs on with the changes.
+TEST(TerminalRender, TooSmallWarnsOfUnsavedChangesBeforeLeaving) {
+    e2e::ProgramDir dir;
+    e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // the archive is the program directory
+    const std::filesystem::path fixtures =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "unit" / "fixtures" / "archive";
+    for (const char* name : {"KORVALIS.ARC", "B123ABC4.567"})
+        std::filesystem::copy_file(fixtures / name, dir.file(name));
+    e2e::TmuxSession session("./KORVALIS; echo $? > status; exec sleep 60", dir.path());
+    ASSERT_TRUE(session.wait_for_main_menu()) << session.screen_text();
+    auto press = [&](const char* key, const char* shown) {
+        session.send_keys(key);
+        ASSERT_TRUE(session.wait_for(shown)) << key << "\n" << session.screen_text();
+    };
+    // GET the archive file, then open the timeout timer: a change.
+    press("F3", "GET/SAVE/PROGRAM Codeplug Data Menu");
+    press("F3", "GET/SAVE:READ FILE");
+    press("F8", "GET ARCHIVE FILE WAS");
+    press("F2", "GET/SAVE/PROGRAM Codeplug Data Menu");
+    press("F10", "Select Function Key F1 - F10.");
+    press("F4", "CHANGE/VIEW");
+    press("F2", "Timeout");
+    session.send_keys("Escape");
+    ASSERT_TRUE(session.wait_for_main_menu()) << session.screen_text();
+
+    resize(session, 80, 24);
+    ASSERT_TRUE(session.wait_for("Please enlarge the terminal")) << session.screen_text();
+    press("F10", "CodePlug Modifications Have");
+    EXPECT_NE(session.screen_text().find("NOT Been PROGRAMMED or SAVED"), std::string::npos) << session.screen_text();
+    EXPECT_NE(session.screen_text().find("And Will Be Lost."), std::string::npos) << session.screen_text();
+    // Back to the request, and to the program once the window is large.
+    press("F2", "Please enlarge the terminal");
+    EXPECT_EQ(session.screen_text().find("CodePlug Modifications"), std::string::npos) << session.screen_text();
+    resize(session, 80, 25);
+    ASSERT_TRUE(session.wait_for_main_menu()) << session.screen_text();
+    EXPECT_EQ(e2e::read_text(dir.file("status")), "");
+    // The exit box itself still warns, and leaving there is the technician's choice.
+    press("F10", "CodePlug Modifications Have");
+    press("F10", "");
+    ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return !e2e::read_text(dir.file("status")).empty(); }, 5000))
+        << session.screen_text();
+    EXPECT_EQ(e2e::read_text(dir.file("status")), "0\n");
+}

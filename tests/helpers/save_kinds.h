@@ -11,6 +11,7 @@
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
 #include "editor/radio_config.h"
+#include "platform/files.h"
 #include "shell/config.h"
 
 namespace test::saves {
@@ -28,7 +29,10 @@ inline constexpr KindInfo kKinds[] = {
     {"line_file", Kind::line_file, "LINES.TXT"},
     {"archive_index", Kind::archive_index, "KORVALIS.ARC"},
     {"archive_file", Kind::archive_file, "B1234567.890"},
-    {"mode_page", Kind::mode_page, "korvals1.tmp"},
+    // Saved under a tag of no process of this host, so that the writer
+    // killed and the test that looks at the file agree on its name and no
+    // sweep takes it for the page of a program that has gone.
+    {"mode_page", Kind::mode_page, "korvals1-0-saves.tmp"},
 };
 
 // Version 0 or 1 of a codeplug: they differ in their modes and texts.
@@ -90,7 +94,12 @@ inline bool save(Kind kind, int version, std::string* error_text = nullptr) {
         case Kind::mode_page:
             shell::config.archive_path.set("");  // the page files' directory
             editor::radio_config = codeplug(version);
-            return archive::store_mode_page(1, editor::radio_config, error_text);
+            platform::use_process_tag("0-saves");
+            {
+                const bool stored = archive::store_mode_page(1, editor::radio_config, error_text);
+                platform::use_process_tag("");
+                return stored;
+            }
     }
     return false;
 }

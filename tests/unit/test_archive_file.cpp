@@ -230,7 +230,7 @@ TEST_F(ArchiveFileTest, ConventionalStationsOfOneAndTwoPages) {
         test::expect_same_codeplug(test::as_archived(first), page);
         ASSERT_TRUE(load_mode_page(2, page));
         test::expect_same_codeplug(test::as_archived(second), page);
-        EXPECT_EQ(arc_files(), (std::vector<std::string>{"BSTATION.XXX", "korvals1.tmp", "korvals2.tmp"}));
+        EXPECT_EQ(arc_files(), (std::vector<std::string>{"BSTATION.XXX", page_file_name(1), page_file_name(2)}));
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(ArchiveFileTest, FiftySixModesPutOneModeOnPageTwo) {
     RadioConfig got = test::reset_record();
     ASSERT_TRUE(read_file("BSTATION.XXX", got));
     // One conventional mode: nine lines.
-    EXPECT_EQ(line_count(arc_ / "korvals2.tmp"), 9);
+    EXPECT_EQ(line_count(arc_ / page_file_name(2)), 9);
     EXPECT_EQ(got.receiver.frequency[1], second.receiver.frequency[1]);
     EXPECT_EQ(got.receiver.frequency[2], 0.0);
 }
@@ -293,7 +293,7 @@ TEST_F(ArchiveFileTest, FileEndingEarlyIsRefusedAndChangesNothing) {
     RadioConfig second;
     const RadioConfig page1 = test::conventional_station(60, &second);
     ASSERT_TRUE(store_mode_pages(page1, second));
-    const std::string page_file = slurp(arc_ / "korvals1.tmp");
+    const std::string page_file = slurp(arc_ / page_file_name(1));
     for (size_t keep : {full.rfind("150;"), full.find("460.00625"), size_t{0}}) {
         spit(arc_ / "BSHORTXX.XXX", full.substr(0, keep));
         RadioConfig r = page1;
@@ -302,7 +302,7 @@ TEST_F(ArchiveFileTest, FileEndingEarlyIsRefusedAndChangesNothing) {
         EXPECT_EQ(ui::status_lines.line1, "Archive File Incomplete");
         EXPECT_EQ(ui::beep_count(), beeps + 1);
         EXPECT_TRUE(r == page1);
-        EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), page_file);
+        EXPECT_EQ(slurp(arc_ / page_file_name(1)), page_file);
     }
 }
 
@@ -469,7 +469,7 @@ TEST_F(ArchiveFileTest, FullDiskDuringSaveLeavesTheOldFileAndTheRecord) {
         EXPECT_TRUE(r == before);
         platform::inject_file_error(0, 0);
     }
-    EXPECT_EQ(arc_files(), (std::vector<std::string>{"B123ABC4.567", "korvals1.tmp", "korvals2.tmp"}));
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{"B123ABC4.567", page_file_name(1), page_file_name(2)}));
 }
 
 TEST_F(ArchiveFileTest, FileThatCannotBeCreatedIsNotFound) {
@@ -486,15 +486,15 @@ TEST_F(ArchiveFileTest, SaveOfTwoPagesNeedsBothPageFiles) {
     const RadioConfig r = test::conventional_station(70, &second);
     ASSERT_TRUE(store_mode_pages(r, second));
     // Missing, and ending early.
-    fs::remove(arc_ / "korvals2.tmp");
+    fs::remove(arc_ / page_file_name(2));
     EXPECT_FALSE(write_file("B123ABC4.567", r));
     EXPECT_EQ(ui::status_lines.line1, "Archive File Not Saved");
-    EXPECT_EQ(ui::status_lines.line2, "Mode page file korvals2.tmp");
+    EXPECT_EQ(ui::status_lines.line2, own_text::kModePageFile + page_file_name(2));
     ASSERT_TRUE(store_mode_pages(r, second));
-    const std::string page1 = slurp(arc_ / "korvals1.tmp");
-    spit(arc_ / "korvals1.tmp", page1.substr(0, page1.size() / 2));
+    const std::string page1 = slurp(arc_ / page_file_name(1));
+    spit(arc_ / page_file_name(1), page1.substr(0, page1.size() / 2));
     EXPECT_FALSE(write_file("B123ABC4.567", r));
-    EXPECT_EQ(ui::status_lines.line2, "Mode page file korvals1.tmp");
+    EXPECT_EQ(ui::status_lines.line2, own_text::kModePageFile + page_file_name(1));
     EXPECT_EQ(slurp(arc_ / "B123ABC4.567"), old_file);
 }
 
@@ -503,8 +503,8 @@ TEST_F(ArchiveFileTest, FullDiskWritingPageFilesOnGetChangesNothing) {
     RadioConfig old_second;
     RadioConfig memory = test::conventional_station(80, &old_second);
     ASSERT_TRUE(store_mode_pages(memory, old_second));
-    const std::string old_page1 = slurp(arc_ / "korvals1.tmp");
-    const std::string old_page2 = slurp(arc_ / "korvals2.tmp");
+    const std::string old_page1 = slurp(arc_ / page_file_name(1));
+    const std::string old_page2 = slurp(arc_ / page_file_name(2));
 
     RadioConfig second;
     RadioConfig other = test::conventional_station(100, &second);
@@ -520,10 +520,10 @@ TEST_F(ArchiveFileTest, FullDiskWritingPageFilesOnGetChangesNothing) {
     EXPECT_FALSE(read_file("BOTHERXX.XXX", memory));
     EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
     EXPECT_TRUE(memory == before);
-    EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), old_page1);
-    EXPECT_EQ(slurp(arc_ / "korvals2.tmp"), old_page2);
+    EXPECT_EQ(slurp(arc_ / page_file_name(1)), old_page1);
+    EXPECT_EQ(slurp(arc_ / page_file_name(2)), old_page2);
     platform::inject_file_error(0, 0);
-    EXPECT_EQ(arc_files(), (std::vector<std::string>{"BOTHERXX.XXX", "korvals1.tmp", "korvals2.tmp"}));
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{"BOTHERXX.XXX", page_file_name(1), page_file_name(2)}));
 }
 
 TEST_F(ArchiveFileTest, PageFilesAreReplacedTogetherOrNotAtAll) {
@@ -567,7 +567,7 @@ TEST_F(ArchiveFileTest, PageFilesAreReplacedTogetherOrNotAtAll) {
         EXPECT_TRUE(record == memory);
         EXPECT_EQ(page(1), old_page1);
         EXPECT_EQ(page(2), old_page2);
-        const std::vector<std::string> with_pages{"BOTHERXX.XXX", "korvals1.tmp", "korvals2.tmp"};
+        const std::vector<std::string> with_pages{"BOTHERXX.XXX", page_file_name(1), page_file_name(2)};
         EXPECT_EQ(arc_files(), c.old_pages ? with_pages : std::vector<std::string>{"BOTHERXX.XXX"});
     }
     // Without the fault both go in.
@@ -587,8 +587,8 @@ TEST_F(ArchiveFileTest, PageFilesHoldOnlyTheirModes) {
     ASSERT_TRUE(store_mode_page(1, r));
     ASSERT_TRUE(store_mode_page(2, second));
     // Page 2: three modes of nine lines, nothing else.
-    const std::string page2 = slurp(arc_ / "korvals2.tmp");
-    EXPECT_EQ(line_count(arc_ / "korvals2.tmp"), 27);
+    const std::string page2 = slurp(arc_ / page_file_name(2));
+    EXPECT_EQ(line_count(arc_ / page_file_name(2)), 27);
     EXPECT_EQ(page2.substr(0, 10), " 56;\r\nC0;\r");
 
     // Loading page 2 over page 1 leaves nothing of page 1 in slots 4..55.
@@ -621,8 +621,8 @@ TEST_F(ArchiveFileTest, PageThatCannotBeLoadedLeavesThePageInMemory) {
     EXPECT_EQ(ui::beep_count(), beeps);
 
     ASSERT_TRUE(store_mode_page(2, second));
-    const std::string page = slurp(arc_ / "korvals2.tmp");
-    spit(arc_ / "korvals2.tmp", page.substr(0, page.size() - 8));
+    const std::string page = slurp(arc_ / page_file_name(2));
+    spit(arc_ / page_file_name(2), page.substr(0, page.size() - 8));
     EXPECT_FALSE(load_mode_page(2, memory));
     EXPECT_TRUE(memory == r);
     EXPECT_FALSE(load_mode_page(3, memory));
@@ -633,18 +633,18 @@ TEST_F(ArchiveFileTest, FullDiskDuringPageStoreLeavesTheOldPage) {
     RadioConfig second;
     const RadioConfig r = test::conventional_station(60, &second);
     ASSERT_TRUE(store_mode_pages(r, second));
-    const std::string old_page = slurp(arc_ / "korvals1.tmp");
+    const std::string old_page = slurp(arc_ / page_file_name(1));
     RadioConfig changed = r;
     changed.receiver.frequency[1] = 460000.0;
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
     ui::status_lines = {"before", "before"};
     std::string why;
     EXPECT_FALSE(store_mode_page(1, changed, &why));
-    EXPECT_EQ(slurp(arc_ / "korvals1.tmp"), old_page);
+    EXPECT_EQ(slurp(arc_ / page_file_name(1)), old_page);
     EXPECT_EQ(why, platform::last_file_error().substr(0, 38));
     EXPECT_EQ(why, std::generic_category().message(ENOSPC).substr(0, 38));
     EXPECT_EQ(ui::status_lines.line2, "before");  // its caller shows it
-    EXPECT_EQ(arc_files(), (std::vector<std::string>{"korvals1.tmp", "korvals2.tmp"}));
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{page_file_name(1), page_file_name(2)}));
 }
 
 // ---- Small drives ----
@@ -690,8 +690,8 @@ protected:
 
 TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
     if (!mount_drive("12k")) GTEST_SKIP() << "cannot mount a tmpfs here";
-    spit(mount_ / "korvals1.tmp", "old page 1;\r\n");
-    spit(mount_ / "korvals2.tmp", "old page 2;\r\n");
+    spit(mount_ / page_file_name(1), "old page 1;\r\n");
+    spit(mount_ / page_file_name(2), "old page 2;\r\n");
     RadioConfig second;
     const RadioConfig other = test::conventional_station(110, &second);
     // The file itself comes from elsewhere: write it with page files on C:.
@@ -701,15 +701,15 @@ TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
     shell::config.archive_path.set("T:");
     // Page 1 takes the one block left; page 2 finds none.
     ASSERT_EQ(free_blocks(), 1u);
-    ASSERT_LE(test::slurp(arc_ / "korvals1.tmp").size(), 4096u);
+    ASSERT_LE(test::slurp(arc_ / page_file_name(1)).size(), 4096u);
 
     RadioConfig memory = test::conventional_station(3);
     const RadioConfig before = memory;
     EXPECT_FALSE(read_archive_file("C:\\ARC", "BOTHERXX.XXX", memory));
     EXPECT_EQ(ui::status_lines.line1, "Mode Pages Not Written");
     EXPECT_TRUE(memory == before);
-    EXPECT_EQ(slurp(mount_ / "korvals1.tmp"), "old page 1;\r\n");
-    EXPECT_EQ(slurp(mount_ / "korvals2.tmp"), "old page 2;\r\n");
+    EXPECT_EQ(slurp(mount_ / page_file_name(1)), "old page 1;\r\n");
+    EXPECT_EQ(slurp(mount_ / page_file_name(2)), "old page 2;\r\n");
     EXPECT_EQ(free_blocks(), 1u);  // no temporary file stays
 }
 
@@ -730,7 +730,7 @@ TEST_F(FullDriveTest, IndexThatCouldNotBeReadIsNotWrittenOver) {
 }
 
 TEST_F(FullDriveTest, ReadsReportADiskFull) {
-    spit(mount_ / "korvals1.tmp", "");
+    spit(mount_ / page_file_name(1), "");
     RadioConfig r = test::conventional_station(60);
     const RadioConfig before = r;
     int beeps = ui::beep_count();
@@ -753,3 +753,189 @@ TEST_F(FullDriveTest, ReadsReportADiskFull) {
 }
 
 }  // namespace
+
+// ---- Page files of two programs in one archive directory ----
+
+namespace {
+
+// A 110-mode codeplug whose modes differ from another's by `offset` kHz.
+RadioConfig paged_station(const std::string& description, double offset, RadioConfig* page2) {
+    RadioConfig first = test::conventional_station(110, page2);
+    first.description = description;
+    page2->description = description;
+    for (int i = 1; i <= editor::kModeSlots; ++i) {
+        first.receiver.frequency[i] += offset;
+        page2->receiver.frequency[i] += offset;
+    }
+    return first;
+}
+
+}  // namespace
+
+TEST_F(ArchiveFileTest, TwoProgramsKeepTheirOwnPagesAndEachSavesItsOwnCodeplug) {
+    // Both programs hold a 110-mode codeplug from a GET of their own; the
+    // other program (a child process) takes its pages after this one.
+    RadioConfig mine_page2;
+    const RadioConfig mine = paged_station("MINE", 0.0, &mine_page2);
+    RadioConfig theirs_page2;
+    const RadioConfig theirs = paged_station("THEIRS", 25.0, &theirs_page2);
+    ASSERT_TRUE(store_mode_pages(mine, mine_page2));
+    ASSERT_TRUE(write_file("BMINEXXX.XXX", mine_page2));
+    ASSERT_TRUE(store_mode_pages(theirs, theirs_page2));
+    ASSERT_TRUE(write_file("BTHEIRSX.XXX", theirs_page2));
+
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other program: GET of its codeplug, then (after this program
+        // has done the same) SAVE of it under a file of its own.
+        RadioConfig record;
+        const bool got = read_file("BTHEIRSX.XXX", record);
+        char c = 'r';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
+        const bool saved = got && write_file("BTHEIRS2.XXX", record);
+        ::_exit(saved ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    RadioConfig record;
+    ASSERT_TRUE(read_file("BMINEXXX.XXX", record));
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(write_file("BMINE2XX.XXX", record));
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+
+    EXPECT_EQ(slurp(arc_ / "BMINE2XX.XXX"), slurp(arc_ / "BMINEXXX.XXX"));
+    EXPECT_EQ(slurp(arc_ / "BTHEIRS2.XXX"), slurp(arc_ / "BTHEIRSX.XXX"));
+    EXPECT_NE(slurp(arc_ / "BMINEXXX.XXX"), slurp(arc_ / "BTHEIRSX.XXX"));
+    // The child's pages are another program's: not this one's names.
+    EXPECT_TRUE(fs::exists(arc_ / page_file_name(1)));
+}
+
+TEST_F(ArchiveFileTest, StalePagesOfThisHostAreSweptOthersStay) {
+    // A process that has surely gone: a child that has ended.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string own = platform::process_tag();
+    const std::string mark = own.substr(own.find('-') + 1);
+    const std::string gone = std::to_string(child) + "-" + mark;
+    const std::string parent = std::to_string(::getppid()) + "-" + mark;  // a process that runs
+    const std::string other_host = std::to_string(child) + "-" + (mark == "abcdef" ? "fedcba" : "abcdef");
+    const struct {
+        std::string name;
+        bool stale_at_start;
+        bool stale_later;
+    } cases[] = {
+        {"korvals1-" + gone + ".tmp", true, true},
+        {"KORVALS2-" + gone + ".TMP", true, true},
+        {"korvals1-" + parent + ".tmp", false, false},
+        {"korvals2-" + other_host + ".tmp", false, false},
+        {"korvals1-" + own + ".tmp", true, false},  // this process's own: live once it runs
+        {"korvals3-" + gone + ".tmp", false, false},
+        {"korvals1.tmp", false, false},
+        {"B" + gone.substr(0, 7) + ".XXX", false, false},
+    };
+    for (const bool at_start : {false, true}) {
+        for (const auto& c : cases) spit(arc_ / c.name, "page;\r\n");
+        sweep_stale_pages("C:\\ARC", at_start);
+        for (const auto& c : cases)
+            EXPECT_EQ(fs::exists(arc_ / c.name), !(at_start ? c.stale_at_start : c.stale_later))
+                << c.name << (at_start ? " at start" : " later");
+        for (const auto& c : cases) fs::remove(arc_ / c.name);
+    }
+    // A planted link under a stale name goes as a link; what it leads to stays.
+    spit(drive_ / "outside", "keep;\r\n");
+    fs::create_symlink(drive_ / "outside", arc_ / ("korvals1-" + gone + ".tmp"));
+    sweep_stale_pages("C:\\ARC", false);
+    EXPECT_FALSE(fs::is_symlink(arc_ / ("korvals1-" + gone + ".tmp")));
+    EXPECT_EQ(slurp(drive_ / "outside"), "keep;\r\n");
+}
+
+TEST_F(ArchiveFileTest, PageFilesAreNeverOpenedThroughALink) {
+    RadioConfig second;
+    RadioConfig paged = test::conventional_station(110, &second);
+    ASSERT_TRUE(store_mode_pages(paged, second));
+    ASSERT_TRUE(write_file("BPAGEDXX.XXX", second));
+    const std::string outside_text = "not a page of this program;\r\n";
+    spit(drive_ / "outside", outside_text);
+    for (int page : {1, 2}) {
+        SCOPED_TRACE(page);
+        // The pages in place, then one of them a link planted under its name.
+        ASSERT_TRUE(store_mode_pages(paged, second));
+        fs::remove(arc_ / page_file_name(page));
+        fs::create_symlink(drive_ / "outside", arc_ / page_file_name(page));
+        // GET writes no mode block through it, and keeps the record.
+        RadioConfig record = previous_codeplug();
+        const RadioConfig before = record;
+        EXPECT_FALSE(read_file("BPAGEDXX.XXX", record));
+        EXPECT_EQ(ui::status_lines.line1, own_text::kPagesNotWritten);
+        EXPECT_EQ(ui::status_lines.line2, own_text::kPageFileIsLink);
+        EXPECT_TRUE(record == before);
+        // Neither a page turn's store nor its load goes through it.
+        std::string why;
+        EXPECT_FALSE(store_mode_page(page, paged, &why));
+        EXPECT_EQ(why, own_text::kPageFileIsLink);
+        EXPECT_FALSE(load_mode_page(page, record));
+        // A SAVE does not take its modes from it.
+        EXPECT_FALSE(write_file("BPAGEDXX.XXX", second));
+        EXPECT_EQ(slurp(drive_ / "outside"), outside_text);
+        EXPECT_TRUE(fs::is_symlink(arc_ / page_file_name(page)));
+        fs::remove(arc_ / page_file_name(page));
+    }
+}
+
+TEST_F(ArchiveFileTest, AnArchiveFileThatIsALinkIsFollowedOnlyInsideTheArchive) {
+    copy_fixture("B123ABC4.567");
+    fs::create_directories(arc_ / "OLD");
+    fs::copy_file(arc_ / "B123ABC4.567", arc_ / "OLD" / "kept");
+    fs::copy_file(arc_ / "B123ABC4.567", drive_ / "outside");
+    fs::create_symlink("B123ABC4.567", arc_ / "BINSIDE1.XXX");
+    fs::create_symlink(arc_ / "OLD" / "kept", arc_ / "BINSIDE2.XXX");
+    fs::create_symlink(drive_ / "outside", arc_ / "BOUTSIDE.XXX");
+    fs::create_symlink("../outside", arc_ / "BOUTSID2.XXX");
+    fs::create_symlink(arc_ / "missing", arc_ / "BNOWHERE.XXX");
+    const std::string outside = slurp(drive_ / "outside");
+    const struct {
+        const char* name;
+        bool followed;
+    } cases[] = {
+        {"BINSIDE1.XXX", true},  {"BINSIDE2.XXX", true},   {"BOUTSIDE.XXX", false},
+        {"BOUTSID2.XXX", false}, {"BNOWHERE.XXX", false},
+    };
+    const RadioConfig station = test::conventional_station(3);
+    for (const auto& c : cases) {
+        RadioConfig record = previous_codeplug();
+        EXPECT_EQ(read_file(c.name, record), c.followed) << c.name;
+        EXPECT_EQ(write_file(c.name, station), c.followed) << c.name;
+        if (!c.followed) {
+            EXPECT_EQ(ui::status_lines.line2, own_text::kLinkOutside) << c.name;
+        }
+    }
+    EXPECT_EQ(slurp(drive_ / "outside"), outside);
+    EXPECT_FALSE(fs::exists(arc_ / "missing"));
+}
+
+TEST_F(ArchiveFileTest, LeavingRemovesOnlyThisProgramsOwnPages) {
+    RadioConfig second;
+    RadioConfig paged = test::conventional_station(110, &second);
+    ASSERT_TRUE(store_mode_pages(paged, second));
+    const std::string own = platform::process_tag();
+    const std::string other_mark = own.substr(own.find('-') + 1) == "abcdef" ? "fedcba" : "abcdef";
+    const std::string other = "korvals1-1-" + other_mark + ".tmp";  // another host's program
+    spit(arc_ / other, "page;\r\n");
+    spit(arc_ / "korvals1.tmp", "page;\r\n");
+    remove_own_pages();
+    EXPECT_EQ(arc_files(), (std::vector<std::string>{other, "korvals1.tmp"}));
+    // With no pages written, leaving touches no file, on no drive.
+    spit(arc_ / page_file_name(1), "not written by this codeplug;\r\n");
+    remove_own_pages();
+    EXPECT_TRUE(fs::exists(arc_ / page_file_name(1)));
+}

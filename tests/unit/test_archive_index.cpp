@@ -84,20 +84,33 @@ TEST_F(ArchiveIndexTest, HandWrittenIndexReadsFieldByField) {
     EXPECT_EQ(archive_index.entry[5], ArchiveEntry{});
 }
 
-TEST(ArchiveIndexForm, CountIsCutToTheTable) {
+TEST(ArchiveIndexForm, ACountLineThatIsNoCountListsTheWholeEntriesAndIsNotWhole) {
+    // The file holds 45 entries' lines after its count line.
     struct Case {
         const char* count_line;
         int count;
+        bool whole;
     } cases[] = {
-        {"  0", 0},    {"  7", 7},      {" 40", 40}, {" 41", 40}, {"32767", 40}, {"-1", 0},
-        {"-32767", 0}, {"99999", 0},    {"abc", 0},  {"", 0},     {"4 0", 0},
+        {"  0", 0, true},      {"  7", 7, true},      {" 40", 40, true},     {" 41", 40, false},
+        {"32767", 40, false},  {"-1", 40, false},     {"-3", 40, false},     {"-32767", 40, false},
+        {"99999", 40, false},  {"x7", 40, false},     {"abc", 40, false},    {"", 40, false},
+        {"4 0", 40, false},
     };
     for (const Case& c : cases) {
         const ArchiveIndex index = decode_archive_index(index_values(c.count_line, 45));
         EXPECT_EQ(index.count, c.count) << '"' << c.count_line << '"';
+        EXPECT_EQ(index.unread_why.empty(), c.whole) << '"' << c.count_line << '"';
+        EXPECT_EQ(index.unread_why, c.whole ? "" : kIndexCountDamaged);
         for (int slot = 1; slot <= kArchiveSlots; ++slot)
             EXPECT_EQ(index.entry[slot], slot <= c.count ? entry_for(slot) : ArchiveEntry{}) << slot;
     }
+    // A damaged count line over a shorter file: the entries it holds whole.
+    std::vector<std::string> values = index_values("x7", 7);
+    values.resize(1 + 8 * 6 + 3);
+    const ArchiveIndex index = decode_archive_index(values);
+    EXPECT_EQ(index.count, 6);
+    EXPECT_EQ(index.entry[6], entry_for(6));
+    EXPECT_EQ(index.unread_why, kIndexCountDamaged);
 }
 
 TEST(ArchiveIndexForm, IndexEndingEarlyKeepsTheWholeEntries) {
@@ -107,7 +120,37 @@ TEST(ArchiveIndexForm, IndexEndingEarlyKeepsTheWholeEntries) {
     EXPECT_EQ(index.count, 2);
     EXPECT_EQ(index.entry[2], entry_for(2));
     EXPECT_EQ(index.entry[3], ArchiveEntry{});
+    EXPECT_EQ(index.unread_why, kIndexEndsEarly);
+    // An empty file is an empty index, read whole.
     EXPECT_EQ(decode_archive_index({}).count, 0);
+    EXPECT_EQ(decode_archive_index({}).unread_why, "");
+}
+
+TEST_F(ArchiveIndexTest, AnIndexNotReadWholeIsNeverWrittenBack) {
+    struct Case {
+        const char* count_line;
+        int entries;  // entries' lines the file holds
+        const char* why;
+    } cases[] = {
+        {" x7", 7, kIndexCountDamaged},
+        {" -3", 3, kIndexCountDamaged},
+        {"  9", 7, kIndexEndsEarly},
+    };
+    for (const Case& c : cases) {
+        std::string file;
+        for (const std::string& value : index_values(c.count_line, c.entries)) file += value + ";\r\n";
+        spit(arc_ / "KORVALIS.ARC", file);
+        // Listed as far as read, not as empty.
+        EXPECT_EQ(read_archive_index("C:\\ARC"), c.entries) << c.count_line;
+        EXPECT_EQ(archive_index.unread_path, "C:\\ARC");
+        archive_index.entry[++archive_index.count] = entry_for(30);
+        std::string why;
+        EXPECT_FALSE(write_archive_index("C:\\ARC", &why)) << c.count_line;
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), file) << c.count_line;
+        // Another directory's index is written as ever.
+        EXPECT_TRUE(write_archive_index("C:\\", &why));
+    }
 }
 
 TEST_F(ArchiveIndexTest, WrittenAndReadBack) {

@@ -174,8 +174,8 @@ TEST_F(FileMaintenanceTest, RestoreReplacesAnEntryInItsSlotAndAppendsANewOne) {
     EXPECT_EQ(archive_index.count, 2);  // the list shows the backup again
     EXPECT_EQ(serials_in("C:\\ARC"), (Serials{"W1", "R1", "W3", "R2"}));
     EXPECT_EQ(slurp(arc_ / make_archive_name("R2")), slurp(bak_ / make_archive_name("R2")));
-    EXPECT_TRUE(fs::exists(arc_ / "korvals2.tmp"));
-    EXPECT_FALSE(fs::exists(bak_ / "korvals2.tmp"));
+    EXPECT_TRUE(fs::exists(arc_ / archive::page_file_name(2)));
+    EXPECT_FALSE(fs::exists(bak_ / archive::page_file_name(2)));
     EXPECT_FALSE(editor::codeplug_modified);
 }
 

@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "archive/archive_file.h"
+#include "bus/stx_com.h"
 #include "archive/archive_index.h"
 #include "archive/mode_page.h"
 #include "archive/save_screen.h"
@@ -142,6 +143,63 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"BoardAndReceiverOnly", "uhf_repeater_dc_a.stn", {}, {"sim:selector 3", "sim:off tx", "F2", "F2"},
                  {kPos3, "ONLY REMOTE OPTION PLUS"}, true, true, kNone, 0, 1}),
     [](const ::testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
+
+// ---- A read cut off on the bus ----
+
+class CutOffReadOnSim : public test::GetSaveOnSim {
+protected:
+    // The title panel's model line, as drawn.
+    static std::string title_model() { return test::rstrip(test::text_at(17, 3, 30)); }
+};
+
+TEST_F(CutOffReadOnSim, AnUnplugInTheTransmittersReadIsABusFailureAndTheNextReadWorksAtOnce) {
+    // The model is not in the table: its warning stops the read after the
+    // transmitter's connection is open, and the box is unplugged there.
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn", {{"transmitter", "B61F: 7F"}}));
+    radio_config.model_number = "KV-BEFORE";
+    ui::draw_model();
+    ui::current_key = ui::KEY_NONE;
+    EXPECT_TRUE(run({"sim:selector 3", "F2", "sim:unplug", "F2", "sim:plug", "F2"},
+                    [] { radio::read_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{kPos3, "!!! WARNING !!!", "READ FAILED: SERIAL BUS ERROR"}));
+    EXPECT_NE(radio::read_bus_failure(), 0);
+    EXPECT_EQ(boxes.back(), "READ FAILED: SERIAL BUS ERROR|" + bus::bus_error_text(radio::read_bus_failure()).substr(1));
+    EXPECT_EQ(radio::sequence_result(), radio::phase_a::bus_failure);
+    EXPECT_FALSE(codeplug_from_radio);
+    EXPECT_NE(ui::current_key, ui::KEY_EXIT);  // READ again from the menu
+    EXPECT_EQ(radio_config.serial_number, kNone);
+    EXPECT_EQ(title_model(), "Model: " + radio_config.model_number);
+    EXPECT_EQ(ui::open_popup_count(), 0);
+    // The CLOSE was lost in the unplug: the transmitter is still in its
+    // connection, the board passing the bus through to it.
+    ASSERT_NE(sim.command("status").find("in a connection"), std::string::npos) << sim.command("status");
+
+    // The next READ reaches the board and the transmitter at once.
+    ui::current_key = ui::KEY_NONE;
+    EXPECT_TRUE(run({"F2", "F2"}, [] { radio::read_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{kPos3, "!!! WARNING !!!"}));
+    EXPECT_EQ(radio::sequence_result(), radio::phase_a::board_transceiver);
+    EXPECT_TRUE(codeplug_from_radio);
+    EXPECT_EQ(radio_config.serial_number, "23V0410057");
+    EXPECT_EQ(radio::read_bus_failure(), 0);
+    EXPECT_EQ(sim.command("status").find("in a connection"), std::string::npos) << sim.command("status");
+}
+
+TEST_F(CutOffReadOnSim, ARadioLeftInAConnectionAtItsPositionIsReadAtOnce) {
+    // No board: a connection to the single radio at position 1 that a cut
+    // off transfer never closed. The box is unplugged until position 1, so
+    // only the close there can reach the radio.
+    ASSERT_NO_FATAL_FAILURE(start("low2_plain.stn", {}));
+    ASSERT_EQ(sim.command("selector 1"), "");
+    ASSERT_TRUE(bus::open_connection());
+    ASSERT_NE(sim.command("status").find("in a connection"), std::string::npos);
+    ui::current_key = ui::KEY_NONE;
+    EXPECT_TRUE(run({"sim:unplug", "F2", "F2", "sim:plug", "F2"}, [] { radio::read_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{kPos3, kPos2, kPos1}));
+    EXPECT_EQ(radio::sequence_result(), radio::phase_b::one_radio);
+    EXPECT_TRUE(codeplug_from_radio);
+    EXPECT_NE(radio_config.serial_number, kNone);
+}
 
 // ---- PROGRAM ----
 
@@ -325,8 +383,8 @@ TEST_P(SafetyCopyOnSim, GotBackItIsTheCodeplugTheStationHeld) {
         ASSERT_EQ(archive::read_mode_page(2, second), archive::PageRead::loaded);
     }
     const std::vector<std::string> held = archive::encode_archive_file(radio_config, second);
-    const std::string page1 = test::slurp(drive_ / "ARC" / "korvals1.tmp");
-    const std::string page2 = test::slurp(drive_ / "ARC" / "korvals2.tmp");
+    const std::string page1 = test::slurp(drive_ / "ARC" / archive::page_file_name(1));
+    const std::string page2 = test::slurp(drive_ / "ARC" / archive::page_file_name(2));
 
     // Changed before programming: the copy holds the old values.
     radio_config.transmitter.frequency[1] += 5.0;
@@ -354,8 +412,8 @@ TEST_P(SafetyCopyOnSim, GotBackItIsTheCodeplugTheStationHeld) {
     }
     EXPECT_EQ(lines, expected);
     // The codeplug's own page files are untouched.
-    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals1.tmp"), page1);
-    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals2.tmp"), page2);
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / archive::page_file_name(1)), page1);
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / archive::page_file_name(2)), page2);
 
     // Its own index names it; GET reads it.
     const std::string directory = radio::safety_directory("C:\\ARC", serial);

@@ -669,7 +669,8 @@ TEST_F(ModePagingTest, FirstPageThatCannotBeReadKeepsTheScreenShut) {
     std::filesystem::remove(arc_ / archive::page_file_name(1));
     const editor::RadioConfig before = radio_config;
     ASSERT_TRUE(run(""));
-    EXPECT_NE(test::row_text(13).find("Mode Page File korvals1.tmp"), std::string::npos);
+    EXPECT_NE(test::row_text(13).find("Mode Page File"), std::string::npos);
+    EXPECT_NE(test::row_text(14).find(archive::page_file_name(1)), std::string::npos);
     ASSERT_FALSE(run(fkey(2)));
     EXPECT_EQ(radio_config, before);
 }

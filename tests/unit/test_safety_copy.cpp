@@ -182,8 +182,8 @@ TEST_F(SafetyCopyOfImages, TwoPagesReadForTheCopyLeaveThePageFilesAlone) {
     ASSERT_EQ(archive::read_mode_page(2, second), archive::PageRead::loaded);
     std::string held;
     for (const std::string& line : archive::encode_archive_file(r, second)) held += archive::line_text(line);
-    const std::string page1 = test::slurp(drive_ / "ARC" / "korvals1.tmp");
-    const std::string page2 = test::slurp(drive_ / "ARC" / "korvals2.tmp");
+    const std::string page1 = test::slurp(drive_ / "ARC" / archive::page_file_name(1));
+    const std::string page2 = test::slurp(drive_ / "ARC" / archive::page_file_name(2));
     // The record being programmed differs from what the radio holds.
     for (int slot = 1; slot <= editor::kModeSlots; ++slot) r.receiver.frequency[slot] = 0.0;
     const editor::RadioConfig programmed = r;
@@ -194,8 +194,8 @@ TEST_F(SafetyCopyOfImages, TwoPagesReadForTheCopyLeaveThePageFilesAlone) {
     EXPECT_EQ(copy.keep(), radio::SafetyCopy::Outcome::kept);
     EXPECT_FALSE(copy.name().empty());
     EXPECT_EQ(editor::radio_config, programmed);
-    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals1.tmp"), page1);
-    EXPECT_EQ(test::slurp(drive_ / "ARC" / "korvals2.tmp"), page2);
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / archive::page_file_name(1)), page1);
+    EXPECT_EQ(test::slurp(drive_ / "ARC" / archive::page_file_name(2)), page2);
     EXPECT_EQ(generation_text("51U1004470"), held);
 }
 

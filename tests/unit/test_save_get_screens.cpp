@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <functional>
+#include <system_error>
+
 #include "archive/archive_list.h"
 #include "archive/get_screen.h"
 #include "archive/index_update.h"
@@ -208,6 +212,70 @@ TEST_F(SaveScreenTest, ABusyIndexSavesNothingAndSaysSo) {
     EXPECT_GE(clock_.waited_ms(), static_cast<uint64_t>(kIndexLockWaitMs));
 }
 
+TEST_F(SaveScreenTest, AnIndexThatCannotBeWrittenIsNoSuccessfulSave) {
+    write_index("C:\\ARC", {"OTHER1"});
+    const std::string index = slurp(arc_ / "KORVALIS.ARC");
+    fs::permissions(arc_ / "KORVALIS.ARC", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const uint64_t beeps = ui::beep_count();
+    EXPECT_FALSE(save(key(8)));
+    EXPECT_FALSE(screen_shows("SUCCESSFULL"));
+    EXPECT_EQ(ui::status_lines.line1, "Archive NOT Updated.");
+    EXPECT_EQ(ui::status_lines.line2, std::generic_category().message(EACCES).substr(0, 38));
+    EXPECT_GT(ui::beep_count(), beeps);
+    EXPECT_TRUE(screen_shows("Archive NOT Updated."));  // still shown: the screen stays
+    EXPECT_TRUE(screen_shows("GET/SAVE:SAVE FILE"));
+    EXPECT_TRUE(editor::codeplug_modified);
+    EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), index);
+}
+
+TEST_F(SaveScreenTest, AnIndexNotReadWholeRefusesTheSaveAndStaysAsItIs) {
+    write_index("C:\\ARC", {"OTHER1", "OTHER2", "OTHER3"});
+    const std::string whole = slurp(arc_ / "KORVALIS.ARC");
+    for (const std::string count_line : {"x7", "-3"}) {
+        const std::string damaged = count_line + whole.substr(whole.find(';'));
+        test::spit(arc_ / "KORVALIS.ARC", damaged);
+        EXPECT_FALSE(save(key(8))) << count_line;
+        EXPECT_EQ(ui::status_lines.line1, kIndexNotChanged);
+        EXPECT_EQ(ui::status_lines.line2, kIndexCountDamaged);
+        EXPECT_FALSE(screen_shows("SUCCESSFULL"));
+        EXPECT_FALSE(fs::exists(arc_ / name_));
+        EXPECT_TRUE(editor::codeplug_modified);
+        // Leaving does not rewrite it either.
+        EXPECT_TRUE(save(key(10)));
+        EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), damaged) << count_line;
+    }
+}
+
+TEST_F(SaveScreenTest, ALockFileThatIsALinkOrADirectoryIsNoLock) {
+    write_index("C:\\ARC", {"OTHER1"});
+    const std::string index = slurp(arc_ / "KORVALIS.ARC");
+    fs::create_directories(drive_ / "ELSEWHERE");
+    test::spit(drive_ / "ELSEWHERE" / "lock", "");
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        const char* why;
+    } cases[] = {
+        {"link", [&] { fs::create_symlink(drive_ / "ELSEWHERE" / "lock", arc_ / kIndexLockName); },
+         "Lock file is a link"},
+        {"dangling link", [&] { fs::create_symlink(drive_ / "NOWHERE", arc_ / kIndexLockName); },
+         "Lock file is a link"},
+        {"directory", [&] { fs::create_directory(arc_ / kIndexLockName); }, "Lock file is a directory"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(arc_ / kIndexLockName);
+        c.plant();
+        EXPECT_FALSE(save(key(8))) << c.what;
+        EXPECT_EQ(ui::status_lines.line1, kIndexNotLocked) << c.what;
+        EXPECT_EQ(ui::status_lines.line2, c.why) << c.what;
+        EXPECT_FALSE(fs::exists(arc_ / name_)) << c.what;
+        EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), index) << c.what;
+        EXPECT_TRUE(editor::codeplug_modified);
+    }
+    EXPECT_FALSE(fs::exists(drive_ / "NOWHERE"));
+    EXPECT_EQ(slurp(drive_ / "ELSEWHERE" / "lock"), "");
+}
+
 TEST_F(SaveScreenTest, AFailedWriteKeepsTheScreenWithTheReason) {
     platform::inject_file_error(ENOSPC, 1000, platform::FileOp::write);
     EXPECT_FALSE(save(key(8)));
@@ -284,7 +352,7 @@ TEST_F(GetScreenTest, AFailedGetKeepsTheCodeplugItsFlagsAndItsPages) {
     editor::radio_config = test::conventional_station(80, &second);
     editor::radio_config.serial_number = "KEEP ME";
     ASSERT_TRUE(store_mode_pages(editor::radio_config, second));
-    const std::string page2 = slurp(arc_ / "korvals2.tmp");
+    const std::string page2 = slurp(arc_ / page_file_name(2));
     editor::codeplug_from_radio = true;
     editor::codeplug_modified = true;
     const editor::RadioConfig before = editor::radio_config;
@@ -297,7 +365,7 @@ TEST_F(GetScreenTest, AFailedGetKeepsTheCodeplugItsFlagsAndItsPages) {
     EXPECT_TRUE(editor::codeplug_from_radio);
     EXPECT_FALSE(editor::codeplug_from_archive);
     EXPECT_TRUE(editor::codeplug_modified);
-    EXPECT_EQ(slurp(arc_ / "korvals2.tmp"), page2);
+    EXPECT_EQ(slurp(arc_ / page_file_name(2)), page2);
 }
 
 // A file holding a value no screen would take: the box names its line and
@@ -395,7 +463,7 @@ TEST_F(SaveScreenTest, A110ModeCodeplugIsSavedElsewhereAfterChangeArchive) {
     write_index("C:\\ARC", {"BIG110"});
     ASSERT_TRUE(run(key(8) + key(2), [] { get_screen(5); }));
     ASSERT_EQ(editor::radio_config.mode_count, 110);
-    ASSERT_TRUE(fs::exists(arc_ / "korvals2.tmp"));
+    ASSERT_TRUE(fs::exists(arc_ / page_file_name(2)));
     const std::string original = slurp(arc_ / make_archive_name("BIG110"));
 
     // CHANGE ARCHIVE to C:\OTHER on the SAVE screen and save there.
@@ -404,19 +472,19 @@ TEST_F(SaveScreenTest, A110ModeCodeplugIsSavedElsewhereAfterChangeArchive) {
     EXPECT_TRUE(save(key(4) + typed_path("C:\\OTHER") + key(8) + key(2)));
     EXPECT_EQ(page_directory(), "C:\\ARC");
     EXPECT_EQ(slurp(drive_ / "OTHER" / make_archive_name("BIG110")), original);
-    EXPECT_FALSE(fs::exists(drive_ / "OTHER" / "korvals1.tmp"));
+    EXPECT_FALSE(fs::exists(drive_ / "OTHER" / page_file_name(1)));
 
     // A new codeplug writes its own pages in the archive directory of now;
     // the old codeplug's pages go.
     write_codeplug("C:\\OTHER", "BIG2", 60, "MODEL BIG2");
     EXPECT_EQ(page_directory(), "C:\\OTHER");
-    EXPECT_FALSE(fs::exists(arc_ / "korvals2.tmp"));
-    EXPECT_TRUE(fs::exists(drive_ / "OTHER" / "korvals2.tmp"));
+    EXPECT_FALSE(fs::exists(arc_ / page_file_name(2)));
+    EXPECT_TRUE(fs::exists(drive_ / "OTHER" / page_file_name(2)));
     // Deleting the pages (a new read from the radios) lets the next go to
     // the archive directory.
     shell::config.archive_path.set("C:\\ARC");
     delete_mode_pages();
-    EXPECT_FALSE(fs::exists(drive_ / "OTHER" / "korvals2.tmp"));
+    EXPECT_FALSE(fs::exists(drive_ / "OTHER" / page_file_name(2)));
     EXPECT_EQ(page_directory(), "C:\\ARC");
 }
 
