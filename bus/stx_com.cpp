@@ -48,16 +48,24 @@ std::string port_device() {
 // The port the trace last named.
 int traced_port = 0;
 
-// The trace is opened at start-up; a bus used without it (tests) opens it
-// at its first transaction.
-bool tracing() {
-    if (!trace_looked_at()) start_trace();
+void begin_trace(int64_t start_us) {
+    if (trace_looked_at()) return;
+    open_trace(start_us, port_number(), port_device());
+    traced_port = port_number();
+}
+
+// The trace is opened at start-up; a bus used before it (the first-start
+// setup's COMM TEST) or without it (tests) opens it at its first
+// transaction, counting from that transaction's first event: its time is
+// taken before the trace is asked for, and must not come before the start.
+bool tracing(int64_t event_us) {
+    if (!trace_looked_at()) begin_trace(event_us);
     return trace_on();
 }
 
 void trace(int64_t time_us, std::string_view what, std::span<const LineChar> chars,
            std::string_view note) {
-    if (tracing())
+    if (tracing(time_us))
         trace_line(time_us, line_in_force.baud, line_in_force.line_control, what, chars, note);
 }
 
@@ -255,11 +263,7 @@ void open_ports(unsigned baud, uint8_t line_control) {
     set_line(baud, line_control);
 }
 
-void start_trace() {
-    if (trace_looked_at()) return;
-    open_trace(line().now_us(), port_number(), port_device());
-    traced_port = port_number();
-}
+void start_trace() { begin_trace(line().now_us()); }
 
 bool show_trace_problem() {
     const TraceProblem problem = trace_problem();
@@ -311,7 +315,7 @@ void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t addr
         size_t sent = 0;
         std::string note;
         result = send_with_echo(l, chars, sent, note);
-        if (tracing()) {
+        if (tracing(sent_at)) {
             std::vector<LineChar> out;
             for (size_t i = 0; i < sent; ++i) out.push_back({chars[i], platform::CharFault::none});
             trace(sent_at, "send", out, request_summary(opcode, length, address) + "; " + note);

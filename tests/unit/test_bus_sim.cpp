@@ -349,6 +349,10 @@ TEST_F(BusOnSim, TraceShowsEveryCharacterOfAGoodExchange) {
     EXPECT_NE(lines[1].find(" 9600 8N1 reply 55 33 7E 1C 30 30 37 39 30 32 3B 36 30 30"), std::string::npos)
         << lines[1];
     EXPECT_NE(lines[1].find("| ok: READ_BYTES length 2"), std::string::npos) << lines[1];
+    // Opened by this first request, the trace counts from the request's
+    // start: no time before it, though the send's time is taken before the
+    // trace is asked for.
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("     0.", 0), 0u) << line;
 }
 
 // Runs are appended, each after a header with the wall-clock time, the
