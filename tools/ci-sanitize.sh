@@ -44,6 +44,21 @@ stage "sanitizer tests" ctest --test-dir "$build" --output-on-failure -j"$test_j
   -E '^LauncherTest\.RefusesWhenTheEightBlocksDoNotFit$|ReadProgramE2E\..*/(uhf1_110_digital_b|t801_trunked_tone_b)( |$)' ||
   status=$?
 
+# An instrumented program whose terminal an end-to-end test closed can hang
+# in the leak check at its exit (the hang-up's SIGCONT cancels the tracer's
+# stop) and spin for good; the tests end such programs while they run
+# (tests/support/stuck_leak_checks.h), and here the last of them, traced by
+# their own child and of this run.
+for status_file in /proc/[0-9]*/status; do
+  pid=${status_file#/proc/}
+  pid=${pid%/status}
+  tracer=$(awk '/^TracerPid:/ {print $2}' "$status_file" 2>/dev/null || true)
+  [ -n "$tracer" ] && [ "$tracer" != 0 ] || continue
+  [ "$(awk '/^PPid:/ {print $2}' "/proc/$tracer/status" 2>/dev/null || true)" = "$pid" ] || continue
+  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "ASAN_OPTIONS=$ASAN_OPTIONS" || continue
+  kill -9 "$pid" "$tracer" 2>/dev/null || true
+done
+
 if compgen -G "$reports/*" >/dev/null; then
   echo "Sanitizer reports:" >&2
   for report in "$reports"/*; do
