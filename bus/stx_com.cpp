@@ -19,6 +19,7 @@ BusBuffer block_buffer{};
 ConnectionFlags connection_flags;
 LineSetting line_in_force;
 uint64_t bus_attempts = 0;
+bool connection_may_be_held = false;
 
 namespace {
 
@@ -225,6 +226,7 @@ std::string opcode_name(uint16_t opcode) {
 
 void reset_bus_state() {
     bus_error = 0;
+    connection_may_be_held = false;
     bus_buffer = {};
     block_buffer = {};
     connection_flags = {};
@@ -396,6 +398,7 @@ void open_step1() {
     bus_error = 0;
     connection_flags.open1_sent = true;
     simple_request(OPEN_1);
+    if (bus_error == 0) connection_may_be_held = true;
 }
 
 void open_step2() {
@@ -425,6 +428,7 @@ void close_step() {
     bus_error = 0;
     connection_flags = {};
     simple_request(CLOSE);
+    if (bus_error == 0) connection_may_be_held = false;
 }
 
 void select_receiver() {
@@ -468,10 +472,13 @@ void close_connection() {
 }
 
 void close_any_connection() {
-    use_fast_rate();
-    close_step();
-    use_board_rate();
-    close_step();
+    if (connection_may_be_held) {
+        // Both: the board may pass the bus through to a radio in one.
+        use_fast_rate();
+        close_step();
+        use_board_rate();
+        close_step();
+    }
     release_port();
     bus_error = 0;
 }

@@ -62,6 +62,8 @@ extern BusBuffer block_buffer; // block reads
 extern ConnectionFlags connection_flags;
 extern LineSetting line_in_force;  // the last settings programmed
 extern uint64_t bus_attempts;      // transaction attempts made (trace, tests)
+// A unit acknowledged an OPEN_1 and no CLOSE has been acknowledged since.
+extern bool connection_may_be_held;
 
 // What was read from a unit holds only while the bus reaches the same unit
 // in the same connection and nothing but an acknowledged WRITE_BYTE changed
@@ -144,13 +146,16 @@ void release_port();
 bool open_connection();
 // CLOSE, then release_port; the word keeps the CLOSE's result.
 void close_connection();
-// Ends any connection a unit may still hold from a transfer that was cut
-// off (the box unplugged, the program killed) before its CLOSE: a radio
-// inside one hears only the fast rate, and a board that passes the bus
-// through to it takes the bus back only at a CLOSE. Sends CLOSE at the
-// radios' fast rate, then at the board's rate, then releases the port; no
-// answer is needed, so the word is 0 afterwards. For the start of a read or
-// a program, before its first probe.
+// Ends a connection a unit may still hold from a transfer of this program
+// that was cut off before its CLOSE went through (the box unplugged): a
+// radio inside one hears only the fast rate, and a board that passes the
+// bus through to it takes the bus back only at a CLOSE. Only while a unit
+// has acknowledged an OPEN_1 and no CLOSE has been acknowledged since does
+// it send CLOSE at the radios' fast rate, then at the board's rate; either
+// way it releases the port, and the word is 0 afterwards (no answer is
+// needed). A CLOSE nobody answers costs its three attempts, so nothing is
+// sent when no connection can be open. For the start of a read or a
+// program, before its first probe.
 void close_any_connection();
 // OPEN_1 and CLOSE at 952 baud, and if either failed again at 9600; shows
 // and leaves in the word the first failure of the attempt reported.
