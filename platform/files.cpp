@@ -297,20 +297,29 @@ bool is_stale_temporary(const std::string& name) {
     return ::kill(owner, 0) != 0 && errno == ESRCH;
 }
 
-int sweep_host_directory(const std::string& dir) {
+// Removes the regular files of a host directory whose names `pick` takes,
+// and with `links_too` the symbolic links as well; how many went. The names
+// are gathered first, so the listing is not read while it changes.
+int remove_picked(const std::string& dir, const std::function<bool(std::string_view name)>& pick, bool links_too) {
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return 0;
-    std::vector<std::string> stale;
+    std::vector<std::string> picked;
     while (const dirent* entry = ::readdir(d))
-        if (is_stale_temporary(entry->d_name)) stale.emplace_back(entry->d_name);
+        if (pick(entry->d_name)) picked.emplace_back(entry->d_name);
     ::closedir(d);
     int removed = 0;
-    for (const std::string& name : stale) {
+    for (const std::string& name : picked) {
         const std::string path = (dir.back() == '/' ? dir : dir + "/") + name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+        if (::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || (links_too && S_ISLNK(st.st_mode))) &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
     }
     return removed;
+}
+
+int sweep_host_directory(const std::string& dir) {
+    return remove_picked(dir, [](std::string_view name) { return is_stale_temporary(std::string(name)); }, false);
 }
 
 // ---- Symbolic links ----
@@ -740,22 +749,7 @@ bool process_tag_gone(std::string_view tag, bool include_self) {
 
 int remove_files_picked(std::string_view dos_directory, const std::function<bool(std::string_view name)>& pick) {
     const auto host = host_path(dos_directory);
-    if (!host) return 0;
-    DIR* d = ::opendir(host->c_str());
-    if (d == nullptr) return 0;
-    std::vector<std::string> picked;
-    while (const dirent* entry = ::readdir(d))
-        if (pick(entry->d_name)) picked.emplace_back(entry->d_name);
-    ::closedir(d);
-    int removed = 0;
-    for (const std::string& name : picked) {
-        const std::string path = (host->back() == '/' ? *host : *host + "/") + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
-            ::unlink(path.c_str()) == 0)
-            ++removed;
-    }
-    return removed;
+    return host ? remove_picked(*host, pick, true) : 0;
 }
 
 bool is_link(std::string_view dos_path) {
