@@ -5,6 +5,7 @@
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
 #include "archive/archive_texts.h"
+#include "archive/logged_operation.h"
 #include "archive/mode_page.h"
 #include "archive/path_edit.h"
 #include "archive/save_screen.h"
@@ -40,6 +41,15 @@ void draw_screen(const ArchiveList& list) {
     draw_archive_list(archive_index, list, kDetailRow);
 }
 
+void log_get(const ArchiveEntry& entry, OperationResult result, const std::string& detail) {
+    ScreenOperation done(Operation::get, result);
+    done.directory = archive_directory();
+    done.file = entry.file_name;
+    done.serial = entry.serial;
+    done.detail = detail;
+    log_operation(done);
+}
+
 }  // namespace
 
 bool get_selected(const ArchiveList& list) {
@@ -52,6 +62,8 @@ bool get_selected(const ArchiveList& list) {
     // The file replaces the codeplug in memory only when it was read whole;
     // a failed GET leaves the codeplug, its flags and its pages as they were.
     if (!read_archive_file(archive_directory(), entry.file_name)) {
+        const bool refused = status_lines.line1.rfind(own_text::kLineRefused, 0) == 0;
+        const std::string detail = status_detail();
         if (status_lines.line1 == "Disk is full")
             popwarn("DISK IS FULL", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue, kGetRow);
         else if (status_lines.line1.rfind(own_text::kLineRefused, 0) == 0)
@@ -61,6 +73,7 @@ bool get_selected(const ArchiveList& list) {
                     "TO CONTINUE PRESS F2", BoxKind::Continue, kGetRow);
         else
             popwarn("GET ARCHIVE FILE FAILED", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue, kGetRow);
+        log_get(entry, refused ? OperationResult::refused : OperationResult::failed, detail);
         return false;
     }
     editor::codeplug_from_radio = false;
@@ -71,6 +84,7 @@ bool get_selected(const ArchiveList& list) {
     save_customer = std::string(trimmed(entry.customer));
     draw_model();
     popwarn("GET ARCHIVE FILE WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2", "", BoxKind::Continue, kGetRow);
+    log_get(entry, OperationResult::success, "");
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "archive/archive_io.h"
 #include "archive/index_update.h"
 #include "archive/line_file.h"
+#include "archive/logged_operation.h"
 #include "archive/mode_page.h"
 #include "archive/path_edit.h"
 #include "editor/radio_config.h"
@@ -79,7 +80,7 @@ void notice(const std::string& line1, const std::string& line2 = "", const std::
 
 // Writes the file and its entry: one change of the index under its lock,
 // so that the clash check and the entry see the index as it is on disk.
-SaveOutcome store_in_archive(const std::string& name) {
+SaveOutcome store_in_archive(const std::string& name, OperationResult& logged) {
     const std::string path = archive_directory();
     const std::string& serial = editor::radio_config.serial_number;
     int clash = 0;
@@ -110,12 +111,14 @@ SaveOutcome store_in_archive(const std::string& name) {
     }, &why);
     // Busy, not locked, not read whole: nothing was written, the status
     // lines say why.
+    logged = OperationResult::refused;
     if (update == IndexUpdate::busy || update == IndexUpdate::not_locked || update == IndexUpdate::unreadable)
         return SaveOutcome::refused;
     if (clash != 0) {
         show_name_clash(archive_index, clash);
         return SaveOutcome::refused;
     }
+    logged = OperationResult::failed;
     if (!written) return SaveOutcome::refused;  // the status line says why
     if (update == IndexUpdate::not_written) {
         // The file is written but the index does not name it: GET cannot
@@ -128,18 +131,18 @@ SaveOutcome store_in_archive(const std::string& name) {
     // A full index keeps the file written without an entry.
     if (index_full) notice("No more room for additional archives");
     editor::codeplug_modified = false;
+    logged = OperationResult::success;
     notice("SAVE ARCHIVE FILE WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2");
     return SaveOutcome::saved;
 }
 
-}  // namespace
-
-SaveOutcome save_archive() {
-    const std::string name = make_archive_name(editor::radio_config.serial_number);
+// The F8 action with what the log is to say of it.
+SaveOutcome save_as(const std::string& name, OperationResult& logged) {
     // Another radio's file under this name: asking "the same serial number"
     // would be untrue, and saving over it would lose that radio's codeplug.
     if (const int clash = name_clash_slot(archive_index, name, editor::radio_config.serial_number)) {
         show_name_clash(archive_index, clash);
+        logged = OperationResult::refused;
         return SaveOutcome::refused;
     }
     const int opened = line_open_read(archive_directory(), name);
@@ -149,13 +152,32 @@ SaveOutcome save_archive() {
                 BoxKind::ContinueQuit, kSaveRow);
         if (current_key == KEY_F10) {
             current_key = KEY_EXIT;
+            logged = OperationResult::cancelled;
             return SaveOutcome::not_saved;
         }
     } else if (opened == kLineDiskFull) {
         notice("No more room on disk");
+        logged = OperationResult::failed;
         return SaveOutcome::not_saved;
     }
-    return store_in_archive(name);
+    return store_in_archive(name, logged);
+}
+
+}  // namespace
+
+SaveOutcome save_archive() {
+    const std::string name = make_archive_name(editor::radio_config.serial_number);
+    OperationResult logged = OperationResult::failed;
+    const SaveOutcome outcome = save_as(name, logged);
+    ScreenOperation done(Operation::save, logged);
+    done.directory = archive_directory();
+    done.file = name;
+    if (logged != OperationResult::success) {
+        done.hash_file = false;  // the file on disk, if any, is not this codeplug
+        done.detail = status_detail();
+    }
+    log_operation(done);
+    return outcome;
 }
 
 void save_screen(int row) {

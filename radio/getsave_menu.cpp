@@ -7,6 +7,7 @@
 #include "archive/save_screen.h"
 #include "bus/stx_com.h"
 #include "editor/radio_config.h"
+#include "radio/logged_sequences.h"
 #include "radio/program_sequence.h"
 #include "radio/read_sequence.h"
 #include "ui/catalogue.h"
@@ -143,8 +144,11 @@ void quiet_bus_notice() {
 
 void read_codeplug(int) {
     result_word = read_at_position_3();
+    const bool through_board = result_word != phase_a::no_board;
+    int last_answer = ui::current_key;  // before the boxes below
     if (result_word == phase_a::no_board) {
         result_word = read_at_positions_2_1();
+        last_answer = ui::current_key;
         after_phase_b(result_word);
     } else {
         after_phase_a(result_word);
@@ -152,6 +156,7 @@ void read_codeplug(int) {
     // The customer offered for the next SAVE is this station's.
     archive::offer_customer_for(codeplug_present() ? radio_config.serial_number : std::string());
     quiet_bus_notice();
+    log_read(result_word, through_board, last_answer);
 }
 
 void program_codeplug(int) {
@@ -165,6 +170,7 @@ void program_codeplug(int) {
         const std::vector<std::string> lines = partial_program_lines(report);
         box_with_beep(lines[0], lines[1], lines[2], lines[3], BoxKind::Continue);
         if (result_word == kProgramDeclined) ui::current_key = ui::KEY_EXIT;
+        log_program(result_word, report);
         return;
     }
     switch (result_word) {
@@ -190,6 +196,7 @@ void program_codeplug(int) {
             break;
         default: break;  // several units failed: no box
     }
+    log_program(result_word, report);
 }
 
 bool codeplug_ready_to_save() { return codeplug_ready("Before file is archived"); }

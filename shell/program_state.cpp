@@ -2,6 +2,7 @@
 
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
+#include "archive/logged_operation.h"
 #include "archive/page_directory.h"
 #include "archive/save_screen.h"
 #include "bus/stx_com.h"
@@ -35,6 +36,7 @@ void reset_program_state() {
     archive::reset_archive_index();
     archive::reset_page_directory();
     archive::reset_save_screen_state();
+    archive::reset_logged_operation_state();
     bus::reset_bus_state();
     radio::reset_getsave_state();
     print::reset_printer_state();

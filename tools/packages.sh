@@ -2,7 +2,7 @@
 # and `ensure_packages NAME...`, which installs those that are missing (with
 # sudo when not root), after saying which. On a machine without dpkg it
 # leaves the checking to the build.
-korvalis_run_packages=(g++ cmake make libncurses-dev ncurses-base)
+korvalis_run_packages=(g++ cmake make libncurses-dev ncurses-base libssl-dev)
 korvalis_test_packages=("${korvalis_run_packages[@]}" ninja-build libgtest-dev tmux locales
                         libcli11-dev nlohmann-json3-dev mandoc)
 korvalis_ci_packages=("${korvalis_test_packages[@]}" lintian dpkg-dev)

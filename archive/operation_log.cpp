@@ -1,0 +1,309 @@
+#include "archive/operation_log.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/evp.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace archive {
+
+const char* operation_name(Operation op) {
+    switch (op) {
+        case Operation::read: return "read";
+        case Operation::save: return "save";
+        case Operation::get: return "get";
+        case Operation::program: return "program";
+        case Operation::restore: return "restore";
+    }
+    return "read";
+}
+
+const char* result_name(OperationResult result) {
+    switch (result) {
+        case OperationResult::success: return "success";
+        case OperationResult::failed: return "failed";
+        case OperationResult::refused: return "refused";
+        case OperationResult::partial: return "partial";
+        case OperationResult::cancelled: return "cancelled";
+    }
+    return "failed";
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i] (shortest form, no
+// surrogates, at most U+10FFFF), or 0 when there is none.
+size_t utf8_sequence(std::string_view text, size_t i, char32_t& cp) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i);
+    size_t length = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        cp = b0 & 0x1Fu;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        cp = b0 & 0x0Fu;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        cp = b0 & 0x07u;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0u) != 0x80u) return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
+    return length;
+}
+
+void append_escaped_code(std::string& out, unsigned code) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\u%04x", code);
+    out += hex;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
+void append_string(std::string& out, std::string_view text) {
+    out += '"';
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b == '"' || b == '\\') {
+            out += '\\';
+            out += static_cast<char>(b);
+            ++i;
+        } else if (b < 0x20 || b == 0x7F) {
+            append_escaped_code(out, b);
+            ++i;
+        } else if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+        } else if (char32_t cp = 0; const size_t length = utf8_sequence(text, i, cp)) {
+            if (cp <= 0x9F) append_escaped_code(out, static_cast<unsigned>(cp));  // C1 controls
+            else out.append(text.substr(i, length));
+            i += length;
+        } else {
+            // A byte of no UTF-8 sequence: the code point of its number.
+            if (b <= 0x9F) append_escaped_code(out, b);
+            else append_utf8(out, b);
+            ++i;
+        }
+    }
+    out += '"';
+}
+
+void append_member(std::string& out, const char* name, std::string_view value, bool null_when_empty = false) {
+    if (out.size() > 1) out += ',';
+    append_string(out, name);
+    out += ':';
+    if (null_when_empty && value.empty()) out += "null";
+    else append_string(out, value);
+}
+
+void set_why(std::string* why, const std::string& text) {
+    if (why != nullptr) *why = text;
+}
+
+// The system's reason alone: the caller knows which file it was.
+std::string system_reason() { return std::strerror(errno); }
+
+// The log file or a rotated part: opened only as a plain file, never
+// through a link (nor blocking on a planted pipe).
+int open_plain(const std::string& path, int flags, std::string* why) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        set_why(why, system_reason());
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        set_why(why, "Not a plain file");
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+std::string part_path(const std::string& log_path, int part) { return log_path + "." + std::to_string(part); }
+
+// Moves each part one number up, dropping the oldest, and the log to .1;
+// called with the full log locked. Renames and the removal act on the
+// names themselves: a planted link is moved or removed, never followed.
+bool rotate(const std::string& log_path, std::string* why) {
+    ::unlink(part_path(log_path, kLogRotatedParts).c_str());
+    for (int part = kLogRotatedParts - 1; part >= 1; --part)
+        if (::rename(part_path(log_path, part).c_str(), part_path(log_path, part + 1).c_str()) != 0 &&
+            errno != ENOENT) {
+            set_why(why, system_reason());
+            return false;
+        }
+    if (::rename(log_path.c_str(), part_path(log_path, 1).c_str()) != 0) {
+        set_why(why, system_reason());
+        return false;
+    }
+    return true;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+std::string operation_log_line(const OperationRecord& record) {
+    std::string out = "{";
+    append_member(out, "time", utc_time_text(record.time));
+    append_member(out, "program", record.program);
+    append_member(out, "user", record.user);
+    append_member(out, "port", record.port);
+    out += ",\"serials\":{";
+    bool first = true;
+    for (const auto& [unit, serial] : record.serials) {
+        if (!first) out += ',';
+        first = false;
+        append_string(out, unit);
+        out += ':';
+        append_string(out, serial);
+    }
+    out += '}';
+    append_member(out, "operation", operation_name(record.operation));
+    append_member(out, "file", record.file, true);
+    append_member(out, "sha256", record.sha256, true);
+    append_member(out, "result", result_name(record.result));
+    append_member(out, "safety_copy", record.safety_copy, true);
+    append_member(out, "detail", record.detail, true);
+    out += '}';
+    return out;
+}
+
+std::string utc_time_text(std::time_t when) {
+    struct tm parts {};
+    if (::gmtime_r(&when, &parts) == nullptr) return "1970-01-01T00:00:00Z";
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+std::string current_user_name() {
+    if (const struct passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr)
+        return pw->pw_name;
+    const char* user = std::getenv("USER");
+    return user != nullptr ? user : std::to_string(::geteuid());
+}
+
+std::optional<std::string> file_sha256(const std::string& host_path) {
+    const int fd = open_plain(host_path, O_RDONLY, nullptr);
+    if (fd < 0) return std::nullopt;
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    bool good = context != nullptr && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
+    std::array<unsigned char, 65536> buffer{};
+    while (good) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            good = got == 0;
+            break;
+        }
+        good = EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(got)) == 1;
+    }
+    ::close(fd);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!good || EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return std::nullopt;
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+bool append_operation(const std::string& log_path, const OperationRecord& record, std::string* why) {
+    const std::string line = operation_log_line(record) + "\n";
+    // A few tries: another program may rotate the log between this one's
+    // open and its lock; the file locked must be the one the name holds.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = open_plain(log_path, O_WRONLY | O_APPEND | O_CREAT, why);
+        if (fd < 0) return false;
+        if (::flock(fd, LOCK_EX) != 0) {
+            set_why(why, system_reason());
+            ::close(fd);
+            return false;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) != 0 || ::lstat(log_path.c_str(), &named) != 0 || !same_file(held, named)) {
+            ::close(fd);
+            continue;
+        }
+        // A full log starts a new file; when it cannot be rotated (a part
+        // that is a directory), the line still goes into the log as it is.
+        if (held.st_size > 0 && held.st_size + static_cast<long long>(line.size()) > kLogRotateBytes &&
+            attempt < 4 && rotate(log_path, nullptr)) {
+            ::close(fd);
+            continue;
+        }
+        const ssize_t wrote = ::write(fd, line.data(), line.size());
+        const bool whole = wrote == static_cast<ssize_t>(line.size());
+        if (!whole) {
+            // A full disk's short write: the part written goes again, so
+            // the log holds whole lines only (every writer waits on the lock).
+            errno = wrote < 0 ? errno : ENOSPC;
+            std::string reason = system_reason();
+            if (wrote > 0 && ::ftruncate(fd, held.st_size) != 0) reason += " (its last line left cut)";
+            set_why(why, reason);
+        }
+        ::close(fd);
+        return whole;
+    }
+    set_why(why, "Renamed by another program each time");
+    return false;
+}
+
+bool print_operation_log(std::ostream& out, const std::string& log_path, std::string* why) {
+    bool any = false;
+    bool missing_only = true;
+    std::string reason;
+    for (int part = kLogRotatedParts; part >= 0; --part) {
+        const std::string path = part == 0 ? log_path : part_path(log_path, part);
+        const int fd = open_plain(path, O_RDONLY, &reason);
+        if (fd < 0) {
+            if (errno != ENOENT) missing_only = false;
+            continue;
+        }
+        std::array<char, 65536> buffer{};
+        ssize_t got = 0;
+        while ((got = ::read(fd, buffer.data(), buffer.size())) > 0 || (got < 0 && errno == EINTR))
+            if (got > 0) out.write(buffer.data(), got);
+        ::close(fd);
+        any = true;
+    }
+    if (!any && !missing_only) {
+        set_why(why, reason);
+        return false;
+    }
+    return static_cast<bool>(out);
+}
+
+}  // namespace archive

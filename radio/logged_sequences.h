@@ -1,0 +1,16 @@
+// The operation log's lines of the READ and PROGRAM sequences: the result
+// each sequence's word and report give, as the menu told it.
+#pragma once
+#include "radio/program_sequence.h"
+
+namespace radio {
+
+// After a READ: `word` is phase A's result, or phase B's when no board
+// answered (`through_board` false); `key` the key that ended the last
+// question, read before the menu's boxes.
+void log_read(int word, bool through_board, int key);
+
+// After a PROGRAM: its result word and report.
+void log_program(int word, const ProgramReport& report);
+
+}  // namespace radio
