@@ -151,19 +151,13 @@ std::string part_path(const std::string& log_path, int part) { return log_path +
 // Moves each part one number up, dropping the oldest, and the log to .1;
 // called with the full log locked. Renames and the removal act on the
 // names themselves: a planted link is moved or removed, never followed.
-bool rotate(const std::string& log_path, std::string* why) {
+bool rotate(const std::string& log_path) {
     ::unlink(part_path(log_path, kLogRotatedParts).c_str());
     for (int part = kLogRotatedParts - 1; part >= 1; --part)
         if (::rename(part_path(log_path, part).c_str(), part_path(log_path, part + 1).c_str()) != 0 &&
-            errno != ENOENT) {
-            set_why(why, system_reason());
+            errno != ENOENT)
             return false;
-        }
-    if (::rename(log_path.c_str(), part_path(log_path, 1).c_str()) != 0) {
-        set_why(why, system_reason());
-        return false;
-    }
-    return true;
+    return ::rename(log_path.c_str(), part_path(log_path, 1).c_str()) == 0;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -260,7 +254,7 @@ bool append_operation(const std::string& log_path, const OperationRecord& record
         // A full log starts a new file; when it cannot be rotated (a part
         // that is a directory), the line still goes into the log as it is.
         if (held.st_size > 0 && held.st_size + static_cast<long long>(line.size()) > kLogRotateBytes &&
-            attempt < 4 && rotate(log_path, nullptr)) {
+            attempt < 4 && rotate(log_path)) {
             ::close(fd);
             continue;
         }

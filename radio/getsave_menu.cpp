@@ -7,6 +7,7 @@
 #include "archive/save_screen.h"
 #include "bus/stx_com.h"
 #include "editor/radio_config.h"
+#include "platform/host.h"
 #include "radio/logged_sequences.h"
 #include "radio/program_sequence.h"
 #include "radio/read_sequence.h"
@@ -161,7 +162,12 @@ void read_codeplug(int) {
 
 void program_codeplug(int) {
     if (!codeplug_ready("Before PROGRAM")) return;
-    result_word = program_sequence();
+    try {
+        result_word = program_sequence();
+    } catch (const platform::ShutdownRequested&) {
+        log_program_stopped(last_program_report());
+        throw;
+    }
     quiet_bus_notice();
     const ProgramReport& report = last_program_report();
     if (result_word != 0 && report.anything_written()) {

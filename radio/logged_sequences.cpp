@@ -93,4 +93,12 @@ void log_program(int word, const ProgramReport& report) {
     archive::log_operation(done);
 }
 
+void log_program_stopped(const ProgramReport& report) {
+    archive::ScreenOperation done(Operation::program, report.anything_written() ? OperationResult::partial
+                                                                                : OperationResult::cancelled);
+    done.safety_copy = report.safety_copy;
+    done.detail = report.anything_written() ? "Ended by a signal: " + partial_detail(report) : "Ended by a signal";
+    archive::log_operation(done);
+}
+
 }  // namespace radio

@@ -13,4 +13,8 @@ void log_read(int word, bool through_board, int key);
 // After a PROGRAM: its result word and report.
 void log_program(int word, const ProgramReport& report);
 
+// A PROGRAM that a shut-down signal ended: partial when it had written
+// anything, else cancelled.
+void log_program_stopped(const ProgramReport& report);
+
 }  // namespace radio

@@ -152,7 +152,8 @@ namespace {
 // The program killed between two units (SIGKILL, or SIGTERM, which it
 // answers by ending in order): its safety copy is whole (the station as it
 // was, as SAVE had it), and each unit holds either what it held or the
-// codeplug. Ended in order, it says so on the terminal, unit by unit.
+// codeplug. Ended in order, it says so on the terminal, unit by unit, and
+// logs the PROGRAM as partial with its safety copy.
 class ProgramKilledE2E : public e2e::StationFixture<int> {
 protected:
     // The repeater with a receiver of two modes: after the transmitter is
@@ -240,6 +241,20 @@ TEST_P(ProgramKilledE2E, BetweenTwoUnitsTheCopyIsWholeAndEachUnitOldOrNew) {
     }
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(e2e::read_text(copies[0]), held);
+
+    // Ended in order, the program logged its PROGRAM as partial with that
+    // generation; killed outright, the GET before it is the last line.
+    const std::vector<std::string> logged = lines_of(dir_.file("korvalis.log"));
+    ASSERT_FALSE(logged.empty());
+    const std::string& last = logged.back();
+    if (GetParam() == SIGTERM) {
+        const std::string generation = std::filesystem::path(copies[0]).filename().string();
+        for (const std::string& part : {std::string("\"operation\":\"program\""), std::string("\"result\":\"partial\""),
+                                        "\"safety_copy\":\"" + generation + "\"", std::string("TRANSMITTER: PROGRAMMED")})
+            EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
+    } else {
+        EXPECT_NE(last.find("\"operation\":\"get\""), std::string::npos) << last;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramKilledE2E, ::testing::Values(SIGKILL, SIGTERM),
