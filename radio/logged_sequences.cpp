@@ -27,7 +27,7 @@ Outcome read_outcome(int word, bool through_board, int key) {
         key == ui::KEY_F2 ? OperationResult::refused : OperationResult::cancelled;
     if (through_board) {
         switch (word) {
-            case phase_a::conflict: return {OperationResult::refused, "Conflict between the units"};
+            case phase_a::conflict: return {OperationResult::refused, "Band conflict, or a transmitter without a band"};
             case phase_a::board_only: return {OperationResult::success, "ONLY REMOTE OPTION"};
             case phase_a::board_receiver:
                 return {OperationResult::success, "ONLY REMOTE OPTION PLUS RECEIVER WAS READ."};
@@ -38,15 +38,15 @@ Outcome read_outcome(int word, bool through_board, int key) {
             default: return {OperationResult::failed, ""};
         }
     }
-    const bool trunked = (editor::radio_config.trunked & 1) != 0;
-    if ((word == phase_b::receiver_only || word == phase_b::repeater) && trunked)
-        return {OperationResult::refused, "REPEATER NOT SUPPORTED ON TRUNKING"};
     switch (word) {
         case phase_b::declined_or_conflict: return {declined_or_conflict, ""};
         case phase_b::nothing: return {OperationResult::failed, "NOTHING TO READ !!!!!!"};
         case phase_b::receiver_only: return {OperationResult::failed, "ONLY RECEIVER WAS READ."};
-        case phase_b::one_radio:
-        case phase_b::repeater: return {OperationResult::success, ""};
+        case phase_b::one_radio: return {OperationResult::success, ""};
+        case phase_b::repeater:
+            // Kept unless the station is trunked, which the menu refuses.
+            return editor::codeplug_from_radio ? Outcome{OperationResult::success, ""}
+                                               : Outcome{OperationResult::refused, "REPEATER NOT SUPPORTED ON TRUNKING"};
         case phase_b::bus_failure: return {OperationResult::failed, "READ FAILED: SERIAL BUS ERROR"};
         default: return {OperationResult::failed, ""};
     }

@@ -5,9 +5,9 @@
 
 namespace radio {
 
-// After a READ: `word` is phase A's result, or phase B's when no board
-// answered (`through_board` false); `key` the key that ended the last
-// question, read before the menu's boxes.
+// After a READ and the menu's boxes: `word` is phase A's result, or phase
+// B's when no board answered (`through_board` false); `key` the key that
+// ended the sequence's last question, read before the menu's boxes.
 void log_read(int word, bool through_board, int key);
 
 // After a PROGRAM: its result word and report.
