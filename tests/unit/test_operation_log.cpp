@@ -1,7 +1,8 @@
 // The operation log: its lines parsed back by a JSON parser, whatever bytes
 // the texts hold; rotation at its size, oldest part dropped, printed oldest
 // first; a planted link never written through; two programs appending at
-// once leave every line whole; a failure told once on the status lines.
+// once leave every line whole; a failure told once on the status lines;
+// SAVE and GET each log the result their screen told.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,8 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/get_screen.h"
 #include "archive/logged_operation.h"
 #include "archive/operation_log.h"
+#include "archive/save_screen.h"
+#include "archive_screen_support.h"
+#include "codeplug_test_support.h"
 #include "shell/program_state.h"
 #include "temp_dir.h"
 #include "ui/messages.h"
@@ -273,6 +278,79 @@ TEST(OperationLog, ScreenFailureToldOnceOnFreeStatusLines) {
     EXPECT_EQ(lines[0]["file"], dir.file("ARCHIVE.ARC"));
     EXPECT_EQ(lines[0]["sha256"], "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     shell::reset_program_state();
+}
+
+}  // namespace
+
+// ---- SAVE and GET on their screens: each F8 logs its own result ----
+
+namespace {
+
+class LoggedScreensTest : public test::ArchiveScreenTest {
+protected:
+    json last_line() const {
+        const std::vector<json> lines = parsed_lines(read_all((drive_ / "korvalis.log").string()));
+        return lines.empty() ? json() : lines.back();
+    }
+    size_t line_count() const { return parsed_lines(read_all((drive_ / "korvalis.log").string())).size(); }
+};
+
+TEST_F(LoggedScreensTest, SaveLogsSavedCancelledAndRefused) {
+    editor::radio_config = test::conventional_station(12);
+    editor::radio_config.serial_number = "123ABC4567";
+    editor::codeplug_from_radio = true;
+    const std::string file = (arc_ / "B123ABC4.567").string();
+
+    run(key(8) + key(2), [] { archive::save_screen(5); });
+    json line = last_line();
+    EXPECT_EQ(line["operation"], "save");
+    EXPECT_EQ(line["result"], "success");
+    EXPECT_EQ(line["serials"]["station"], "123ABC4567");
+    EXPECT_EQ(line["file"], file);
+    EXPECT_EQ(line["sha256"], archive::file_sha256(file).value());
+
+    // The file exists now: F10 to the question saves nothing.
+    run(key(8) + key(10), [] { archive::save_screen(5); });
+    EXPECT_EQ(last_line()["result"], "cancelled");
+
+    // Another radio's file under the same name: refused, and the file on
+    // disk, not this codeplug's, has no checksum in the line.
+    write_index("C:\\ARC", {"123456789012"});
+    editor::radio_config.serial_number = "1234567890";
+    run(key(8), [] { archive::save_screen(5); });
+    line = last_line();
+    EXPECT_EQ(line["result"], "refused");
+    EXPECT_TRUE(line["sha256"].is_null());
+    EXPECT_EQ(line["detail"], "File Name Taken By Serial 123456789012");
+    EXPECT_EQ(line_count(), 3u);
+}
+
+TEST_F(LoggedScreensTest, GetLogsSuccessRefusedAndFailed) {
+    write_codeplug("C:\\ARC", "SER1", 3);
+    write_index("C:\\ARC", {"SER1"});
+    const std::string file = (arc_ / archive::make_archive_name("SER1")).string();
+    run(key(8) + key(2), [] { archive::get_screen(5); });
+    json line = last_line();
+    EXPECT_EQ(line["operation"], "get");
+    EXPECT_EQ(line["result"], "success");
+    EXPECT_EQ(line["serials"]["station"], "SER1");
+    EXPECT_EQ(line["sha256"], archive::file_sha256(file).value());
+
+    std::string text = read_all(file);
+    text.replace(text.find("450.00625;"), 9, "nan");  // mode 1's receive frequency, line 51
+    write_all(file, text);
+    run(key(8) + key(2), [] { archive::get_screen(5); });
+    line = last_line();
+    EXPECT_EQ(line["result"], "refused");
+    EXPECT_EQ(line["sha256"], archive::file_sha256(file).value());  // the file refused, as it is
+    EXPECT_EQ(line["detail"].get<std::string>().rfind("Archive File Refused, Line 51", 0), 0u) << line.dump();
+
+    std::filesystem::remove(file);
+    run(key(8) + key(2), [] { archive::get_screen(5); });
+    line = last_line();
+    EXPECT_EQ(line["result"], "failed");
+    EXPECT_TRUE(line["sha256"].is_null());
+    EXPECT_EQ(line_count(), 3u);
 }
 
 }  // namespace
