@@ -201,12 +201,15 @@ TEST(OperationLog, RotatesAtItsSizeKeepingFourParts) {
     EXPECT_EQ(none.str(), "");
 }
 
-// Two programs logging at once, enough to rotate the log between them:
-// every line of both is there once, whole, in its program's order.
+// Two programs logging at once, through many rotations: every part stays
+// within the log's size, every line is whole, and each program's lines that
+// are kept are its last ones, in order, with none missing between them
+// (only the oldest part is ever dropped).
 TEST(OperationLog, TwoProgramsAppendingAtOnceLoseAndCutNothing) {
     test::TempDir dir("oplog-concurrent");
     const std::string log = dir.file("korvalis.log");
-    constexpr int kLines = 2500;  // two programs' lines: more than one log's size
+    constexpr int kLines = 1500;
+    const std::string padding(3000, 'x');  // both programs' lines: about nine logs full
     std::vector<pid_t> children;
     for (const char* name : {"first", "second"}) {
         const pid_t pid = ::fork();
@@ -216,7 +219,7 @@ TEST(OperationLog, TwoProgramsAppendingAtOnceLoseAndCutNothing) {
             record.program = name;
             bool all = true;
             for (int i = 0; i < kLines; ++i) {
-                record.detail = std::to_string(i) + std::string(200, 'x');
+                record.detail = std::to_string(i) + padding;
                 all = archive::append_operation(log, record) && all;
             }
             ::_exit(all ? 0 : 1);
@@ -228,16 +231,23 @@ TEST(OperationLog, TwoProgramsAppendingAtOnceLoseAndCutNothing) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    ASSERT_TRUE(std::filesystem::exists(log + ".1"));
-    EXPECT_LE(std::filesystem::file_size(log + ".1"), static_cast<uintmax_t>(archive::kLogRotateBytes));
+    for (int part = 0; part <= archive::kLogRotatedParts; ++part) {
+        const std::string path = part == 0 ? log : log + "." + std::to_string(part);
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_LE(std::filesystem::file_size(path), static_cast<uintmax_t>(archive::kLogRotateBytes)) << path;
+    }
     std::ostringstream printed;
     ASSERT_TRUE(archive::print_operation_log(printed, log));
     std::map<std::string, int> next;
     for (const json& line : parsed_lines(printed.str())) {
         const std::string program = line["program"];
         const std::string detail = line["detail"];
-        EXPECT_EQ(detail, std::to_string(next[program]) + std::string(200, 'x'));
-        ++next[program];
+        const int number = std::stoi(detail);
+        if (next.count(program) != 0) {
+            EXPECT_EQ(number, next[program]) << program;
+        }
+        EXPECT_EQ(detail, std::to_string(number) + padding);
+        next[program] = number + 1;
     }
     EXPECT_EQ(next["first"], kLines);
     EXPECT_EQ(next["second"], kLines);
