@@ -3,7 +3,8 @@
 // every sample station, and afterwards the station's memory compared byte
 // for byte with its after-image (stations/<name>.after beside the station
 // file: the image before, with exactly the bytes programming rewrites,
-// each difference explained there). The round with one mode changed in the
+// each difference explained there), and the operation log holding the
+// round's four lines. The round with one mode changed in the
 // archive file before the GET is the unit test AfterImageOnSim.
 #include <gtest/gtest.h>
 
@@ -129,11 +130,28 @@ TEST_P(ReadProgramE2E, TheStationHoldsItsAfterImage) {
     const bool written =
         !differences(station_image(e2e::read_text(station_)), station_image(e2e::read_text(golden))).empty();
     int indexes = 0;
+    std::string generation;
     const std::filesystem::path safety = std::filesystem::path(dir_.path()) / "SAFETY";
     if (std::filesystem::exists(safety))
-        for (const auto& station : std::filesystem::directory_iterator(safety))
+        for (const auto& station : std::filesystem::directory_iterator(safety)) {
             if (!e2e::read_text((station.path() / "KORVALIS.ARC").string()).empty()) ++indexes;
+            for (const auto& file : std::filesystem::directory_iterator(station.path()))
+                if (file.path().filename() != "KORVALIS.ARC") generation = file.path().filename().string();
+        }
     EXPECT_EQ(indexes, written ? 1 : 0);
+    // The operation log holds the four, each a success, the PROGRAM with
+    // the generation it kept.
+    std::vector<std::string> logged;
+    std::istringstream log(e2e::read_text(dir_.file("korvalis.log")));
+    for (std::string line; std::getline(log, line);) logged.push_back(line);
+    ASSERT_EQ(logged.size(), 4u);
+    const char* operations[] = {"read", "save", "get", "program"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(logged[i].find("\"operation\":\"" + std::string(operations[i]) + "\""), std::string::npos) << logged[i];
+        EXPECT_NE(logged[i].find("\"result\":\"success\""), std::string::npos) << logged[i];
+    }
+    const std::string kept = written ? "\"safety_copy\":\"" + generation + "\"" : "\"safety_copy\":null";
+    EXPECT_NE(logged[3].find(kept), std::string::npos) << kept << "\n" << logged[3];
     session_->send_keys("F10");
 }
 
