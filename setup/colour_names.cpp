@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "setup/f97.h"
+#include "setup/f97_colour_screen.h"
 
 namespace setup {
 namespace {

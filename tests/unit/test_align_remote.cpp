@@ -17,7 +17,7 @@
 #include "platform/video.h"
 #include "platform/keyboard.h"
 #include "screen_test_support.h"
-#include "service/rxtxleve.h"
+#include "service/rxtxleve_align_screen.h"
 #include "service/tune.h"
 #include "shell/product_files.h"
 #include "sim_process.h"

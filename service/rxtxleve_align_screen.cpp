@@ -8,7 +8,7 @@
 #include "editor/radio_config.h"
 #include "platform/host.h"
 #include "platform/video.h"
-#include "service/rxtxleve.h"
+#include "service/rxtxleve_align_screen.h"
 #include "service/tune.h"
 #include "ui/edit_field.h"
 #include "ui/field_value.h"

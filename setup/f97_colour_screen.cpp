@@ -2,8 +2,8 @@
 #include <string>
 
 #include "print/screen_print.h"
-#include "setup/f9.h"
-#include "setup/f97.h"
+#include "setup/f9_setup_menu.h"
+#include "setup/f97_colour_screen.h"
 #include "shell/config.h"
 #include "ui/catalogue.h"
 #include "ui/fkeys.h"
