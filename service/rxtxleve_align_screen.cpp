@@ -9,7 +9,7 @@
 #include "platform/host.h"
 #include "platform/video.h"
 #include "service/rxtxleve_align_screen.h"
-#include "service/tune.h"
+#include "service/tune_screen.h"
 #include "ui/edit_field.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"

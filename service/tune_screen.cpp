@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bus/stx_com.h"
-#include "service/tune.h"
+#include "service/tune_screen.h"
 #include "shell/config.h"
 #include "ui/messages.h"
 #include "ui/screen.h"

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "setup/f97_colour_screen.h"
+#include "setup/colour_names.h"
 
 namespace setup {
 namespace {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "print/screen_print.h"
+#include "setup/colour_names.h"
 #include "setup/f9_setup_menu.h"
 #include "setup/f97_colour_screen.h"
 #include "shell/config.h"

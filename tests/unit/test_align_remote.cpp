@@ -18,7 +18,7 @@
 #include "platform/keyboard.h"
 #include "screen_test_support.h"
 #include "service/rxtxleve_align_screen.h"
-#include "service/tune.h"
+#include "service/tune_screen.h"
 #include "shell/product_files.h"
 #include "sim_process.h"
 #include "temp_dir.h"

@@ -15,6 +15,7 @@
 #include "file_test_support.h"
 #include "platform/files.h"
 #include "screen_test_support.h"
+#include "setup/colour_names.h"
 #include "setup/f9_setup_menu.h"
 #include "setup/f93_pc_config_screen.h"
 #include "setup/f97_colour_screen.h"
