@@ -4,8 +4,6 @@
 
 namespace setup {
 
-constexpr int kColourScreenRow = 5;
-
 // F7 of the setup menu.
 void colour_screen(int caller_row);
 
