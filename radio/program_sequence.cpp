@@ -1,6 +1,8 @@
 #include "radio/program_sequence.h"
 
 #include <algorithm>
+#include <map>
+#include <span>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,10 +40,54 @@ bool prompt_position(int position, bool through_board) {
 // How a unit's step ended.
 enum class Step { done, failed, declined };
 
+// The unit's memory for a dry run: reads go to the unit, writes only into
+// an overlay that later reads see, kept for one connection.
+class DryRunMemory final : public CodeplugMemory {
+public:
+    explicit DryRunMemory(CodeplugMemory& unit) : unit_(unit) {}
+    bool read(uint16_t address, std::span<uint8_t> bytes) override {
+        return unit_.read(address, bytes) && overlaid(address, bytes);
+    }
+    bool read_afresh(uint16_t address, std::span<uint8_t> bytes) override {
+        return unit_.read_afresh(address, bytes) && overlaid(address, bytes);
+    }
+    bool write(uint16_t address, uint8_t value) override {
+        this_connection()[address] = value;
+        return true;
+    }
+    void plan(std::span<const uint16_t> addresses) override { unit_.plan(addresses); }
+    bool known_to_hold(uint16_t address, uint8_t value) override {
+        const auto& written = this_connection();
+        const auto at = written.find(address);
+        return at != written.end() ? at->second == value : unit_.known_to_hold(address, value);
+    }
+
+private:
+    std::map<uint16_t, uint8_t>& this_connection() {
+        if (epoch_ != bus::connection_epoch()) {
+            epoch_ = bus::connection_epoch();
+            written_.clear();
+        }
+        return written_;
+    }
+    bool overlaid(uint16_t address, std::span<uint8_t> bytes) {
+        const auto& written = this_connection();
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto at = written.find(static_cast<uint16_t>(address + i));
+            if (at != written.end()) bytes[i] = at->second;
+        }
+        return true;
+    }
+    CodeplugMemory& unit_;
+    uint64_t epoch_ = 0;
+    std::map<uint16_t, uint8_t> written_;
+};
+
 // One program of the station with its options.
 class ProgramRun {
 public:
-    explicit ProgramRun(const ProgramOptions& options) : options_(options) {}
+    explicit ProgramRun(const ProgramOptions& options)
+        : options_(options), dry_run_memory_(options.read_cache ? bus_memory() : wire_memory()) {}
     // Through the remote option board at position 3, or at the selector's
     // positions 1 and 2.
     int remote_path();
@@ -63,11 +109,15 @@ private:
     Step board_step(SequenceProgress& box, SafetyCopy& safety, bool facts_known);
 
     const ProgramOptions& options_;
+    DryRunMemory dry_run_memory_;
 };
 
 // The unit at the selector, its reads cached for the connection unless
 // the options ask for every read from the wire.
-CodeplugMemory& ProgramRun::unit_memory() { return options_.read_cache ? bus_memory() : wire_memory(); }
+CodeplugMemory& ProgramRun::unit_memory() {
+    if (options_.dry_run) return dry_run_memory_;
+    return options_.read_cache ? bus_memory() : wire_memory();
+}
 
 // With the safety copy taken, the unit's bytes were read in this
 // connection: a write whose byte holds the value already is left out (and
@@ -110,7 +160,7 @@ bool read_bytes_to_write(CodeplugMemory& memory) {
 }
 
 bool ProgramRun::verified(UnitKind unit, WriteJournal& journal) const {
-    return !options_.verify || verify_unit(unit, journal);
+    return !options_.verify || options_.dry_run || verify_unit(unit, journal);
 }
 
 ProgramReport report_in_force;
@@ -136,8 +186,8 @@ UnitReport& unit_report(UnitKind unit) {
 // also when a signal ends the program in the middle of it.
 class UnitInProgress {
 public:
-    UnitInProgress(UnitKind unit, const WriteJournal& journal, bool verify)
-        : unit_(unit), journal_(journal), verify_(verify) {}
+    UnitInProgress(UnitKind unit, const WriteJournal& journal, const ProgramOptions& options)
+        : unit_(unit), journal_(journal), options_(options) {}
     ~UnitInProgress() { note(Step::failed); }
     UnitInProgress(const UnitInProgress&) = delete;
     UnitInProgress& operator=(const UnitInProgress&) = delete;
@@ -152,16 +202,18 @@ private:
         if (noted_) return;
         noted_ = true;
         UnitReport& u = unit_report(unit_);
-        if (journal_.sent() > 0) report_in_force.written = true;
         u.bytes_sent = journal_.sent();
         u.bytes_skipped = journal_.skipped();
-        if (step == Step::done && verify_) u.bytes_verified = journal_.written().size();
+        // A dry run's writes went nowhere: its report counts them only.
+        if (options_.dry_run) return;
+        if (journal_.sent() > 0) report_in_force.written = true;
+        if (step == Step::done && options_.verify) u.bytes_verified = journal_.written().size();
         if (step == Step::done) u.outcome = UnitOutcome::programmed;
         else if (journal_.sent() > 0) u.outcome = UnitOutcome::partly_programmed;
     }
     UnitKind unit_;
     const WriteJournal& journal_;
-    bool verify_;
+    const ProgramOptions& options_;
     bool noted_ = false;
 };
 
@@ -169,7 +221,7 @@ private:
 // that goes out keeps the station first.
 WriteJournal ProgramRun::unit_journal(SafetyCopy& safety) {
     WriteJournal journal(unit_memory(), known_bytes());
-    if (options_.safety_copy)
+    if (options_.safety_copy && !options_.dry_run)
         journal.before_first_send([&safety] {
             const bool kept = safety.keep() == SafetyCopy::Outcome::kept;
             report_in_force.safety_copy = safety.name();
@@ -212,7 +264,7 @@ Step ProgramRun::write_radio(int role, SequenceProgress& box, SafetyCopy& safety
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
     box.set_unit(unit_label(unit));
     WriteJournal journal = unit_journal(safety);
-    UnitInProgress progress(unit, journal, options_.verify);
+    UnitInProgress progress(unit, journal, options_);
     bool ok = !options_.safety_copy || read_bytes_to_write(unit_memory());
     ok = ok && check_accessory(role, journal);
     if (ok && !trunked()) ok = program_modes(role, journal);
@@ -245,7 +297,7 @@ Step ProgramRun::board_step(SequenceProgress& box, SafetyCopy& safety, bool fact
     box.set_unit(unit_label(UnitKind::board));
     if (options_.safety_copy && !safety.board_read()) return Step::failed;
     WriteJournal journal = unit_journal(safety);
-    UnitInProgress progress(UnitKind::board, journal, options_.verify);
+    UnitInProgress progress(UnitKind::board, journal, options_);
     bool ok = !options_.safety_copy || read_remote_board_targets(radio_config, unit_memory());
     if (ok && flat_digital_audio(radio_config)) sequence_host().tell(Notice::flat_digital_audio);
     ok = ok && write_remote_board(radio_config, journal, facts_known);

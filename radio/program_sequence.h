@@ -35,10 +35,14 @@ inline constexpr int kBoardFailed = 4;
 // read to hold the value already is not written again; without it every
 // byte is. Without the read cache every read goes to the wire as it is
 // asked, the request sequence of the plain program.
+// A dry run reads as a program does (its checks, the safety copy's reads)
+// but sends no write: each unit's writes are counted in its report as if
+// sent, no safety copy is kept and nothing is verified.
 struct ProgramOptions {
     bool safety_copy = true;
     bool verify = true;
     bool read_cache = true;
+    bool dry_run = false;
 };
 
 int program_sequence(const ProgramOptions& options = {});
