@@ -43,14 +43,11 @@ StationProbe probe_station() {
         return probe;
     }
     bus::close_any_connection();  // one a cut off transfer left open
-    bus::bus_line_test();
+    // The line test at position 3 is the board's: OPEN_1 at its rate.
+    bus::use_board_rate();
+    bus::open_step1();
     probe.line_test_error = bus::bus_error;
-    // Only a board answers at position 3.
     if (probe.line_test_error == 0) {
-        bus::use_board_rate();
-        bus::open_step1();
-    }
-    if (probe.line_test_error == 0 && bus::bus_error == 0) {
         editor::RadioConfig scratch = editor::radio_config;
         editor::reset_remote_option(scratch);
         if (read_remote_board(scratch, bus_memory())) probe.board = ProbedBoard{scratch.remote_type, scratch.remote_version};
@@ -77,8 +74,11 @@ StationProbe probe_station() {
         probe.stopped = true;
         return probe;
     }
+    // Without a board the line test is the radio's at position 1.
     bus::close_any_connection();
-    probe.transmitter = probe_radio(false);
+    bus::bus_line_test();
+    probe.line_test_error = bus::bus_error;
+    if (probe.line_test_error == 0) probe.transmitter = probe_radio(false);
     return probe;
 }
 

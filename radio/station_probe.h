@@ -27,7 +27,9 @@ struct ProbedBoard {
 
 struct StationProbe {
     bool stopped = false;          // a selector position was refused: nothing more was probed
-    uint16_t line_test_error = 0;  // the line test's result at the first position
+    // The line test's result: the board's OPEN_1 at position 3, else the
+    // radio's OPEN_1 and CLOSE at position 1.
+    uint16_t line_test_error = 0;
     std::optional<ProbedBoard> board;
     std::optional<ProbedRadio> receiver;
     std::optional<ProbedRadio> transmitter;
