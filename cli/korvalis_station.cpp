@@ -664,17 +664,19 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
 
     Common common;
-    app.add_option("--port", common.port, "The serial device of the interface box (instead of KORVALIS.CFG's port)");
-    app.add_option("--archive", common.archive, "The archive directory (instead of KORVALIS.CFG's)");
-    app.add_option("--trace", common.trace, "Writes the bus trace to FILE");
+    app.add_option("--port", common.port, "The serial device of the interface box (instead of KORVALIS.CFG's port)")
+        ->type_name("DEV");
+    app.add_option("--archive", common.archive, "The archive directory (instead of KORVALIS.CFG's)")->type_name("DIR");
+    app.add_option("--trace", common.trace, "Writes the bus trace to FILE")->type_name("FILE");
     app.add_flag("--json", common.json, "The results as one JSON object on standard output");
-    app.add_flag("--quiet", common.host.quiet, "No progress on standard error");
+    app.add_flag("--quiet", common.host.quiet, "No progress and no findings on standard error");
     app.add_flag("--yes", common.host.yes,
                  "Answers yes to the questions a flag may answer (duplicate mode numbers, a repeater radio of "
                  "more than one mode, keep the accessory data, replace an archive file); never to programming "
                  "without a safety copy");
     app.add_option("--selector-command", common.host.selector_command,
-                   "Runs CMD to turn the selector, %d the position (e.g. 'korvalis-selector %d')");
+                   "Runs CMD to turn the selector, %d the position (e.g. 'korvalis-selector %d')")
+        ->type_name("CMD");
 
     app.add_subcommand("probe", "The line test, then which units answer, with serial, model and band");
 
