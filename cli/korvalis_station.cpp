@@ -513,9 +513,9 @@ int run_verify(cli::StationHost& host, const std::string& file, Results& results
 }
 
 int run_dry_run(cli::StationHost& host, const std::string& file, Results& results) {
-    document_of_file(file);  // a file that cannot be read stops before the bus
-    get_file(file);
-    const Document wanted = document_of_record();
+    // Compared as verify compares: the file as the archive tool reads it.
+    const Document wanted = document_of_file(file);
+    get_file(file);  // a file GET refuses stops before the bus
     read_or_stop(host);
     const Document station = document_of_record();
     results.extra["station"] = station_of_record();
