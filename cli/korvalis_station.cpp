@@ -5,6 +5,8 @@
 // the archive path, korvalis.mdl and korvalis.dft the product data.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -294,9 +296,10 @@ void read_or_stop(cli::StationHost& host) {
 // Asks before replacing the station's archive file, as SAVE does.
 bool replace_allowed(const Common& common, const std::string& name) {
     if (common.host.yes) return true;
+    if (::isatty(STDIN_FILENO) != 1) return false;
     std::cerr << "An archive file " << name << " of this serial number exists. Replace it? [y/N] " << std::flush;
     std::string line;
-    return ::isatty(STDIN_FILENO) == 1 && std::getline(std::cin, line) && (line == "y" || line == "Y");
+    return std::getline(std::cin, line) && (line == "y" || line == "Y");
 }
 
 void save_read(const Common& common, const std::optional<std::string>& customer, Results& results) {
@@ -445,7 +448,7 @@ std::vector<std::string> station_differences(const Document& file, const Documen
 
 // ---- The subcommands ----
 
-int run_probe(cli::StationHost& host, Results& results) {
+int run_probe(Results& results) {
     const auto start = std::chrono::steady_clock::now();
     const radio::StationProbe probe = radio::probe_station();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -477,7 +480,6 @@ int run_probe(cli::StationHost& host, Results& results) {
             if (!line.empty()) text += "\n  " + trimmed(line);
         throw Stop{kNoUnit, text};
     }
-    (void)host;
     return probe.stopped ? kStopped : kDone;
 }
 
@@ -727,7 +729,7 @@ int main(int argc, char** argv) {
         platform::install_signal_handlers();
         open_session(common);
         session = true;
-        if (results.command == "probe") status = run_probe(host, results);
+        if (results.command == "probe") status = run_probe(results);
         else if (results.command == "read") status = run_read(common, host, output, save, customer, results);
         else if (results.command == "verify") status = run_verify(host, file, results);
         else if (results.command == "program") status = dry_run ? run_dry_run(host, file, results)

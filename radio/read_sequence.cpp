@@ -9,7 +9,6 @@
 #include "radio/codeplug_decode.h"
 #include "radio/remote_board.h"
 #include "radio/sequence_host.h"
-#include "ui/messages.h"
 #include "ui/screen.h"
 
 namespace radio {
@@ -143,12 +142,6 @@ void closing_steps() {
 }
 
 }  // namespace
-
-void show_message_line2(std::string_view text) {
-    ui::message_lines.line2 = std::string(text);
-    ui::show_message(-1);
-}
-
 
 uint16_t read_bus_failure() { return bus_failure_code; }
 

@@ -130,7 +130,11 @@ void ScreenHost::progress_unit(std::string_view unit, std::string_view activity)
 
 void ScreenHost::close_progress() { box_.reset(); }
 
-void ScreenHost::unit_ended(std::string_view text) { show_message_line2(text); }
+// Message line 2 := text, shown.
+void ScreenHost::unit_ended(std::string_view text) {
+    ui::message_lines.line2 = std::string(text);
+    ui::show_message(-1);
+}
 
 void ScreenHost::record_reset() { ui::draw_model(); }
 

@@ -41,7 +41,7 @@ protected:
     void start_sim(const std::string& station) {
         if (!test::SimProcess::available()) GTEST_SKIP() << "no simulator";
         e2e::write_bytes(dir_.file("KORVALIS.CFG"), e2e::default_config_bytes());
-        station_ = test::SimProcess::stations_dir() + "/" + station;
+        station_ = station.front() == '/' ? station : test::SimProcess::stations_dir() + "/" + station;
         ASSERT_EQ(sim_.start(station_), "");
         board_ = sim_.has("board");
         receiver_ = sim_.has("receiver");
@@ -50,12 +50,15 @@ protected:
 
     // The rig: positions without a unit unplug the box, so that they fail
     // at once rather than after their time-outs, as a technician sees it.
-    void write_rig() {
+    // With `unplug_at_call`, that call of the rig unplugs the box instead.
+    void write_rig(int unplug_at_call = 0) {
         const std::string control = sim_.dir() + "/control";
         const std::string sim = test::SimProcess::binary();
         std::ofstream rig(dir_.file("rig.sh"));
         rig << "#!/bin/sh\n"
             << "send() { " << e2e::sh_quote(sim) << " --command " << e2e::sh_quote(control) << " \"$@\"; }\n"
+            << "n=$(( $(cat calls 2>/dev/null || echo 0) + 1 )); echo $n > calls\n"
+            << "[ $n -eq " << unplug_at_call << " ] && { send unplug; exit 0; }\n"
             << "case $1 in\n"
             << "  3) " << (board_ ? "send plug && send selector 3" : "send unplug") << " ;;\n"
             << "  2) " << (board_ || receiver_ ? "send plug && send selector 2" : "send unplug") << " ;;\n"
@@ -302,6 +305,35 @@ TEST_F(StationCommandRound, ExitStatusesFromRealCauses) {
     ASSERT_FALSE(report["units"].empty());
     EXPECT_EQ(report["units"][0]["unit"], "TRANSMITTER");
     EXPECT_EQ(report["units"][0]["outcome"], "partly_programmed");
+}
+
+// A repeater without a board, programmed at the selector: the box is
+// unplugged when the receiver's turn comes, after the transmitter's writes.
+TEST_F(StationCommand, AnUnplugAfterTheFirstWriteIsWrittenPartWay) {
+    std::string station = e2e::read_text(test::SimProcess::stations_dir() + "/uhf_repeater_dc_a.stn");
+    station = station.substr(0, station.find("\nunit board"));
+    std::ofstream(dir_.file("repeater.stn")) << station << "\n";
+    ASSERT_NO_FATAL_FAILURE(start_sim(dir_.file("repeater.stn")));
+    ASSERT_FALSE(board_);
+    const Ran filed = run("--quiet read --save");
+    ASSERT_EQ(filed.status, 0) << filed.err;
+    const std::string changed = edited(archive_file(), "CHANGED", [](json& d) {
+        d["modes"][0]["rx_mhz"] = d["modes"][0]["rx_mhz"].get<double>() + 0.0125;
+    });
+    // Calls: position 2 (the receiver read for the safety copy), 1 (the
+    // transmitter's writes), 2 again (the receiver's writes): unplugged.
+    fs::remove(dir_.file("calls"));
+    write_rig(3);
+    const Ran partial = run("--json program CHANGED/" + fs::path(changed).filename().string());
+    EXPECT_EQ(partial.status, 4) << partial.err;
+    const json report = partial.document();
+    EXPECT_EQ(report["result"], "partly_written");
+    EXPECT_TRUE(report["safety_copy"].is_string());
+    ASSERT_EQ(report["units"].size(), 2u) << report.dump(2);
+    EXPECT_EQ(report["units"][0]["unit"], "TRANSMITTER");
+    EXPECT_EQ(report["units"][0]["outcome"], "programmed");
+    EXPECT_EQ(report["units"][1]["unit"], "RECEIVER");
+    EXPECT_EQ(report["units"][1]["outcome"], "not_programmed");
 }
 
 }  // namespace
