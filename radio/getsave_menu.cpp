@@ -147,10 +147,8 @@ void quiet_bus_notice() {
 void read_codeplug(int) {
     result_word = read_at_position_3();
     const bool through_board = result_word != phase_a::no_board;
-    int last_answer = ui::current_key;  // before the boxes below
     if (result_word == phase_a::no_board) {
         result_word = read_at_positions_2_1();
-        last_answer = ui::current_key;
         after_phase_b(result_word);
     } else {
         after_phase_a(result_word);
@@ -158,7 +156,7 @@ void read_codeplug(int) {
     // The customer offered for the next SAVE is this station's.
     archive::offer_customer_for(codeplug_present() ? radio_config.serial_number : std::string());
     quiet_bus_notice();
-    log_read(result_word, through_board, last_answer);
+    log_read(result_word, through_board);
 }
 
 void program_codeplug(int) {

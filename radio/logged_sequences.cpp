@@ -6,8 +6,8 @@
 #include "archive/logged_operation.h"
 #include "editor/radio_config.h"
 #include "radio/read_sequence.h"
+#include "radio/screen_host.h"
 #include "ui/field_value.h"
-#include "ui/screen.h"
 
 namespace radio {
 
@@ -21,10 +21,9 @@ struct Outcome {
     const char* detail;
 };
 
-Outcome read_outcome(int word, bool through_board, int key) {
-    // A conflict box is answered with F2; a question declined with F10.
-    const OperationResult declined_or_conflict =
-        key == ui::KEY_F2 ? OperationResult::refused : OperationResult::cancelled;
+Outcome read_outcome(int word, bool through_board) {
+    const bool conflict = screen_host().told(Notice::band_conflict) ||
+                          screen_host().told(Notice::trunking_repeater_conflict);
     if (through_board) {
         switch (word) {
             case phase_a::conflict: return {OperationResult::refused, "Band conflict, or a transmitter without a band"};
@@ -39,7 +38,9 @@ Outcome read_outcome(int word, bool through_board, int key) {
         }
     }
     switch (word) {
-        case phase_b::declined_or_conflict: return {declined_or_conflict, ""};
+        case phase_b::declined_or_conflict:
+            return conflict ? Outcome{OperationResult::refused, "Read conflict between the units"}
+                            : Outcome{OperationResult::cancelled, ""};
         case phase_b::nothing: return {OperationResult::failed, "NOTHING TO READ !!!!!!"};
         case phase_b::receiver_only: return {OperationResult::failed, "ONLY RECEIVER WAS READ."};
         case phase_b::one_radio: return {OperationResult::success, ""};
@@ -66,8 +67,8 @@ std::string partial_detail(const ProgramReport& report) {
 
 }  // namespace
 
-void log_read(int word, bool through_board, int key) {
-    const Outcome outcome = read_outcome(word, through_board, key);
+void log_read(int word, bool through_board) {
+    const Outcome outcome = read_outcome(word, through_board);
     archive::ScreenOperation done(Operation::read, outcome.result);
     done.detail = outcome.detail;
     archive::log_operation(done);
@@ -84,11 +85,16 @@ void log_program(int word, const ProgramReport& report) {
     } else if (word == kProgramDeclined) {
         done.result = OperationResult::cancelled;
     } else {
-        // Nothing was written: a unit failed or the station refused.
-        done.result = OperationResult::failed;
-        done.detail = (word & kBoardFailed) != 0 && (word & (kTransmitterFailed | kReceiverFailed)) == 0
-                          ? "FAILED TO PROGRAM REMOTE OPTION"
-                          : "FAILED TO PROGRAM RADIOS";
+        // Nothing was written: the station refused, or a unit failed.
+        if (screen_host().told(Notice::serial_mismatch)) {
+            done.result = OperationResult::refused;
+            done.detail = "SERIAL NUMBER DOES NOT MATCH KORVALIS";
+        } else {
+            done.result = OperationResult::failed;
+            done.detail = (word & kBoardFailed) != 0 && (word & (kTransmitterFailed | kReceiverFailed)) == 0
+                              ? "FAILED TO PROGRAM REMOTE OPTION"
+                              : "FAILED TO PROGRAM RADIOS";
+        }
     }
     archive::log_operation(done);
 }

@@ -6,9 +6,10 @@
 namespace radio {
 
 // After a READ and the menu's boxes: `word` is phase A's result, or phase
-// B's when no board answered (`through_board` false); `key` the key that
-// ended the sequence's last question, read before the menu's boxes.
-void log_read(int word, bool through_board, int key);
+// B's when no board answered (`through_board` false). What the sequences
+// told the screens (a conflict, a serial mismatch) tells a refusal from a
+// question declined or a failure.
+void log_read(int word, bool through_board);
 
 // After a PROGRAM: its result word and report.
 void log_program(int word, const ProgramReport& report);

@@ -211,6 +211,7 @@ struct ProgramCase {
     std::vector<std::string> boxes;  // both first lines, in order, the result's box last
     int result;
     std::function<void()> change = {};  // to the record before programming
+    const char* logged = "success";     // the result in the operation log
 };
 
 
@@ -242,38 +243,43 @@ TEST_P(ProgramOnSim, BoxesResultWordAndFlags) {
     EXPECT_EQ(ui::current_key == ui::KEY_EXIT, c.result == radio::kProgramDeclined);
     EXPECT_EQ(ui::open_popup_count(), 0);
     EXPECT_EQ(ui::screen_title, "");
+    // The log's last line is this PROGRAM's.
+    const std::string log = test::slurp(drive_ / "korvalis.log");
+    const std::string last = log.substr(log.rfind('\n', log.size() - 2) + 1);
+    EXPECT_NE(last.find("\"operation\":\"program\""), std::string::npos) << last;
+    EXPECT_NE(last.find("\"result\":\"" + std::string(c.logged) + "\""), std::string::npos) << last;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramOnSim,
     ::testing::Values(
         ProgramCase{"RemotePath", "vhf2_tone_b.stn", {}, {"F2", "F2"}, {kPos3Box, kSuccess}, 0},
-        ProgramCase{"DeclinedAtPosition3", "vhf2_tone_b.stn", {}, {"F10"}, {kPos3Box}, -1},
+        ProgramCase{"DeclinedAtPosition3", "vhf2_tone_b.stn", {}, {"F10"}, {kPos3Box}, -1, {}, "cancelled"},
         ProgramCase{"SerialMismatch", "vhf2_tone_b.stn", {}, {"F2", "F2", "F2"},
-                    {kPos3Box, kSerial, kRadios}, 1, [] { radio_config.serial_number = "23V0410058"; }},
+                    {kPos3Box, kSerial, kRadios}, 1, [] { radio_config.serial_number = "23V0410058"; }, "refused"},
         // The serial as GET gives it back, without the radio's trailing blanks.
         ProgramCase{"SerialWithoutTrailingBlanks", "low2_plain.stn", {}, {"F2", "F2", "F2"},
                     {kPos1Box, kAccessory, kSuccess}, 0, [] { radio_config.serial_number = "13L0307"; }},
         ProgramCase{"SwitchedOffTransmitterBehindBoard", "vhf2_tone_b.stn", {},
-                    {"sim:off tx", "F2", "F2"}, {kPos3Box, kRadios}, 1},
+                    {"sim:off tx", "F2", "F2"}, {kPos3Box, kRadios}, 1, {}, "failed"},
         ProgramCase{"BoardFailure", "vhf2_tone_b.stn", {}, {"sim:off board", "F2", "F2"},
-                    {kPos3Box, kRemote}, 4},
+                    {kPos3Box, kRemote}, 4, {}, "failed"},
         ProgramCase{"RepeaterBehindBoard", "uhf_repeater_dc_a.stn", {}, {"F2", "F2"},
                     {kPos3Box, kSuccess}, 0},
         ProgramCase{"SwitchedOffReceiverBehindBoard", "uhf_repeater_dc_a.stn", {},
-                    {"sim:off rx", "F2", "F2"}, {kPos3Box, kReceiver}, 2},
-        ProgramCase{"TransmitterOfTwoModesQuit", "uhf_repeater_dc_a.stn", {{"transmitter", "B626: B6 B7"}}, {"F2", "F10", "F2"}, {kPos3Box, kTxModes, kRadios}, 1},
+                    {"sim:off rx", "F2", "F2"}, {kPos3Box, kReceiver}, 2, {}, "failed"},
+        ProgramCase{"TransmitterOfTwoModesQuit", "uhf_repeater_dc_a.stn", {{"transmitter", "B626: B6 B7"}}, {"F2", "F10", "F2"}, {kPos3Box, kTxModes, kRadios}, 1, {}, "failed"},
         ProgramCase{"TransmitterOfTwoModesContinue", "uhf_repeater_dc_a.stn", {{"transmitter", "B626: B6 B7"}}, {"F2", "F2", "F2"}, {kPos3Box, kTxModes, kSuccess}, 0},
         ProgramCase{"SelectorPathAccessoryKept", "low2_plain.stn", {}, {"F2", "F2", "F2"},
                     {kPos1Box, kAccessory, kSuccess}, 0},
         ProgramCase{"SelectorPathAccessoryDefault", "low2_plain.stn", {}, {"F2", "F8", "F2"},
                     {kPos1Box, kAccessory, kSuccess}, 0},
-        ProgramCase{"SelectorPathDeclined", "low2_plain.stn", {}, {"F10"}, {kPos1Box}, -1},
+        ProgramCase{"SelectorPathDeclined", "low2_plain.stn", {}, {"F10"}, {kPos1Box}, -1, {}, "cancelled"},
         ProgramCase{"SwitchedOffRadio", "low2_plain.stn", {}, {"sim:off tx", "F2", "F2"},
-                    {kPos1Box, kRadios}, 1},
+                    {kPos1Box, kRadios}, 1, {}, "failed"},
         ProgramCase{"TrunkedRadio", "t800_trunked.stn", {}, {"F2", "F2"}, {kPos1Box, kSuccess}, 0},
         ProgramCase{"DuplicateModesAbort", "vhf2_tone_b.stn", {}, {"F10"}, {kDuplicates}, -1,
-                    [] { radio_config.mode_number[2] = radio_config.mode_number[1]; }},
+                    [] { radio_config.mode_number[2] = radio_config.mode_number[1]; }, "cancelled"},
         ProgramCase{"DuplicateModesContinue", "vhf2_tone_b.stn", {}, {"F2", "F2", "F2"},
                     {kDuplicates, kPos3Box, kSuccess}, 0,
                     [] { radio_config.mode_number[2] = radio_config.mode_number[1]; }},
@@ -281,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         // receiver's writes through it fail, and so does the board: no box.
         ProgramCase{"ReceiverAndBoardFail", "uhf_repeater_dc_a.stn",
                     {{"receiver", "B510: 20 06 20 00 A0 03 20 00 A0 02 A0 01 00 00 00 00"}},
-                    {"F2", "sim:off board", "F2"}, {kPos3Box, kAccessory}, 6}),
+                    {"F2", "sim:off board", "F2"}, {kPos3Box, kAccessory}, 6, {}, "failed"}),
     [](const ::testing::TestParamInfo<ProgramCase>& p) { return std::string(p.param.name); });
 
 class GetSaveMenuOnSim : public test::GetSaveOnSim {};
