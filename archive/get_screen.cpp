@@ -5,6 +5,7 @@
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
 #include "archive/archive_texts.h"
+#include "archive/held_units.h"
 #include "archive/mode_page.h"
 #include "archive/path_edit.h"
 #include "archive/save_screen.h"
@@ -65,6 +66,7 @@ bool get_selected(const ArchiveList& list) {
     }
     editor::codeplug_from_radio = false;
     editor::codeplug_from_archive = true;
+    editor::codeplug_held = read_held_units(archive_directory(), entry.file_name);
     editor::radio_config.serial_number = entry.serial.substr(0, editor::width::serial_number);
     editor::radio_config.model_text = entry.station_text.substr(0, editor::width::model_text);
     // The customer offered for the next SAVE is this station's.

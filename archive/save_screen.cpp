@@ -5,6 +5,7 @@
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
 #include "archive/archive_io.h"
+#include "archive/held_units.h"
 #include "archive/index_update.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
@@ -89,7 +90,9 @@ SaveOutcome store_in_archive(const std::string& name) {
     const IndexUpdate update = update_archive_index(path, [&](ArchiveIndex& index) {
         clash = name_clash_slot(index, name, serial);
         if (clash != 0) return false;
-        written = write_archive_file(path, name);
+        // A codeplug got from a safety copy that lacks a unit is saved
+        // saying so: its reset part is never taken for the station's.
+        written = write_archive_file(path, name) && write_held_units(path, name, editor::codeplug_held);
         if (!written) return false;
         int slot = 0;
         for (int i = 1; i <= index.count; ++i)

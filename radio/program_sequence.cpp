@@ -117,6 +117,20 @@ UnitReport& unit_report(UnitKind unit) {
     return report_in_force.units.back();
 }
 
+// A unit whose part of the codeplug is reset values (it came from a safety
+// copy that could not read it) is never written: it stays not programmed.
+bool held(UnitKind unit) {
+    const editor::HeldUnits& h = editor::codeplug_held;
+    const bool is_held = unit == UnitKind::transmitter ? h.transmitter
+                         : unit == UnitKind::receiver  ? h.receiver
+                                                       : h.board;
+    if (!is_held) {
+        unit_report(unit);
+        report_in_force.not_held.push_back(unit);
+    }
+    return is_held;
+}
+
 // A unit's step from its journal: what went out and how the step ended,
 // also when a signal ends the program in the middle of it.
 class UnitInProgress {
@@ -295,7 +309,9 @@ int remote_path() {
         // A station that refused, or whose transmitter was not reached, gets
         // nothing: its board keeps what it holds.
         const bool radios_began = !radios || tx != Step::failed || !nothing_sent_to(UnitKind::transmitter);
-        if (!declined && radios_began) {
+        if (!declined && radios_began && !held(UnitKind::board)) {
+            result += kBoardFailed;
+        } else if (!declined && radios_began) {
             const Step board = board_step(box, safety, radios);
             if (board == Step::failed) result += kBoardFailed;
             declined = board == Step::declined;
@@ -384,6 +400,22 @@ int program_sequence(const ProgramOptions& options) {
         check_duplicate_modes();
         if (ui::current_key != ui::KEY_F2) result = kProgramDeclined;
     }
+    // A codeplug whose radio part is reset values programs nothing: the
+    // serial check and the board's facts come from the radio, and a
+    // repeater's transmitter takes its receive side from the receiver's
+    // part.
+    if (result == 0 && codeplug_has_radios()) {
+        const bool repeater = radio_config.repeater == 1;
+        const editor::HeldUnits& h = editor::codeplug_held;
+        if (!h.transmitter || (repeater && !h.receiver)) {
+            unit_report(UnitKind::transmitter);
+            if (repeater) unit_report(UnitKind::receiver);
+            if (radio_config.remote_installed == 1) unit_report(UnitKind::board);
+            held(UnitKind::transmitter);
+            if (repeater) held(UnitKind::receiver);
+            result = kTransmitterFailed;
+        }
+    }
     try {
         if (result == 0) result = radio_config.remote_installed == 1 ? remote_path() : selector_path();
     } catch (const platform::ShutdownRequested&) {
@@ -402,6 +434,13 @@ int program_sequence(const ProgramOptions& options) {
 
 const ProgramReport& last_program_report() { return report_in_force; }
 const std::string& interrupted_program_note() { return interrupted_note; }
+
+std::pair<std::string, std::string> not_held_lines(const ProgramReport& report) {
+    std::string units;
+    for (const UnitKind unit : report.not_held) units += (units.empty() ? "" : ", ") + std::string(unit_label(unit));
+    if (units.empty()) return {};
+    return {"Not Held By The Copy, Not Programmed:", units};
+}
 
 std::vector<std::string> partial_program_lines(const ProgramReport& report) {
     std::vector<std::string> lines{report.safety_copy.empty() ? std::string("STOPPED. NO SAFETY COPY KEPT")

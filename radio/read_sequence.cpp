@@ -162,6 +162,7 @@ int read_at_position_3() {
 
     editor::codeplug_from_radio = false;
     editor::codeplug_from_archive = false;
+    editor::codeplug_held = {};
     archive::delete_mode_pages();
     editor::reset_codeplug(radio_config);
     editor::reset_remote_option(radio_config);
