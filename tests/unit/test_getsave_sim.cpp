@@ -895,4 +895,83 @@ TEST_F(ProgramStationOnSim, TwoProgramsKeepTwoGenerationsEachTheStationAsItWas) 
     EXPECT_EQ(archive_text(radio_config), first) << "the station holds what it held before the first program";
 }
 
+// A codeplug got back from a safety copy that could not read a unit (and
+// had no earlier copy of it) holds reset values there: programming it
+// never writes that unit, tells it as not programmed and says why.
+struct NotHeldCase {
+    const char* name;
+    const char* station;
+    editor::HeldUnits held;
+    std::vector<std::string> keys;
+    std::vector<std::string> box;  // "@" the safety copy's name
+    std::string changed;
+    std::string not_held;
+};
+
+class ProgramCopyLackingOnSim : public ProgramStationOnSim {
+protected:
+    void program_copy(const NotHeldCase& c) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(start(c.station));
+        ASSERT_NO_FATAL_FAILURE(read_station());
+        const std::string serial = radio_config.serial_number;
+        radio_config.transmitter.frequency[1] += 5.0;
+        board_values();
+        const std::string directory = radio::safety_directory("C:\\ARC", serial);
+        std::string kept;
+        std::string why;
+        ASSERT_TRUE(radio::write_generation(directory, serial, radio_config, radio_config, std::time(nullptr) - 3600,
+                                            kept, why, c.held))
+            << why;
+        // Brought back as a technician does: GET from the station's
+        // safety directory.
+        shell::config.archive_path.set(directory);
+        answer({"F8", "F2"}, [] { archive::get_screen(5); });
+        ASSERT_TRUE(codeplug_from_archive);
+        ASSERT_EQ(editor::codeplug_held, c.held);
+        codeplug_modified = true;
+        const Memory before = memory();
+
+        std::vector<std::string> rows;
+        script(std::vector<std::string>(c.keys.begin(), c.keys.end() - 1));
+        platform::key_push_action([&] { rows = four_rows(); });
+        script({c.keys.back()});
+        bool returned = true;
+        try {
+            radio::program_codeplug(radio::kGetSaveRow);
+        } catch (const platform::KeyboardScriptEnded&) {
+            returned = false;
+        }
+        platform::key_clear();
+        EXPECT_TRUE(returned) << "the script ran dry";
+        std::vector<std::string> expected = c.box;
+        for (std::string& row : expected)
+            if (const size_t at = row.find('@'); at != std::string::npos)
+                row.replace(at, 1, radio::last_program_report().safety_copy);
+        EXPECT_EQ(rows, expected);
+        EXPECT_NE(radio::sequence_result(), 0);
+        EXPECT_TRUE(codeplug_modified);
+        EXPECT_EQ(ui::status_lines.line1, "Not Held By The Copy, Not Programmed:");
+        EXPECT_EQ(ui::status_lines.line2, c.not_held);
+
+        const Memory after = memory();
+        auto changed = [&](const char* unit) { return c.changed.find(unit) != std::string::npos; };
+        EXPECT_EQ(after.tx != before.tx, changed("tx")) << "transmitter";
+        EXPECT_EQ(after.rx != before.rx, changed("rx")) << "receiver";
+        EXPECT_EQ(after.board != before.board, changed("board")) << "board";
+    }
+};
+
+TEST_F(ProgramCopyLackingOnSim, TheBoardIsNotWritten) {
+    program_copy({"NoBoard", "vhf2_tone_b.stn", {true, true, false}, {"F2", "F2"},
+                  {"STOPPED. SAFETY COPY @", "TRANSMITTER: PROGRAMMED", "REMOTE OPTION: NOT PROGRAMMED", ""}, "tx",
+                  "REMOTE OPTION"});
+}
+
+// A repeater's transmitter takes its receive side from the receiver's
+// part: without it no radio is written, nor the board after them.
+TEST_F(ProgramCopyLackingOnSim, WithoutTheReceiverNoUnitIsWritten) {
+    program_copy({"NoReceiver", "uhf_repeater_dc_a.stn", {true, false, true}, {"F2"}, kRadiosBox, "", "RECEIVER"});
+}
+
 }  // namespace
