@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "bus/bus_trace.h"
 #include "bus/port_diagnosis.h"
+#include "platform/files.h"
 #include "shell/config.h"
 #include "ui/catalogue.h"
 #include "ui/messages.h"
@@ -20,6 +26,35 @@ ConnectionFlags connection_flags;
 LineSetting line_in_force;
 uint64_t bus_attempts = 0;
 bool connection_may_be_held = false;
+
+namespace {
+
+// The host file that mirrors connection_may_be_held, once asked for.
+std::optional<std::string> held_connection_file;
+
+// An empty file, never through a link, is the mark; its absence says no
+// unit may hold a connection. A mark that cannot be made or removed costs
+// at most two unanswered CLOSEs at the next start: nothing is shown.
+void note_connection_held(bool held) {
+    if (held == connection_may_be_held) return;
+    connection_may_be_held = held;
+    if (!held_connection_file) return;
+    if (held) {
+        const int fd = ::open(held_connection_file->c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    } else {
+        ::unlink(held_connection_file->c_str());
+    }
+}
+
+}  // namespace
+
+void keep_held_connection_in(std::string_view dos_path) {
+    held_connection_file = platform::host_path(dos_path);
+    struct stat st {};
+    connection_may_be_held =
+        held_connection_file && ::lstat(held_connection_file->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 namespace {
 
@@ -227,6 +262,7 @@ std::string opcode_name(uint16_t opcode) {
 void reset_bus_state() {
     bus_error = 0;
     connection_may_be_held = false;
+    held_connection_file.reset();
     bus_buffer = {};
     block_buffer = {};
     connection_flags = {};
@@ -398,7 +434,7 @@ void open_step1() {
     bus_error = 0;
     connection_flags.open1_sent = true;
     simple_request(OPEN_1);
-    if (bus_error == 0) connection_may_be_held = true;
+    if (bus_error == 0) note_connection_held(true);
 }
 
 void open_step2() {
@@ -428,7 +464,7 @@ void close_step() {
     bus_error = 0;
     connection_flags = {};
     simple_request(CLOSE);
-    if (bus_error == 0) connection_may_be_held = false;
+    if (bus_error == 0) note_connection_held(false);
 }
 
 void select_receiver() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "bus/bus_frame.h"
 #include "platform/serial.h"
@@ -64,6 +65,14 @@ extern LineSetting line_in_force;  // the last settings programmed
 extern uint64_t bus_attempts;      // transaction attempts made (trace, tests)
 // A unit acknowledged an OPEN_1 and no CLOSE has been acknowledged since.
 extern bool connection_may_be_held;
+
+// Keeps connection_may_be_held in the file `dos_path` as well (there while
+// it is true), so that a program started after one that was killed in the
+// middle of a transfer knows a unit may still hold its connection; the
+// flag starts as the file says. Nothing is kept before this is called.
+void keep_held_connection_in(std::string_view dos_path);
+// The program's mark, in its own directory beside KORVALIS.CFG.
+inline constexpr const char* kHeldConnectionFileName = "KORVALIS.BUS";
 
 // What was read from a unit holds only while the bus reaches the same unit
 // in the same connection and nothing but an acknowledged WRITE_BYTE changed

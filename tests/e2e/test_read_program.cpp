@@ -248,3 +248,57 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramKilledE2E, ::testing::Values(SIGKILL, S
                          });
 
 }  // namespace
+
+namespace {
+
+// The program killed (SIGKILL) in the middle of a READ leaves the
+// transmitter inside its connection. The program started after it knows
+// (its mark in the program directory) and closes that connection before
+// its first probe: the READ works at once, with no question for positions
+// 2 and 1 and no "NOTHING TO READ".
+class ReadAfterKillE2E : public e2e::StationFixture<int> {};
+
+TEST_F(ReadAfterKillE2E, TheNextProgramsFirstReadWorksAtOnce) {
+    start("uhf1_110_digital_b.stn");
+    if (::testing::Test::IsSkipped()) return;
+    session_->send_keys("F2");
+    sim_.command("selector 3");
+    answer("POSITION NO. 3");
+    if (flat_digital_board()) answer("RECEIVER AUDIO PATH with DIGITAL remote");
+    ASSERT_TRUE(session_->wait_for(" of 110", 120'000)) << session_->screen_text();
+    const int program = e2e::child_of(session_->pane_pid());
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(::kill(program, SIGKILL), 0);
+    ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return ::kill(program, 0) != 0; }, 10'000));
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("KORVALIS.BUS"))) << "the mark of a connection left open";
+
+    session_.reset();
+    session_ = std::make_unique<e2e::TmuxSession>("./KORVALIS", dir_.path(),
+                                                  std::vector<std::string>{"KORVALIS_COM1=" + sim_.slave()});
+    ASSERT_TRUE(session_->wait_for("Press any key to continue")) << session_->screen_text();
+    session_->send_keys("Enter");
+    ASSERT_TRUE(session_->wait_for("Select Function Key F1 - F10.")) << session_->screen_text();
+    session_->send_keys("F3");
+    ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+    session_->send_keys("F2");
+    answer("POSITION NO. 3");
+    if (flat_digital_board()) answer("RECEIVER AUDIO PATH with DIGITAL remote");
+    // The read's end: the menu again, the title panel naming the station.
+    ASSERT_TRUE(e2e::TmuxSession::poll_until(
+        [&] {
+            const std::string screen = session_->screen_text();
+            return screen.find("POSITION NO. 2") != std::string::npos ||
+                   screen.find("NOTHING TO READ") != std::string::npos ||
+                   (screen.find("GET/SAVE/PROGRAM Codeplug Data Menu") != std::string::npos &&
+                    screen.find("Reading in Progress") == std::string::npos);
+        },
+        180'000))
+        << session_->screen_text();
+    const std::string screen = session_->screen_text();
+    EXPECT_EQ(screen.find("POSITION NO. 2"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("NOTHING TO READ"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Serial Bus Error"), std::string::npos) << screen;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("KORVALIS.BUS"))) << "cleared at the read's CLOSE";
+}
+
+}  // namespace
