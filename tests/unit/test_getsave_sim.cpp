@@ -968,6 +968,33 @@ TEST_F(ProgramCopyLackingOnSim, TheBoardIsNotWritten) {
                   "REMOTE OPTION"});
 }
 
+// SAVE of such a codeplug into the archive keeps saying what it lacks:
+// GET of the saved file gives the same units held.
+TEST_F(ProgramCopyLackingOnSim, ASaveOfItKeepsTheUnitsItLacks) {
+    radio_config.serial_number = "23V0410057";
+    const std::string directory = radio::safety_directory("C:\\ARC", radio_config.serial_number);
+    const editor::HeldUnits no_board{true, true, false};
+    std::string kept;
+    std::string why;
+    ASSERT_TRUE(radio::write_generation(directory, radio_config.serial_number, radio_config, radio_config,
+                                        std::time(nullptr), kept, why, no_board))
+        << why;
+    shell::config.archive_path.set(directory);
+    answer({"F8", "F2"}, [] { archive::get_screen(5); });
+    ASSERT_EQ(editor::codeplug_held, no_board);
+    shell::config.archive_path.set("C:\\ARC");
+    answer({"F8", "F2"}, [] { archive::save_screen(5); });
+    editor::codeplug_held = {};
+    answer({"F8", "F2"}, [] { archive::get_screen(5); });
+    EXPECT_TRUE(codeplug_from_archive);
+    EXPECT_EQ(editor::codeplug_held, no_board);
+    // Saved whole again (after a READ), the record goes.
+    editor::codeplug_held = {};
+    answer({"F8", "F2", "F2"}, [] { archive::save_screen(5); });
+    answer({"F8", "F2"}, [] { archive::get_screen(5); });
+    EXPECT_EQ(editor::codeplug_held, editor::HeldUnits{});
+}
+
 // A repeater's transmitter takes its receive side from the receiver's
 // part: without it no radio is written, nor the board after them.
 TEST_F(ProgramCopyLackingOnSim, WithoutTheReceiverNoUnitIsWritten) {
