@@ -19,9 +19,7 @@
 #include "radio/progress.h"
 #include "radio/read_sequence.h"
 #include "radio/remote_board.h"
-#include "ui/messages.h"
-#include "ui/popwarn.h"
-#include "ui/screen.h"
+#include "radio/sequence_host.h"
 
 namespace radio {
 
@@ -176,6 +174,7 @@ bool write_generation(std::string_view directory, std::string_view serial, const
     const archive::ArchiveIndex kept = archive::archive_index;
     bool full = false;
     bool file_failed = false;
+    std::string index_why;
     const archive::IndexUpdate update = archive::update_archive_index(directory, [&](archive::ArchiveIndex& index) {
         if (index.unread_path) {
             full = true;
@@ -238,16 +237,14 @@ bool write_generation(std::string_view directory, std::string_view serial, const
         index.count = static_cast<int>(staying.size());
         for (size_t i = 0; i < staying.size(); ++i) index.entry[i + 1] = staying[i];
         return true;
-    });
-    // An index that cannot be read whole or locked says why itself, as
-    // SAVE shows it: the index's reason, not the last file error.
-    const std::string unread_why = archive::archive_index.unread_why;
-    const std::string lock_why = ui::status_lines.line2;
+    }, &index_why);
     archive::archive_index = kept;
     if (full) why = "Disk is full";
     else if (update == archive::IndexUpdate::busy) why = "Archive Index In Use";
-    else if (update == archive::IndexUpdate::unreadable) why = unread_why;
-    else if (update == archive::IndexUpdate::not_locked) why = "Index Not Locked: " + lock_why;
+    // An index that cannot be read whole or locked says why itself, as
+    // SAVE shows it: the index's reason, not the last file error.
+    else if (update == archive::IndexUpdate::unreadable) why = index_why;
+    else if (update == archive::IndexUpdate::not_locked) why = "Index Not Locked: " + index_why;
     else if (file_failed || update != archive::IndexUpdate::written) why = platform::last_file_error();
     if (update != archive::IndexUpdate::written) {
         if (!name.empty() && !full) remove_generation(directory, name);
@@ -290,7 +287,6 @@ SafetyCopy::SafetyCopy() : scratch_(editor::radio_config) {
 }
 
 bool SafetyCopy::read_radio(int role, CodeplugMemory& memory) {
-    QuietDecode quiet;
     ScratchPages::Use use(pages_);
     RadioConfig& s = scratch_;
     bool read = false;
@@ -312,14 +308,13 @@ bool SafetyCopy::read_radio(int role, CodeplugMemory& memory) {
         s.repeater = editor::radio_config.repeater;
         transmitter_read_ = read;
     }
-    if (!read) ui::show_status_text("Safety Copy Not Read", bus::bus_error_text(bus::bus_error), true);
+    if (!read) sequence_host().tell(Notice::safety_copy_not_read, {bus::bus_error_text(bus::bus_error)});
     return read;
 }
 
 bool SafetyCopy::read_board(CodeplugMemory& memory) {
-    QuietDecode quiet;
     board_read_ = read_remote_board(scratch_, memory);
-    if (!board_read_) ui::show_status_text("Safety Copy Not Read", bus::bus_error_text(bus::bus_error), true);
+    if (!board_read_) sequence_host().tell(Notice::safety_copy_not_read, {bus::bus_error_text(bus::bus_error)});
     return board_read_;
 }
 
@@ -330,10 +325,7 @@ SafetyCopy::Outcome SafetyCopy::keep() {
         outcome_ = Outcome::kept;
         return *outcome_;
     }
-    ui::beep();
-    ui::popwarn("SAFETY COPY CANNOT BE WRITTEN", why.substr(0, 38), "F2: PROGRAM WITHOUT A SAFETY COPY",
-                "F10: DO NOT PROGRAM", ui::BoxKind::ContinueQuit, kSequenceBoxRow);
-    outcome_ = ui::current_key == ui::KEY_F2 ? Outcome::kept : Outcome::declined;
+    outcome_ = sequence_host().ask(Question::program_without_safety_copy, why) ? Outcome::kept : Outcome::declined;
     return *outcome_;
 }
 
