@@ -20,6 +20,7 @@ ConnectionFlags connection_flags;
 LineSetting line_in_force;
 uint64_t bus_attempts = 0;
 bool connection_may_be_held = false;
+bool probe_answered = true;
 
 namespace {
 
@@ -227,6 +228,7 @@ std::string opcode_name(uint16_t opcode) {
 void reset_bus_state() {
     bus_error = 0;
     connection_may_be_held = false;
+    probe_answered = true;
     bus_buffer = {};
     block_buffer = {};
     connection_flags = {};
@@ -455,6 +457,15 @@ bool open_connection() {
     set_slow_rate();
     open_step1();
     keep_first(first);
+    probe_answered = first == kBusOk;
+    // A unit that did not answer its probe, with all its retries, is not
+    // there: the rest of the opening would only cost their retries too.
+    // The line still goes to the fast rate, where the CLOSE goes out.
+    if (!probe_answered) {
+        use_fast_rate();
+        bus_error = first;
+        return false;
+    }
     open_step2();
     keep_first(first);
     set_fast_rate();

@@ -64,6 +64,8 @@ extern LineSetting line_in_force;  // the last settings programmed
 extern uint64_t bus_attempts;      // transaction attempts made (trace, tests)
 // A unit acknowledged an OPEN_1 and no CLOSE has been acknowledged since.
 extern bool connection_may_be_held;
+// The last open_connection's OPEN_1 was answered (true before any).
+extern bool probe_answered;
 
 // What was read from a unit holds only while the bus reaches the same unit
 // in the same connection and nothing but an acknowledged WRITE_BYTE changed
@@ -141,8 +143,11 @@ void select_transmitter();
 // Speed and character format back as found; the line stays raw.
 void release_port();
 
-// 952 baud, OPEN_1, OPEN_2, SET_RATE, 7680 baud: all five always. True when
-// none of the three requests failed; the word keeps the first failure.
+// 952 baud, OPEN_1, OPEN_2, SET_RATE, 7680 baud. When OPEN_1 fails (all
+// its retries spent) the unit is taken as absent: OPEN_2 and SET_RATE are
+// not sent, the line goes to 7680 baud for the CLOSE, probe_answered is
+// false. True when none of the requests failed; the word keeps the first
+// failure.
 bool open_connection();
 // CLOSE, then release_port; the word keeps the CLOSE's result.
 void close_connection();

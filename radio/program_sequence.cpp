@@ -32,7 +32,6 @@ using ui::BoxKind;
 
 constexpr std::string_view kProgramTitle = "GET/SAVE:PROGRAM";
 constexpr std::string_view kProgrammingText = "Programming in Progress... ";
-constexpr int kSettleMs = 100;
 constexpr double kTransmitterOffsetKhz = 100.0;
 constexpr int kAccessoryOpenRow = 10;
 constexpr int kAccessoryCloseRow = 8;
@@ -253,6 +252,7 @@ int remote_path() {
     bus::use_board_rate();
     bus::open_step1();
     if (bus::bus_error != 0) {
+        show_not_answering("REMOTE BOARD");
         result = kBoardFailed;
     } else {
         // Every unit is read before the first write: the board, the
@@ -265,18 +265,16 @@ int remote_path() {
         if (repeater && options_in_force.safety_copy) {
             bus::use_board_rate();
             bus::select_receiver();
-            if (bus::open_connection()) read_for_copy(2, box, safety);
-            ui::delay(kSettleMs);
+            if (open_unit_connection(unit_label(UnitKind::receiver))) read_for_copy(2, box, safety);
             bus::close_connection();
         }
         Step tx = Step::done;
         if (radios) {
             bus::use_board_rate();
             bus::select_transmitter();
-            tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
+            tx = open_unit_connection(unit_label(UnitKind::transmitter)) ? transmitter_step(box, safety) : Step::failed;
             if (tx == Step::failed) result = kTransmitterFailed;
             declined = tx == Step::declined;
-            ui::delay(kSettleMs);
             bus::close_connection();
             bus::use_board_rate();
             show_message_line2(result == 0 ? "TRANSMITTER Completed" : "TRANSMITTER Failed");
@@ -284,11 +282,10 @@ int remote_path() {
         if (!declined && result == 0 && repeater) {
             bus::use_board_rate();
             bus::select_receiver();
-            const bool open = receiver_ready(safety) && bus::open_connection();
+            const bool open = receiver_ready(safety) && open_unit_connection(unit_label(UnitKind::receiver));
             const Step rx = open ? write_radio(2, box, safety) : Step::failed;
             if (rx == Step::failed) result += kReceiverFailed;
             declined = rx == Step::declined;
-            ui::delay(kSettleMs);
             bus::close_connection();
             bus::use_board_rate();
         }
@@ -321,7 +318,7 @@ int selector_path() {
         if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
         ProgressBox box(kProgrammingText);
         bus::close_any_connection();  // one a cut off transfer left open
-        if (bus::open_connection()) read_for_copy(2, box, safety);
+        if (open_unit_connection(unit_label(UnitKind::receiver))) read_for_copy(2, box, safety);
         bus::close_connection();
     }
     if (!prompt_position(1, kSequenceRow)) return kProgramDeclined;
@@ -329,7 +326,7 @@ int selector_path() {
     {
         ProgressBox box(kProgrammingText);
         bus::close_any_connection();  // one a cut off transfer left open
-        tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
+        tx = open_unit_connection(unit_label(UnitKind::transmitter)) ? transmitter_step(box, safety) : Step::failed;
         if (tx == Step::failed) result = kTransmitterFailed;
         bus::close_connection();
     }
@@ -340,7 +337,7 @@ int selector_path() {
     if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
     ProgressBox box(kProgrammingText);
     bus::close_any_connection();
-    const Step rx = bus::open_connection() ? write_radio(2, box, safety) : Step::failed;
+    const Step rx = open_unit_connection(unit_label(UnitKind::receiver)) ? write_radio(2, box, safety) : Step::failed;
     if (rx == Step::failed) result += kReceiverFailed;
     show_message_line2(result == 0 ? "RECEIVER Completed" : "RECEIVER Failed");
     bus::close_connection();

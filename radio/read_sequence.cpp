@@ -23,7 +23,7 @@ using ui::BoxKind;
 
 constexpr std::string_view kReadingTitle = "GET/SAVE:Reading";
 constexpr std::string_view kReadingText = "Reading in Progress... ";
-constexpr int kTransmitterSettleMs = 2000;
+constexpr std::string_view kNotAnswering = " Not Answering";
 
 uint16_t bus_failure_code = 0;
 
@@ -81,6 +81,7 @@ int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
     bus::close_any_connection();
     bus::use_board_rate();
     bus::open_step1();
+    if (bus::bus_error != 0) show_not_answering("REMOTE BOARD");
     if (bus::bus_error == 0) {
         if (read_remote_board())
             result = phase_a::board_only;
@@ -94,8 +95,8 @@ int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
 
     box.set_unit("RECEIVER");
     bus::select_receiver();
-    const bool opened = bus::open_connection();
-    const bool band = read_band();
+    const bool opened = open_unit_connection("RECEIVER");
+    const bool band = bus::probe_answered && read_band();
     if (opened && band) {
         if (read_receiver()) {
             result = phase_a::board_receiver;
@@ -111,7 +112,7 @@ int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
 
     box.set_unit("TRANSMITTER");
     bus::select_transmitter();
-    if (!bus::open_connection()) return result;
+    if (!open_unit_connection("TRANSMITTER")) return result;
     connection_open = true;
     if (!read_band()) {
         no_band = true;  // told once the box and the screen are closed
@@ -136,7 +137,6 @@ int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
     connection_open = false;
     bus::use_board_rate();
     show_message_line2("TRANSMITTER Completed");
-    ui::delay(kTransmitterSettleMs);
     return result;
 }
 
@@ -152,6 +152,14 @@ void closing_steps() {
 void show_message_line2(std::string_view text) {
     ui::message_lines.line2 = std::string(text);
     ui::show_message(-1);
+}
+
+void show_not_answering(std::string_view unit) { show_message_line2(std::string(unit) + std::string(kNotAnswering)); }
+
+bool open_unit_connection(std::string_view unit) {
+    if (bus::open_connection()) return true;
+    if (!bus::probe_answered) show_not_answering(unit);
+    return false;
 }
 
 uint16_t read_bus_failure() { return bus_failure_code; }
@@ -200,8 +208,8 @@ int read_at_positions_2_1() {
         ProgressBox box(kReadingText);
         box.set_unit("RECEIVER");
         bus::close_any_connection();
-        const bool opened = bus::open_connection();
-        const bool band = read_band();
+        const bool opened = open_unit_connection("RECEIVER");
+        const bool band = bus::probe_answered && read_band();
         if (opened && band) {
             if (read_receiver()) {
                 result = phase_b::receiver_only;
@@ -222,8 +230,8 @@ int read_at_positions_2_1() {
         ProgressBox box(kReadingText);
         box.set_unit("TRANSMITTER");
         bus::close_any_connection();
-        const bool opened = bus::open_connection();
-        const bool band = read_band();
+        const bool opened = open_unit_connection("TRANSMITTER");
+        const bool band = bus::probe_answered && read_band();
         if (opened && band) {
             if (result != phase_b::nothing) radio_config.repeater = 1;
             lookup_model();

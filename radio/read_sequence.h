@@ -57,5 +57,11 @@ int read_at_positions_2_1();
 
 // Message line 2 := text, shown.
 void show_message_line2(std::string_view text);
+// Message line 2 := "<unit> Not Answering": its probe went unanswered.
+void show_not_answering(std::string_view unit);
+// bus::open_connection for the unit ("RECEIVER", "TRANSMITTER"); when its
+// probe went unanswered, message line 2 says so. A unit that did not answer
+// gets no more requests but the CLOSE.
+bool open_unit_connection(std::string_view unit);
 
 }  // namespace radio
