@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "codeplug_test_support.h"
 #include "radio/cover_plan.h"
@@ -157,9 +158,10 @@ TEST_F(ReadCache, PlannedAddressesGoOutInTheirCoverAsTheyAreNeeded) {
 
 // A journal that leaves out what the cache knows to hold already: the
 // write goes out only where the byte differs, and the read-back covers
-// every byte meant, sent or not, so that a unit whose byte is not what
-// was meant fails the verify either way.
-TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndStillVerifiesThem) {
+// the bytes sent, so that a unit that did not take one fails the verify.
+// A byte left out was read in this connection and not written since: it
+// is not read back, even when the unit's byte changed behind the bus.
+TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndVerifiesTheSentOnes) {
     struct Case {
         const char* what;
         uint8_t value;                   // written to 0xB605, which holds 16
@@ -172,7 +174,7 @@ TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndStillVerifiesThem) {
         {"the value it holds", 16, false, false, 0, {}},
         {"a new value", 0x5A, false, false, 1, {}},
         {"a new value the unit ignores", 0x5A, true, false, 1, {0xB605}},
-        {"the value it held, changed since the read", 16, false, true, 0, {0xB605}},
+        {"the value it held, changed since the read", 16, false, true, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +190,12 @@ TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndStillVerifiesThem) {
         EXPECT_TRUE(journal.write(0xB610, unit.at(0xB610))) << "a byte not read is written";
         EXPECT_EQ(wire.sent - writes, c.sent + 1);
         EXPECT_EQ(journal.written().size(), 3u);
-        const radio::VerifyResult result = radio::verify_writes(journal);
+        std::vector<uint16_t> sent_to{0xB610};
+        if (c.sent == 1) sent_to.insert(sent_to.begin(), 0xB605);
+        EXPECT_EQ(journal.sent_to_unit(), std::set<uint16_t>(sent_to.begin(), sent_to.end()));
+        radio::VerifyResult result;
+        EXPECT_EQ(requests_for([&] { result = radio::verify_writes(journal); }), radio::plan_cover(sent_to).size())
+            << "the bytes sent, no more";
         EXPECT_FALSE(result.read_failed);
         EXPECT_EQ(result.differing, c.differing);
     }
