@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "bus/bus_trace.h"
@@ -26,6 +27,13 @@ namespace {
 
 uint64_t epoch = 0;
 uint64_t acknowledged_writes = 0;
+// The last recovery that a memory request went through after: the epoch
+// before the request, and the one after it.
+struct RecoveredSpan {
+    uint64_t from = 0;
+    uint64_t to = 0;
+};
+std::optional<RecoveredSpan> last_recovery;
 
 using platform::LineChar;
 using platform::SerialLine;
@@ -234,12 +242,17 @@ void reset_bus_state() {
     connection_flags = {};
     line_in_force = {};
     bus_attempts = 0;
+    last_recovery.reset();
     new_connection_epoch();
 }
 
 uint64_t connection_epoch() { return epoch; }
 
 void new_connection_epoch() { ++epoch; }
+
+bool only_recovered_since(uint64_t from) {
+    return last_recovery && last_recovery->from == from && last_recovery->to == epoch;
+}
 
 uint64_t writes_acknowledged() { return acknowledged_writes; }
 
@@ -348,6 +361,7 @@ void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t l
     buffer[0] = 0x00;
     const BusBuffer request_data = buffer;
     const LineSetting request_setting = line_in_force;
+    const uint64_t epoch_before = epoch;
 
     bus_transact(data_count, opcode, length, address, buffer, error);
     move_reply_data(buffer);
@@ -362,6 +376,8 @@ void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t l
                 buffer.begin());
     bus_transact(data_count, opcode, length, address, buffer, error);
     move_reply_data(buffer);
+    if (error == kBusOk && (opcode == READ_BYTES || opcode == WRITE_BYTE))
+        last_recovery = RecoveredSpan{epoch_before, epoch};
     ui::show_message(0);
 }
 

@@ -76,6 +76,11 @@ extern bool probe_answered;
 uint64_t connection_epoch();
 // A new epoch from outside the bus: the selector may have been turned.
 void new_connection_epoch();
+// True when the epoch moved from `from` to the current one by one bus
+// recovery alone: a memory request failed, the connection's opening was
+// replayed, and the request then went through. The unit at the bus may
+// still be the same one, in the same memory; its serial number tells.
+bool only_recovered_since(uint64_t from);
 // WRITE_BYTE requests the units acknowledged, whoever sent them.
 uint64_t writes_acknowledged();
 

@@ -60,7 +60,13 @@ protected:
     ImageMemory unit;
     Wire wire{unit};
     uint64_t epoch = 0;
-    radio::CachedMemory cache{wire, {[this] { return epoch; }, [this] { return uint64_t{unit.writes().size()}; }}};
+    // The epoch moved from `recovered_from` to `recovered_to` by a bus
+    // recovery alone.
+    uint64_t recovered_from = ~uint64_t{0};
+    uint64_t recovered_to = 0;
+    radio::CachedMemory cache{wire,
+                              {[this] { return epoch; }, [this] { return uint64_t{unit.writes().size()}; },
+                               [this](uint64_t from) { return from == recovered_from && epoch == recovered_to; }}};
 };
 
 TEST_F(ReadCache, WhatASecondReadCostsAfterEachEvent) {
@@ -127,6 +133,47 @@ TEST_F(ReadCache, ARecoveryOnTheWayDropsWhatWasReadBeforeIt) {
     EXPECT_FALSE(cache.holds(0xB600));
     EXPECT_TRUE(cache.holds(0xB610)) << "the reply after the recovery stands";
     EXPECT_EQ(requests_for([&] { read(0xB610, 8); }), 0u);
+}
+
+// A recovery in mid-connection that the request went through after: the
+// unit's serial number is read again (two requests), and the cache is
+// kept when it is the same. Another unit, or an epoch moved by anything
+// else, drops it.
+TEST_F(ReadCache, ARecoveryKeepsTheCacheWhenTheSerialReadAgainIsTheSame) {
+    struct Case {
+        const char* what;
+        bool recovery;      // the epoch moved by a recovery alone
+        bool another_unit;  // its serial differs
+        uint64_t requests;  // of the read the recovery was in
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a recovery, the same unit", true, false, 1 + 2, true},
+        {"a recovery, another unit", true, true, 1 + 2, false},
+        {"another event", false, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit.put(0xB613, {'2'});
+        cache.drop();
+        read(0xB600, 0x20);  // the serial number with it
+        wire.during_read = [this, &c, first = true]() mutable {
+            if (!first) return;
+            first = false;
+            ++epoch;
+            if (c.recovery) {
+                recovered_from = epoch - 1;
+                recovered_to = epoch;
+            }
+            if (c.another_unit) unit.put(0xB613, {'9'});
+        };
+        EXPECT_EQ(requests_for([&] { read(0xB630, 8); }), c.requests);
+        wire.during_read = nullptr;
+        EXPECT_EQ(cache.holds(0xB600), c.kept);
+        EXPECT_TRUE(cache.holds(0xB630)) << "the reply after the recovery stands";
+        EXPECT_EQ(requests_for([&] { read(0xB600, 0x20); }), c.kept ? 0u : 4u);
+        EXPECT_EQ(read(0xB613, 1)[0], c.another_unit ? '9' : '2');
+    }
 }
 
 TEST_F(ReadCache, AReadAfreshSeesAWriteTheUnitAcknowledgedButDidNotKeep) {
