@@ -189,8 +189,24 @@ Serial check_serial() {
     return Serial::refused;
 }
 
+// What the modes' writes will send, counted on the unit's memory with
+// every write held back and no progress shown; none when programming them
+// asks a question first (a repeater's radio with more than one mode).
+std::optional<size_t> mode_writes(int role) {
+    // Every read to the wire as asked: the count would read them twice.
+    if (!options_in_force.read_cache) return std::nullopt;
+    CodeplugMemory& memory = unit_memory();
+    const std::optional<ModeTable> table = read_mode_table(memory);
+    if (!table || (radio_config.repeater == 1 && table->count != 1)) return std::nullopt;
+    WriteCount count(memory, known_bytes());
+    const ProgressScope quiet([](std::string_view, int, int) {});
+    if (!program_modes(role, count)) return std::nullopt;
+    return count.sends();
+}
+
 // The writes of a radio whose read is done, inside its connection: the
-// accessory block, the modes, and the read-back of everything written.
+// accessory block, the modes (their writes counted on the progress box),
+// and the read-back of everything written.
 Step write_radio(int role, ProgressBox& box, SafetyCopy& safety) {
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
     box.set_unit(unit_label(unit));
@@ -198,7 +214,10 @@ Step write_radio(int role, ProgressBox& box, SafetyCopy& safety) {
     UnitInProgress progress(unit, journal);
     bool ok = !options_in_force.safety_copy || read_bytes_to_write(unit_memory());
     ok = ok && check_accessory(role, journal);
-    if (ok && !trunked()) ok = program_modes(role, journal);
+    if (ok && !trunked()) {
+        if (const std::optional<size_t> writes = mode_writes(role)) journal.expect_sent(journal.sent() + *writes);
+        ok = program_modes(role, journal);
+    }
     box.set_unit(unit_label(unit));
     ok = ok && !journal.refused() && verified(unit, journal);
     return progress.ended(ended(journal, ok));

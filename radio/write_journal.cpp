@@ -107,7 +107,25 @@ bool WriteJournal::write(uint16_t address, uint8_t value) {
         ++sent_;
         if (!memory_.write(address, value)) return false;
         sent_to_unit_.insert(address);
+        if (expected_ >= sent_) report_progress("write", static_cast<int>(sent_), static_cast<int>(expected_));
     }
+    written_[address] = value;
+    return true;
+}
+
+bool WriteCount::read(uint16_t address, std::span<uint8_t> bytes) {
+    if (!memory_.read(address, bytes)) return false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto it = written_.find(static_cast<uint16_t>(address + i));
+        if (it != written_.end()) bytes[i] = it->second;
+    }
+    return true;
+}
+
+bool WriteCount::write(uint16_t address, uint8_t value) {
+    const auto it = written_.find(address);
+    const bool held = it != written_.end() ? it->second == value : memory_.known_to_hold(address, value);
+    if (known_ == WriteJournal::Known::write || !held) ++sends_;
     written_[address] = value;
     return true;
 }

@@ -56,6 +56,9 @@ public:
     size_t skipped() const { return skipped_; }
     // How many writes went to the unit, whether it took them or not.
     size_t sent() const { return sent_; }
+    // How many the unit's writes will have sent once done: from then on each
+    // write sent reports progress ("write", sent, expected).
+    void expect_sent(size_t total) { expected_ = total; }
     bool refused() const { return refused_; }
     CodeplugMemory& memory() { return memory_; }
 
@@ -66,8 +69,26 @@ private:
     std::set<uint16_t> sent_to_unit_;
     size_t skipped_ = 0;
     size_t sent_ = 0;
+    size_t expected_ = 0;
     std::function<bool()> before_first_send_;
     bool refused_ = false;
+};
+
+// A unit's writes counted before they go out: reads come from the unit's
+// memory with the writes made so far over it, and every write is held back,
+// counted when a journal of the same kind would send it.
+class WriteCount : public CodeplugMemory {
+public:
+    WriteCount(CodeplugMemory& memory, WriteJournal::Known known) : memory_(memory), known_(known) {}
+    bool read(uint16_t address, std::span<uint8_t> bytes) override;
+    bool write(uint16_t address, uint8_t value) override;
+    size_t sends() const { return sends_; }
+
+private:
+    CodeplugMemory& memory_;
+    WriteJournal::Known known_;
+    std::map<uint16_t, uint8_t> written_;
+    size_t sends_ = 0;
 };
 
 // Where a radio keeps what the names need: its mode table and its

@@ -6,9 +6,12 @@
 
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "codeplug_test_support.h"
 #include "radio/cover_plan.h"
+#include "radio/progress.h"
 #include "radio/read_cache.h"
 #include "radio/write_journal.h"
 
@@ -255,6 +258,49 @@ TEST_F(ReadCache, AJournalThatWritesEverythingSendsHeldBytes) {
     const size_t writes = wire.sent;
     EXPECT_TRUE(journal.write(0xB605, unit.at(0xB605)));
     EXPECT_EQ(wire.sent - writes, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The writes counted before they go out are the writes the journal then
+// sends, held bytes left out or not, and each one sent is reported as
+// "write N of total".
+TEST_F(ReadCache, AWriteCountMatchesTheJournalsSendsAndEachIsReported) {
+    // A byte held, a byte changed, the same byte again with its new value,
+    // a byte the read did not cover, and a byte read back after a write.
+    const auto writes = [this](radio::CodeplugMemory& memory) {
+        EXPECT_TRUE(memory.write(0xB605, unit.at(0xB605)));
+        EXPECT_TRUE(memory.write(0xB606, 0x5A));
+        EXPECT_TRUE(memory.write(0xB606, 0x5A));
+        EXPECT_TRUE(memory.write(0xB620, 0x11));
+        uint8_t back = 0;
+        EXPECT_TRUE(memory.read(0xB606, {&back, 1}));
+        EXPECT_TRUE(memory.write(0xB607, back));
+    };
+    for (const auto known : {radio::WriteJournal::Known::skip, radio::WriteJournal::Known::write}) {
+        SCOPED_TRACE(known == radio::WriteJournal::Known::skip ? "held bytes left out" : "every byte written");
+        cache.drop();
+        read(0xB600, 16);
+        radio::WriteCount count(cache, known);
+        const size_t before = wire.sent;
+        writes(count);
+        EXPECT_EQ(wire.sent, before) << "nothing is sent while counting";
+
+        std::vector<std::string> steps;
+        const radio::ProgressScope scope([&](std::string_view what, int done, int total) {
+            steps.push_back(std::string(what) + " " + std::to_string(done) + " of " + std::to_string(total));
+        });
+        radio::WriteJournal journal(cache, known);
+        journal.expect_sent(count.sends());
+        writes(journal);
+        EXPECT_EQ(journal.sent(), count.sends());
+        EXPECT_EQ(journal.sent(), known == radio::WriteJournal::Known::skip ? 3u : 5u);
+        ASSERT_EQ(steps.size(), journal.sent());
+        EXPECT_EQ(steps.front(), "write 1 of " + std::to_string(journal.sent()));
+        EXPECT_EQ(steps.back(), "write " + std::to_string(journal.sent()) + " of " + std::to_string(journal.sent()));
+    }
 }
 
 }  // namespace
