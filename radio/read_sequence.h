@@ -57,12 +57,11 @@ int read_at_position_3();
 // Phase B; at each position any connection left open is closed first.
 int read_at_positions_2_1();
 
-// Message line 2 := text, shown.
-void show_message_line2(std::string_view text);
-// Message line 2 := "<unit> Not Answering": its probe went unanswered.
+// "<unit> Not Answering" as the unit's part ends (message line 2 on the
+// screen): its probe went unanswered.
 void show_not_answering(std::string_view unit);
 // bus::open_connection for the unit ("RECEIVER", "TRANSMITTER"); when its
-// probe went unanswered, message line 2 says so. A unit that did not answer
+// probe went unanswered, the host is told so. A unit that did not answer
 // gets no more requests but the CLOSE.
 bool open_unit_connection(std::string_view unit);
 

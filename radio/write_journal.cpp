@@ -7,7 +7,7 @@
 #include "radio/cover_plan.h"
 #include "radio/progress.h"
 #include "radio/remote_board.h"
-#include "ui/popwarn.h"
+#include "radio/sequence_host.h"
 
 namespace radio {
 
@@ -113,23 +113,6 @@ bool WriteJournal::write(uint16_t address, uint8_t value) {
     return true;
 }
 
-bool WriteCount::read(uint16_t address, std::span<uint8_t> bytes) {
-    if (!memory_.read(address, bytes)) return false;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto it = written_.find(static_cast<uint16_t>(address + i));
-        if (it != written_.end()) bytes[i] = it->second;
-    }
-    return true;
-}
-
-bool WriteCount::write(uint16_t address, uint8_t value) {
-    const auto it = written_.find(address);
-    const bool held = it != written_.end() ? it->second == value : memory_.known_to_hold(address, value);
-    if (known_ == WriteJournal::Known::write || !held) ++sends_;
-    written_[address] = value;
-    return true;
-}
-
 std::string field_name(UnitKind unit, uint16_t address, const RadioLayout& layout,
                        const editor::RadioConfig& record) {
     const std::string field = unit == UnitKind::board ? board_field(address, record) : radio_field(address, layout);
@@ -176,7 +159,7 @@ std::vector<std::string> verify_box_lines(UnitKind unit, const VerifyResult& res
     return lines;
 }
 
-bool verify_unit(UnitKind unit, WriteJournal& journal, int box_row) {
+bool verify_unit(UnitKind unit, WriteJournal& journal) {
     const VerifyResult result = verify_writes(journal);
     if (result.ok()) return true;
     std::vector<std::string> names;
@@ -193,7 +176,7 @@ bool verify_unit(UnitKind unit, WriteJournal& journal, int box_row) {
         }
     }
     const std::vector<std::string> lines = verify_box_lines(unit, result, names);
-    ui::popwarn(lines[0], lines[1], lines[2], lines[3], ui::BoxKind::Continue, box_row);
+    sequence_host().tell(Notice::verify_failed, lines);
     return false;
 }
 

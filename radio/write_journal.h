@@ -74,23 +74,6 @@ private:
     bool refused_ = false;
 };
 
-// A unit's writes counted before they go out: reads come from the unit's
-// memory with the writes made so far over it, and every write is held back,
-// counted when a journal of the same kind would send it.
-class WriteCount : public CodeplugMemory {
-public:
-    WriteCount(CodeplugMemory& memory, WriteJournal::Known known) : memory_(memory), known_(known) {}
-    bool read(uint16_t address, std::span<uint8_t> bytes) override;
-    bool write(uint16_t address, uint8_t value) override;
-    size_t sends() const { return sends_; }
-
-private:
-    CodeplugMemory& memory_;
-    WriteJournal::Known known_;
-    std::map<uint16_t, uint8_t> written_;
-    size_t sends_ = 0;
-};
-
 // Where a radio keeps what the names need: its mode table and its
 // accessory connector block.
 struct RadioLayout {
@@ -121,9 +104,10 @@ VerifyResult verify_writes(WriteJournal& journal);
 std::vector<std::string> verify_box_lines(UnitKind unit, const VerifyResult& result,
                                           const std::vector<std::string>& names);
 
-// verify_writes, and on a failure the kind 0 box of the verify, with the
-// differing fields named from the unit's layout (read for it). True when
+// verify_writes, and on a failure the verify box's lines told to the
+// sequence host, the differing fields named from the unit's layout (read
+// for it). True when
 // every byte reads back as written.
-bool verify_unit(UnitKind unit, WriteJournal& journal, int box_row);
+bool verify_unit(UnitKind unit, WriteJournal& journal);
 
 }  // namespace radio

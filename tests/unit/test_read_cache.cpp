@@ -264,10 +264,9 @@ TEST_F(ReadCache, AJournalThatWritesEverythingSendsHeldBytes) {
 
 namespace {
 
-// The writes counted before they go out are the writes the journal then
-// sends, held bytes left out or not, and each one sent is reported as
-// "write N of total".
-TEST_F(ReadCache, AWriteCountMatchesTheJournalsSendsAndEachIsReported) {
+// A journal told how many writes it will send reports each one it sends,
+// and none it leaves out, as "write N of total".
+TEST_F(ReadCache, AJournalExpectingItsSendsReportsEachOne) {
     // A byte held, a byte changed, the same byte again with its new value,
     // a byte the read did not cover, and a byte read back after a write.
     const auto writes = [this](radio::CodeplugMemory& memory) {
@@ -280,26 +279,22 @@ TEST_F(ReadCache, AWriteCountMatchesTheJournalsSendsAndEachIsReported) {
         EXPECT_TRUE(memory.write(0xB607, back));
     };
     for (const auto known : {radio::WriteJournal::Known::skip, radio::WriteJournal::Known::write}) {
-        SCOPED_TRACE(known == radio::WriteJournal::Known::skip ? "held bytes left out" : "every byte written");
+        const bool skip = known == radio::WriteJournal::Known::skip;
+        SCOPED_TRACE(skip ? "held bytes left out" : "every byte written");
         cache.drop();
         read(0xB600, 16);
-        radio::WriteCount count(cache, known);
-        const size_t before = wire.sent;
-        writes(count);
-        EXPECT_EQ(wire.sent, before) << "nothing is sent while counting";
-
+        const int sends = skip ? 3 : 5;
         std::vector<std::string> steps;
         const radio::ProgressScope scope([&](std::string_view what, int done, int total) {
             steps.push_back(std::string(what) + " " + std::to_string(done) + " of " + std::to_string(total));
         });
         radio::WriteJournal journal(cache, known);
-        journal.expect_sent(count.sends());
+        journal.expect_sent(static_cast<size_t>(sends));
         writes(journal);
-        EXPECT_EQ(journal.sent(), count.sends());
-        EXPECT_EQ(journal.sent(), known == radio::WriteJournal::Known::skip ? 3u : 5u);
-        ASSERT_EQ(steps.size(), journal.sent());
-        EXPECT_EQ(steps.front(), "write 1 of " + std::to_string(journal.sent()));
-        EXPECT_EQ(steps.back(), "write " + std::to_string(journal.sent()) + " of " + std::to_string(journal.sent()));
+        EXPECT_EQ(journal.sent(), static_cast<size_t>(sends));
+        std::vector<std::string> expected;
+        for (int n = 1; n <= sends; ++n) expected.push_back("write " + std::to_string(n) + " of " + std::to_string(sends));
+        EXPECT_EQ(steps, expected);
     }
 }
 
