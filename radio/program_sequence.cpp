@@ -14,6 +14,7 @@
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_encode.h"
 #include "radio/mode_pages.h"
+#include "radio/progress.h"
 #include "radio/read_sequence.h"
 #include "radio/remote_board.h"
 #include "radio/safety_copy.h"
