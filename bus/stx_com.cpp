@@ -26,6 +26,7 @@ ConnectionFlags connection_flags;
 LineSetting line_in_force;
 uint64_t bus_attempts = 0;
 bool connection_may_be_held = false;
+bool probe_answered = true;
 
 namespace {
 
@@ -60,6 +61,13 @@ namespace {
 
 uint64_t epoch = 0;
 uint64_t acknowledged_writes = 0;
+// The last recovery that a memory request went through after: the epoch
+// before the request, and the one after it.
+struct RecoveredSpan {
+    uint64_t from = 0;
+    uint64_t to = 0;
+};
+std::optional<RecoveredSpan> last_recovery;
 
 using platform::LineChar;
 using platform::SerialLine;
@@ -263,17 +271,23 @@ void reset_bus_state() {
     bus_error = 0;
     connection_may_be_held = false;
     held_connection_file.reset();
+    probe_answered = true;
     bus_buffer = {};
     block_buffer = {};
     connection_flags = {};
     line_in_force = {};
     bus_attempts = 0;
+    last_recovery.reset();
     new_connection_epoch();
 }
 
 uint64_t connection_epoch() { return epoch; }
 
 void new_connection_epoch() { ++epoch; }
+
+bool only_recovered_since(uint64_t from) {
+    return last_recovery && last_recovery->from == from && last_recovery->to == epoch;
+}
 
 uint64_t writes_acknowledged() { return acknowledged_writes; }
 
@@ -382,6 +396,7 @@ void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t l
     buffer[0] = 0x00;
     const BusBuffer request_data = buffer;
     const LineSetting request_setting = line_in_force;
+    const uint64_t epoch_before = epoch;
 
     bus_transact(data_count, opcode, length, address, buffer, error);
     move_reply_data(buffer);
@@ -396,6 +411,8 @@ void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t l
                 buffer.begin());
     bus_transact(data_count, opcode, length, address, buffer, error);
     move_reply_data(buffer);
+    if (error == kBusOk && (opcode == READ_BYTES || opcode == WRITE_BYTE))
+        last_recovery = RecoveredSpan{epoch_before, epoch};
     ui::show_message(0);
 }
 
@@ -491,6 +508,15 @@ bool open_connection() {
     set_slow_rate();
     open_step1();
     keep_first(first);
+    probe_answered = first == kBusOk;
+    // A unit that did not answer its probe, with all its retries, is not
+    // there: the rest of the opening would only cost their retries too.
+    // The line still goes to the fast rate, where the CLOSE goes out.
+    if (!probe_answered) {
+        use_fast_rate();
+        bus_error = first;
+        return false;
+    }
     open_step2();
     keep_first(first);
     set_fast_rate();

@@ -14,6 +14,7 @@
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_encode.h"
 #include "radio/mode_pages.h"
+#include "radio/progress.h"
 #include "radio/read_sequence.h"
 #include "radio/remote_board.h"
 #include "radio/safety_copy.h"
@@ -28,7 +29,6 @@ namespace {
 using editor::radio_config;
 using editor::RadioConfig;
 
-constexpr int kSettleMs = 100;
 constexpr double kTransmitterOffsetKhz = 100.0;
 
 bool trunked() { return (radio_config.trunked & 1) != 0; }
@@ -103,6 +103,7 @@ private:
     WriteJournal unit_journal(SafetyCopy& safety);
     bool read_for_copy(int role, SequenceProgress& box, SafetyCopy& safety);
     Serial check_serial();
+    std::optional<size_t> mode_writes(int role);
     Step write_radio(int role, SequenceProgress& box, SafetyCopy& safety);
     Step transmitter_step(SequenceProgress& box, SafetyCopy& safety);
     bool receiver_ready(const SafetyCopy& safety) const;
@@ -272,8 +273,26 @@ ProgramRun::Serial ProgramRun::check_serial() {
     return Serial::refused;
 }
 
+// What the modes' writes will send: the same writes made first on a dry
+// run of the unit's memory, through a journal of the same kind, no
+// progress shown; none when programming them asks a question first (a
+// repeater's radio with more than one mode).
+std::optional<size_t> ProgramRun::mode_writes(int role) {
+    // Every read to the wire as asked: the count would read them twice.
+    if (!options_.read_cache) return std::nullopt;
+    CodeplugMemory& memory = unit_memory();
+    const std::optional<ModeTable> table = read_mode_table(memory);
+    if (!table || (radio_config.repeater == 1 && table->count != 1)) return std::nullopt;
+    DryRunMemory held_back(memory);
+    WriteJournal count(held_back, known_bytes());
+    const ProgressScope quiet([](std::string_view, int, int) {});
+    if (!program_modes(role, count)) return std::nullopt;
+    return count.sent();
+}
+
 // The writes of a radio whose read is done, inside its connection: the
-// accessory block, the modes, and the read-back of everything written.
+// accessory block, the modes (their writes counted on the progress box),
+// and the read-back of everything written.
 Step ProgramRun::write_radio(int role, SequenceProgress& box, SafetyCopy& safety) {
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
     box.set_unit(unit_label(unit));
@@ -281,7 +300,10 @@ Step ProgramRun::write_radio(int role, SequenceProgress& box, SafetyCopy& safety
     UnitInProgress progress(unit, journal, options_);
     bool ok = !options_.safety_copy || read_bytes_to_write(unit_memory());
     ok = ok && check_accessory(role, journal);
-    if (ok && !trunked()) ok = program_modes(role, journal);
+    if (ok && !trunked()) {
+        if (const std::optional<size_t> writes = mode_writes(role)) journal.expect_sent(journal.sent() + *writes);
+        ok = program_modes(role, journal);
+    }
     box.set_unit(unit_label(unit));
     ok = ok && !journal.refused() && verified(unit, journal);
     return progress.ended(ended(journal, ok));
@@ -336,6 +358,7 @@ int ProgramRun::remote_path() {
     bus::use_board_rate();
     bus::open_step1();
     if (bus::bus_error != 0) {
+        show_not_answering("REMOTE BOARD");
         result = kBoardFailed;
     } else {
         // Every unit is read before the first write: the board, the
@@ -348,18 +371,16 @@ int ProgramRun::remote_path() {
         if (repeater && options_.safety_copy) {
             bus::use_board_rate();
             bus::select_receiver();
-            if (bus::open_connection()) read_for_copy(2, box, safety);
-            ui::delay(kSettleMs);
+            if (open_unit_connection(unit_label(UnitKind::receiver))) read_for_copy(2, box, safety);
             bus::close_connection();
         }
         Step tx = Step::done;
         if (radios) {
             bus::use_board_rate();
             bus::select_transmitter();
-            tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
+            tx = open_unit_connection(unit_label(UnitKind::transmitter)) ? transmitter_step(box, safety) : Step::failed;
             if (tx == Step::failed) result = kTransmitterFailed;
             declined = tx == Step::declined;
-            ui::delay(kSettleMs);
             bus::close_connection();
             bus::use_board_rate();
             sequence_host().unit_ended(result == 0 ? "TRANSMITTER Completed" : "TRANSMITTER Failed");
@@ -367,11 +388,10 @@ int ProgramRun::remote_path() {
         if (!declined && result == 0 && repeater) {
             bus::use_board_rate();
             bus::select_receiver();
-            const bool open = receiver_ready(safety) && bus::open_connection();
+            const bool open = receiver_ready(safety) && open_unit_connection(unit_label(UnitKind::receiver));
             const Step rx = open ? write_radio(2, box, safety) : Step::failed;
             if (rx == Step::failed) result += kReceiverFailed;
             declined = rx == Step::declined;
-            ui::delay(kSettleMs);
             bus::close_connection();
             bus::use_board_rate();
         }
@@ -406,7 +426,7 @@ int ProgramRun::selector_path() {
         if (!prompt_position(2, false)) return kProgramDeclined;
         SequenceProgress box(Sequence::program);
         bus::close_any_connection();  // one a cut off transfer left open
-        if (bus::open_connection()) read_for_copy(2, box, safety);
+        if (open_unit_connection(unit_label(UnitKind::receiver))) read_for_copy(2, box, safety);
         bus::close_connection();
     }
     if (!prompt_position(1, false)) return kProgramDeclined;
@@ -414,7 +434,7 @@ int ProgramRun::selector_path() {
     {
         SequenceProgress box(Sequence::program);
         bus::close_any_connection();  // one a cut off transfer left open
-        tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
+        tx = open_unit_connection(unit_label(UnitKind::transmitter)) ? transmitter_step(box, safety) : Step::failed;
         if (tx == Step::failed) result = kTransmitterFailed;
         bus::close_connection();
     }
@@ -425,7 +445,7 @@ int ProgramRun::selector_path() {
     if (!prompt_position(2, false)) return kProgramDeclined;
     SequenceProgress box(Sequence::program);
     bus::close_any_connection();
-    const Step rx = bus::open_connection() ? write_radio(2, box, safety) : Step::failed;
+    const Step rx = open_unit_connection(unit_label(UnitKind::receiver)) ? write_radio(2, box, safety) : Step::failed;
     if (rx == Step::failed) result += kReceiverFailed;
     sequence_host().unit_ended(result == 0 ? "RECEIVER Completed" : "RECEIVER Failed");
     bus::close_connection();

@@ -1002,3 +1002,121 @@ TEST_F(ProgramCopyLackingOnSim, WithoutTheReceiverNoUnitIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- A unit that does not answer ----
+
+// A unit that is not there, or switched off, is asked its probe (OPEN_1
+// with its retries) and closed, and nothing else: no OPEN_2, SET_RATE or
+// read goes to it. Its trace lines are those naming it: "PC>rx" for a
+// switched-off receiver, "no receiver behind the board" for none at all.
+// A CLOSE the board hears takes the bus back from the radio behind it, so
+// the retries of that CLOSE go to the board.
+struct AbsentUnitCase {
+    const char* name;
+    const char* station;
+    bool program;                       // a PROGRAM of the station read first, else a READ
+    std::vector<std::string> keys;      // with simulator commands
+    std::string unit;                   // text of the trace lines of requests to the absent unit
+    std::vector<std::string> requests;  // what went to it: line speed and request
+    std::vector<std::string> boxes;     // first lines, in order
+    int result;                         // the sequence's result word
+};
+
+const std::vector<std::string> kProbe{"952 OPEN_1", "952 OPEN_1", "952 OPEN_1"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class AbsentUnitOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<AbsentUnitCase> {
+protected:
+    // The requests of the trace's last run whose line holds `unit`, as
+    // line speed and what: "952 OPEN_1".
+    std::vector<std::string> requests_to(const std::string& unit) const {
+        std::vector<std::string> found;
+        std::ifstream in(trace_);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("# korvalis-sim, run of", 0) == 0) found.clear();
+            std::istringstream words(line);
+            std::string seconds, baud, who, what;
+            if (!(words >> seconds >> baud >> who >> what) || who.rfind("PC>", 0) != 0) continue;
+            const size_t note = line.find("  [");
+            if ((who + " " + (note == std::string::npos ? "" : line.substr(note))).find(unit) == std::string::npos)
+                continue;
+            found.push_back(baud + " " + what);
+        }
+        return found;
+    }
+    std::filesystem::path trace_;
+};
+
+TEST_P(AbsentUnitOnSim, GetsItsProbeAndTheCloseAndNothingElse) {
+    const AbsentUnitCase& c = GetParam();
+    trace_ = drive_ / "sim.trace";
+    ASSERT_NO_FATAL_FAILURE(start(c.station, {}, {"--trace", trace_.string()}));
+    if (c.program) {
+        ASSERT_NO_FATAL_FAILURE(read_station());
+    }
+    const size_t before = requests_to(c.unit).size();
+    if (c.program)
+        EXPECT_TRUE(run(c.keys, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    else
+        EXPECT_TRUE(run(c.keys, [] { radio::read_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(first_lines(boxes), c.boxes);
+    EXPECT_EQ(radio::sequence_result(), c.result);
+    std::vector<std::string> sent = requests_to(c.unit);
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(std::min(before, sent.size())));
+    EXPECT_EQ(sent, c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AbsentUnitOnSim,
+    ::testing::Values(
+        AbsentUnitCase{"ReadBoardWithoutReceiver", "vhf2_tone_b.stn", false, {"sim:selector 3", "F2"},
+                       "no receiver behind the board", kProbe + std::vector<std::string>{"7680 CLOSE"}, {kPos3}, radio::phase_a::board_transceiver},
+        AbsentUnitCase{"ReadReceiverSwitchedOffBehindBoard", "uhf_repeater_dc_a.stn", false,
+                       {"sim:selector 3", "sim:off rx", "F2"}, "PC>rx ", kProbe + std::vector<std::string>{"7680 CLOSE"},
+                       {kPos3}, radio::phase_a::board_transceiver},
+        AbsentUnitCase{"ReadWithoutBoardOrReceiver", "low2_plain.stn", false,
+                       {"sim:selector 3", "F2", "sim:selector 2", "F2", "sim:selector 1", "F2"},
+                       "no receiver at position 2", kProbe + std::vector<std::string>(3, "7680 CLOSE"),
+                       {kPos3, kPos2, kPos1},
+                       radio::phase_b::one_radio},
+        AbsentUnitCase{"ReadSwitchedOffStation", "low2_plain.stn", false,
+                       {"sim:off tx", "sim:selector 3", "F2", "sim:selector 2", "F2", "sim:selector 1", "F2", "F2"},
+                       "PC>tx ", kProbe + std::vector<std::string>(3, "7680 CLOSE"),
+                       {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"},
+                       radio::phase_b::nothing},
+        AbsentUnitCase{"ProgramRepeaterReceiverSwitchedOff", "uhf_repeater_dc_a.stn", true,
+                       {"sim:selector 3", "sim:off rx", "F2", "F2"}, "PC>rx ",
+                       kProbe + std::vector<std::string>{"7680 CLOSE", "9600 CLOSE"}, {kPos3, "FAILED TO PROGRAM"}, radio::kReceiverFailed},
+        AbsentUnitCase{"ProgramTransmitterSwitchedOff", "low2_plain.stn", true,
+                       {"sim:off tx", "sim:selector 1", "F2", "F2"}, "PC>tx ",
+                       kProbe + std::vector<std::string>(3, "7680 CLOSE"), {kPos1, "FAILED TO PROGRAM"}, radio::kTransmitterFailed}),
+    [](const ::testing::TestParamInfo<AbsentUnitCase>& p) { return std::string(p.param.name); });
+
+// Message line 2 says which unit did not answer, as it fails; a unit that
+// answers is opened as ever.
+TEST_F(AbsentUnitOnSim, MessageLine2NamesTheUnitThatDidNotAnswer) {
+    trace_ = drive_ / "sim.trace";
+    ASSERT_NO_FATAL_FAILURE(start("low2_plain.stn"));
+    sim.command("selector 2");
+    EXPECT_FALSE(radio::open_unit_connection("RECEIVER"));
+    EXPECT_FALSE(bus::probe_answered);
+    EXPECT_EQ(bus::bus_error, bus::kNoAcknowledge);
+    EXPECT_EQ(ui::message_lines.line2, "RECEIVER Not Answering");
+    bus::close_connection();
+
+    sim.command("selector 1");
+    ui::message_lines.line2.clear();
+    EXPECT_TRUE(radio::open_unit_connection("TRANSMITTER"));
+    EXPECT_TRUE(bus::probe_answered);
+    EXPECT_EQ(ui::message_lines.line2, "");
+    bus::close_connection();
+    EXPECT_EQ(bus::bus_error, 0);
+}
+
+}  // namespace
