@@ -159,15 +159,16 @@ void read_codeplug(int) {
     log_read(result_word, through_board);
 }
 
-void program_codeplug(int) {
-    if (!codeplug_ready("Before PROGRAM")) return;
-    try {
-        result_word = program_sequence();
-    } catch (const platform::ShutdownRequested&) {
-        log_program_stopped(last_program_report());
-        throw;
-    }
-    quiet_bus_notice();
+namespace {
+
+// A unit the codeplug does not hold was left alone: the status lines say
+// so once the box is closed.
+void tell_units_not_held() {
+    const auto [line1, line2] = not_held_lines(last_program_report());
+    if (!line1.empty()) ui::show_status_text(line1, line2, false);
+}
+
+void tell_program_result() {
     const ProgramReport& report = last_program_report();
     if (result_word != 0 && report.anything_written()) {
         // Stopped part-way, whatever stopped it: said so unit by unit. The
@@ -175,7 +176,6 @@ void program_codeplug(int) {
         const std::vector<std::string> lines = partial_program_lines(report);
         box_with_beep(lines[0], lines[1], lines[2], lines[3], BoxKind::Continue);
         if (result_word == kProgramDeclined) ui::current_key = ui::KEY_EXIT;
-        log_program(result_word, report);
         return;
     }
     switch (result_word) {
@@ -201,7 +201,22 @@ void program_codeplug(int) {
             break;
         default: break;  // several units failed: no box
     }
-    log_program(result_word, report);
+}
+
+}  // namespace
+
+void program_codeplug(int) {
+    if (!codeplug_ready("Before PROGRAM")) return;
+    try {
+        result_word = program_sequence();
+    } catch (const platform::ShutdownRequested&) {
+        log_program_stopped(last_program_report());
+        throw;
+    }
+    quiet_bus_notice();
+    tell_program_result();
+    tell_units_not_held();
+    log_program(result_word, last_program_report());
 }
 
 bool codeplug_ready_to_save() { return codeplug_ready("Before file is archived"); }
