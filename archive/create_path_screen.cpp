@@ -6,7 +6,7 @@
 #include "archive/path_edit.h"
 #include "platform/files.h"
 #include "print/screen_print.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
@@ -58,7 +58,7 @@ void create_path_screen(int row) {
     ScreenFrame frame(kCreateSpec, row);
     goto_xy(1, 1);
     write_str("Path Name:");
-    std::string path = shown_path(shell::config.archive_path);
+    std::string path = shown_path(config::config.archive_path);
     while (frame.running()) {
         show_message(msg::kEnterPathName);
         current_key = edit_field(path, true, true, true, 64, 15, 1);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bus/stx_com.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/product_files.h"
 #include "sim_process.h"
 #include "temp_dir.h"
@@ -27,7 +27,7 @@ inline std::string start_paced_station(test::SimProcess& sim, const std::string&
     if (std::string why = sim.start(test::SimProcess::stations_dir() + "/" + station, {"--pace"}); !why.empty())
         return why;
     setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
-    shell::config.com_port = 1;
+    config::config.com_port = 1;
     bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
     return "";
 }

@@ -166,7 +166,7 @@ int read_at_position_3() {
     editor::reset_codeplug(radio_config);
     editor::reset_remote_option(radio_config);
     radio_config.repeater = 0;
-    ui::draw_model();  // the title panel shows the record as it now is
+    ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);  // the title panel shows the record as it now is
 
     ReadingScreen screen;
     screen.enter();

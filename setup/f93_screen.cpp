@@ -7,7 +7,7 @@
 #include "setup/f9.h"
 #include "setup/f93.h"
 #include "archive/path_edit.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
@@ -20,7 +20,7 @@ namespace setup {
 namespace {
 
 using namespace ui;
-using shell::config;
+using config::config;
 
 constexpr int kPathHelp = 9301;
 constexpr int kPortHelp = 9304;

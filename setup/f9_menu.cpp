@@ -2,7 +2,7 @@
 #include "setup/f9.h"
 #include "setup/f93.h"
 #include "setup/f97.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/fkeys.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
@@ -48,7 +48,7 @@ void setup_menu(int caller_row) {
 }
 
 void save_configuration() {
-    if (shell::write_config() == 0) return;
+    if (config::write_config() == 0) return;
     ui::show_status_text("Configuration NOT Saved.", platform::last_file_error(), true);
     ui::beep();
 }

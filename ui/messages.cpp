@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/screen.h"
 
@@ -17,7 +17,7 @@ int last_field_message = kNothingShown;
 
 namespace {
 
-using shell::config;
+using config::config;
 
 // One line of the pair, at most the window's width. A second line that
 // fills the row ends in the window's last cell, where the ordinary writer

@@ -157,7 +157,7 @@ TEST_F(CutOffReadOnSim, AnUnplugInTheTransmittersReadIsABusFailureAndTheNextRead
     // transmitter's connection is open, and the box is unplugged there.
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn", {{"transmitter", "B61F: 7F"}}));
     radio_config.model_number = "KV-BEFORE";
-    ui::draw_model();
+    ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
     ui::current_key = ui::KEY_NONE;
     EXPECT_TRUE(run({"sim:selector 3", "F2", "sim:unplug", "F2", "sim:plug", "F2"},
                     [] { radio::read_codeplug(radio::kGetSaveRow); }));
