@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../idle_line.h"
+#include "idle_line.h"
 #include "bus/stx_com.h"
 #include "file_test_support.h"
 #include "platform/files.h"
@@ -273,7 +273,7 @@ TEST_F(SetupTest, SaveWritesTheRecordAsTheGoldenFile) {
     fs::create_directories(dir_ / "hrss" / "korvalis" / "archive");
     EXPECT_FALSE(pc_config(fkey(9) + kTab + kUp + fkey(8)));
     const std::string golden =
-        test::slurp(fs::path(__FILE__).parent_path() / "fixtures" / "setup" / "saved_com2.cfg");
+        test::slurp(fs::path(KORVALIS_TEST_FIXTURES_DIR) / "setup" / "saved_com2.cfg");
     ASSERT_EQ(golden.size(), 212u);
     EXPECT_EQ(test::slurp(dir_ / "KORVALIS.CFG"), golden);
     EXPECT_EQ(status1(), "");

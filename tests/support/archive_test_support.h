@@ -25,7 +25,7 @@ namespace test {
 namespace fs = std::filesystem;
 
 inline fs::path archive_fixture(const std::string& name) {
-    return fs::path(__FILE__).parent_path() / "fixtures" / "archive" / name;
+    return fs::path(KORVALIS_TEST_FIXTURES_DIR) / "archive" / name;
 }
 
 // Drive C: on a temporary directory with the archive directory C:\ARC.

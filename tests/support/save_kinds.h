@@ -3,6 +3,7 @@
 // saves them again and again until it is killed, and the tests, which
 // check what a kill or a failed save leaves.
 #pragma once
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ struct KindInfo {
     Kind kind;
     const char* file;  // the file the save replaces
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const KindInfo& c, std::ostream* os) { *os << c.name; }
+
 
 inline constexpr KindInfo kKinds[] = {
     {"config", Kind::config, "KORVALIS.CFG"},

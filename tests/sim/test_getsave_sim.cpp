@@ -52,6 +52,9 @@ struct ReadCase {
     int remote_installed = 0;
     bool repeater_trunked_row = false;  // a model row both repeater and trunked
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ReadOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -212,6 +215,9 @@ struct ProgramCase {
     int result;
     std::function<void()> change = {};  // to the record before programming
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
 
 
 const std::string kPos1Box = kPos1 + "|Press F2 to Continue Program";
@@ -680,6 +686,9 @@ struct StationCase {
     int generations;                   // of the station, after
     std::vector<uint16_t> board_kept = {};  // board bytes that must keep their value
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const StationCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ProgramStationOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<StationCase> {
 public:

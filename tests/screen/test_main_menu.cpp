@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "../idle_line.h"
+#include "idle_line.h"
 #include "bus/bus_trace.h"
 #include "bus/stx_com.h"
 #include "screen_test_support.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../idle_line.h"
+#include "idle_line.h"
 #include "temp_dir.h"
 #include "stuck_leak_checks.h"
 #include "test_timing.h"
