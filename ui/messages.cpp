@@ -106,18 +106,6 @@ void show_message_text(const std::string& line1, const std::string& line2) {
     show_message(-1);
 }
 
-void message_text(int n, std::string& line1, std::string& line2) {
-    const CatalogueEntry entry = message_entry(n);
-    line1 = entry.line1;
-    line2 = entry.line2;
-}
-
-void status_text(int n, std::string& line1, std::string& line2) {
-    const CatalogueEntry entry = status_entry(n);
-    line1 = entry.line1;
-    line2 = entry.line2;
-}
-
 void clear_status_lines() {
     status_lines = LineBuffers{};
     draw_status_lines();

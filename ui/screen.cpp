@@ -96,10 +96,6 @@ void write_line(std::string_view text) {
     new_line();
 }
 
-void write_cstr(const char* text) {
-    for (; *text != '\0' && *text != '\n'; ++text) put_char(*text);
-}
-
 void write_corner(char ch) {
     platform::put_cell(window.right, window.bottom, static_cast<uint8_t>(ch), text_attr);
 }
