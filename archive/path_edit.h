@@ -14,7 +14,7 @@ namespace archive {
 // one trailing "\" goes unless it follows ":"; then the path exists when it
 // names a directory. Trailing blanks (paths are stored padded) are no part
 // of the path.
-bool path_exists(std::string_view path);
+bool path_exists(std::string_view typed);
 
 // The path text a screen shows: without its padding.
 std::string shown_path(const config::ConfigPath& path);
