@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -35,13 +36,22 @@ struct OperationSpec {
 
 const OperationSpec& spec_of(ArchiveOperation operation) {
     static const OperationSpec remove{
-        {.title = ":DELETE ARCHIVE", .key_row = 19, .help_topic = 6600, .prints_screen = true},
+        {.title = ":DELETE ARCHIVE",
+         .key_row = KeyRow::DeleteArchive,
+         .help_topic = kDeleteArchiveHelpTopic,
+         .prints_screen = true},
         &config::config.archive_path, nullptr};
     static const OperationSpec restore{
-        {.title = " :RESTORE ARCHIVE", .key_row = 20, .help_topic = 6700, .prints_screen = true},
+        {.title = " :RESTORE ARCHIVE",
+         .key_row = KeyRow::RestoreArchive,
+         .help_topic = kRestoreArchiveHelpTopic,
+         .prints_screen = true},
         &config::config.backup_path, &config::config.archive_path};
     static const OperationSpec update{
-        {.title = ":UPDATE BACKUP", .key_row = 21, .help_topic = 6800, .prints_screen = true},
+        {.title = ":UPDATE BACKUP",
+         .key_row = KeyRow::UpdateBackup,
+         .help_topic = kUpdateBackupHelpTopic,
+         .prints_screen = true},
         &config::config.archive_path, &config::config.backup_path};
     switch (operation) {
         case ArchiveOperation::restore: return restore;
@@ -94,7 +104,7 @@ void delete_selected(const OperationSpec& op, ArchiveList& list) {
     const ArchiveEntry entry = archive_index.entry[list.selected];
     const std::string name(trimmed(entry.file_name));
     popwarn("DELETE THE ARCHIVE FILE", name, "Customer : " + std::string(trimmed(entry.customer)), "",
-            BoxKind::ContinueQuit, op.screen.key_row);
+            BoxKind::ContinueQuit, row_number(op.screen.key_row));
     if (current_key != KEY_F2) return;
     if (delete_archive(op.source->text(), entry)) show_status_text("Archive File Deleted:", name);
     // The list position follows the selection, on the new last entry when
@@ -120,11 +130,11 @@ void copy_selected(const OperationSpec& op, ArchiveList& list) {
         beep();
         return;
     }
-    if (!may_replace_codeplug(op.screen.key_row)) return;
+    if (!may_replace_codeplug(row_number(op.screen.key_row))) return;
     const ArchiveEntry entry = archive_index.entry[list.selected];
     const CopyResult result = copy_archive_entry(entry, op.source->text(), op.target->text());
     if (result == CopyResult::target_full)
-        popwarn("No more room for additional archives", "", "", "", BoxKind::Continue, op.screen.key_row);
+        popwarn("No more room for additional archives", "", "", "", BoxKind::Continue, row_number(op.screen.key_row));
     else if (editor::codeplug_from_archive)
         draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
     read_archive_index(op.source->text());

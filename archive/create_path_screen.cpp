@@ -5,12 +5,11 @@
 #include "archive/index_update.h"
 #include "archive/path_edit.h"
 #include "platform/files.h"
-#include "print/screen_print.h"
 #include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
-#include "ui/help.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
@@ -21,16 +20,12 @@ namespace {
 
 using namespace ui;
 
-constexpr int kCreateRow = 2;
-constexpr int kCreateHelp = 6400;
-
-const ScreenSpec kCreateSpec{.title = ":CREATE PATH", .key_row = kCreateRow, .help_topic = kCreateHelp,
-                             .prints_screen = true};
-
-void refuse(int status) {
-    show_status_steady(status);
-    beep();
-}
+// A key other than Enter and the shared ones is "Not A Valid Entry.".
+const ScreenSpec kCreateSpec{.title = ":CREATE PATH",
+                             .key_row = KeyRow::HelpPrintExit,
+                             .help_topic = kCreatePathHelpTopic,
+                             .prints_screen = true,
+                             .undefined_key = UndefinedKey::not_valid_entry};
 
 void create(const std::string& path) {
     switch (platform::create_directory(path)) {
@@ -46,9 +41,7 @@ void create(const std::string& path) {
             show_status_text("Directory Already Exists", "");
             beep();
             break;
-        case platform::NewDirectory::failed:
-            refuse(st::kNotValidEntry);
-            break;
+        case platform::NewDirectory::failed: not_valid_entry(); break;
     }
 }
 
@@ -63,25 +56,10 @@ void create_path_screen(int row) {
         show_message(msg::kEnterPathName);
         current_key = edit_field(path, true, true, true, 64, 15, 1);
         path.erase(path.find_last_not_of(' ') + 1);
-        switch (current_key) {
-            case KEY_ENTER:
-                create(path);
-                break;
-            case KEY_F1:
-            case KEY_SHIFT_F1:
-            case KEY_F10:
-            case KEY_ESC:
-                answer_shared_key(kCreateSpec);
-                break;
-            case KEY_F5:
-                // The key bar offers PRINT SCREEN here.
-                print::print_screen(kCreateRow);
-                current_key = KEY_NONE;
-                break;
-            default:
-                refuse(st::kNotValidEntry);
-                break;
-        }
+        if (current_key == KEY_ENTER)
+            create(path);
+        else
+            answer_shared_key(kCreateSpec);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "archive/archive_operation_screen.h"
 #include "archive/create_path_screen.h"
+#include "ui/help_topics.h"
 #include "ui/screen_loop.h"
 
 namespace archive {
@@ -10,7 +11,10 @@ namespace {
 
 const ui::MenuSpec& file_maintenance_spec() {
     static const ui::MenuSpec spec{
-        .screen = {.title = "FILE MAINT", .key_row = 18, .help_topic = 6000, .prints_screen = false},
+        .screen = {.title = "FILE MAINT",
+                   .key_row = ui::KeyRow::FileMaintenance,
+                   .help_topic = ui::kFileMaintenanceHelpTopic,
+                   .prints_screen = false},
         .heading = "FILE MAINTENANCE MENU",
         .lines = {{
             {"F1  - HELP", {}},

@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -23,11 +24,11 @@ namespace {
 
 using namespace ui;
 
-constexpr int kGetRow = 7;
+constexpr int kGetRow = row_number(KeyRow::GetFile);
 constexpr int kGetHeading = 1;
 constexpr int kDetailRow = 4;
 
-const ScreenSpec kGetSpec{.title = "GET/SAVE:READ FILE", .key_row = kGetRow, .help_topic = 3300,
+const ScreenSpec kGetSpec{.title = "GET/SAVE:READ FILE", .key_row = KeyRow::GetFile, .help_topic = kGetFileHelpTopic,
                           .prints_screen = true};
 
 void draw_screen(const ArchiveList& list) {

@@ -15,6 +15,7 @@
 #include "ui/edit_field.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -44,12 +45,11 @@ namespace {
 
 using namespace ui;
 
-constexpr int kSaveRow = 6;
-constexpr int kSaveHelp = 3700;
+constexpr int kSaveRow = row_number(KeyRow::SaveFile);
 constexpr int kSaveHeading = 2;
 constexpr int kCustomerWidth = 15;
 
-const ScreenSpec kSaveSpec{.title = "GET/SAVE:SAVE FILE", .key_row = kSaveRow, .help_topic = kSaveHelp,
+const ScreenSpec kSaveSpec{.title = "GET/SAVE:SAVE FILE", .key_row = KeyRow::SaveFile, .help_topic = kSaveFileHelpTopic,
                            .prints_screen = true};
 
 // The index entry to be made, apart from its file name, serial and
@@ -177,7 +177,7 @@ void save_screen(int row) {
                 break;
             case KEY_F4:
                 rewrite_archive_index(archive_directory());
-                edit_path(config::config.archive_path, 1, {.help_topic = kSaveHelp, .key_row = kSaveRow});
+                edit_path(config::config.archive_path, 1, {.help_topic = kSaveFileHelpTopic, .key_row = kSaveRow});
                 list_archive_index(archive_directory());
                 break;
             case KEY_F8:

@@ -5,6 +5,7 @@
 #include "editor/mode_screen.h"
 #include "editor/radio_config.h"
 #include "editor/timeout_screen.h"
+#include "ui/help_topics.h"
 #include "ui/popwarn.h"
 #include "ui/screen_loop.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 using namespace ui;
 
-constexpr int kChangeKeyRow = 8;  // HELP, TIMEOUT, MODE, REMOTE OPTION, EXIT
-constexpr int kChangeHelpTopic = 4000;
 
 // Opening an editing screen marks the codeplug as changed, even when the
 // screen is left without a change.
@@ -42,8 +41,8 @@ void remote_option_key(int own_row) {
 const MenuSpec& change_menu_spec() {
     static const MenuSpec spec{
         .screen = {.title = "CHANGE/VIEW",
-                   .key_row = kChangeKeyRow,
-                   .help_topic = kChangeHelpTopic,
+                   .key_row = KeyRow::ChangeView,
+                   .help_topic = kChangeViewHelpTopic,
                    .prints_screen = false},
         .heading = "CHANGE/VIEW Codeplug Data MENU",
         .lines = {{

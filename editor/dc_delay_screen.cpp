@@ -4,6 +4,7 @@
 #include "editor/remote_params.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
@@ -39,7 +40,7 @@ void draw_dc_delay() {
 }  // namespace
 
 void dc_delay_screen(int caller_row) {
-    static constexpr ScreenSpec kSpec{":DC ", 10, 4742, true};
+    static constexpr ScreenSpec kSpec{":DC ", KeyRow::PrintDefault, kDcDelayHelpTopic, true};
     ScreenFrame frame(kSpec, caller_row);
     draw_dc_delay();
     while (frame.running()) {

@@ -8,6 +8,7 @@
 #include "ui/edit_field.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
@@ -19,7 +20,6 @@ namespace {
 using namespace ui;
 
 constexpr int kHeading = 6;
-constexpr int kFirstHelpTopic = 4720;  // + the parameter's number
 constexpr int kLabelColumn = 15;
 constexpr int kValueColumn = 62;
 constexpr int kValueWidth = 3;
@@ -85,7 +85,7 @@ uint8_t edit_milliseconds(ToneDuration& d, int row) {
 }  // namespace
 
 void durations_screen(int caller_row) {
-    ScreenSpec spec{":Durations", 10, kFirstHelpTopic + 1, true};
+    const ScreenSpec spec{":Durations", KeyRow::PrintDefault, kDurationsFirstHelpTopic, true};
     ScreenFrame frame(spec, caller_row);
     const int parameters = duration_count(radio_config);
     draw_durations(parameters);
@@ -123,8 +123,8 @@ void durations_screen(int caller_row) {
                 }
                 break;
             default:
-                spec.help_topic = kFirstHelpTopic + c;
-                answer_shared_key(spec);
+                // The help of the parameter in focus: 4720 + its number.
+                answer_shared_key(spec, kDurationsFirstHelpTopic - 1 + c);
                 break;
         }
     }

@@ -7,6 +7,7 @@
 #include "editor/remote_labels.h"
 #include "editor/remote_params.h"
 #include "ui/frame.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
@@ -186,16 +187,16 @@ uint8_t select_function(uint8_t& index, int column, int row, bool editable, bool
 
 void tone_functions_screen(int caller_row) {
     static const FunctionScreen kScreen{
-        {":Functions", 10, 4740, true}, kShownTones, false, tone_place, tone_function, draw_tones,
-        default_tone_functions,
+        {":Functions", KeyRow::PrintDefault, kToneFunctionsHelpTopic, true},
+        kShownTones, false, tone_place, tone_function, draw_tones, default_tone_functions,
     };
     run_function_screen(kScreen, caller_row);
 }
 
 void dc_functions_screen(int caller_row) {
     static const FunctionScreen kScreen{
-        {":Functions", 14, 4741, true}, kLineCurrents, true, current_place, dc_function, draw_currents,
-        default_dc_functions,
+        {":Functions", KeyRow::DcFunctions, kDcFunctionsHelpTopic, true},
+        kLineCurrents, true, current_place, dc_function, draw_currents, default_dc_functions,
     };
     run_function_screen(kScreen, caller_row);
 }

@@ -14,7 +14,7 @@
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
-#include "ui/help.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -27,9 +27,6 @@ using namespace ui;
 
 constexpr int kLabelCol = 15;
 constexpr int kValueCol = 50;
-constexpr int kModeHelpTopic = 4520;
-constexpr int kRepeaterKeyRow = 2;  // HELP, PRINT SCREEN, EXIT
-constexpr int kModeKeyRow = 4;      // HELP, PREVIOUS, NEXT, PRINT SCREEN, EXIT
 
 // ---- The page files ----
 
@@ -112,10 +109,13 @@ public:
         : caller_row_(caller_row),
           trunked_((rc_.trunked & 1) != 0),
           first_row_((trunked_ ? 6 : 5) + (rc_.repeater == 1 ? 1 : 0)),
-          key_row_(rc_.repeater == 1 ? kRepeaterKeyRow : kModeKeyRow),
+          key_row_(rc_.repeater == 1 ? KeyRow::HelpPrintExit : KeyRow::Mode),
           first_field_(rc_.remote_board == "B" ? 1 : 2),
           current_field_(first_field_),
-          spec_{.title = "CHANGE/VIEW:Mode", .key_row = key_row_, .help_topic = kModeHelpTopic, .prints_screen = true} {}
+          spec_{.title = "CHANGE/VIEW:Mode",
+                .key_row = key_row_,
+                .help_topic = kModeFirstHelpTopic,
+                .prints_screen = true} {}
 
     void run();
 
@@ -129,7 +129,7 @@ private:
     void edit_current_field();
     void act_on_key();
     void step_value(StepDirection direction);
-    void show_help();
+    int field_help_topic() const;
     void step_mode(int delta);
     bool turn_page(int ordinal);
     bool leave_allowed();
@@ -147,7 +147,7 @@ private:
     int caller_row_;
     bool trunked_;
     int first_row_;
-    int key_row_;
+    KeyRow key_row_;
     int first_field_;
     int current_field_;
     ScreenSpec spec_;
@@ -431,7 +431,8 @@ void ModeEditor::step_value(StepDirection direction) {
     }
 }
 
-void ModeEditor::show_help() {
+// The help of the field in focus: 4520 + t.
+int ModeEditor::field_help_topic() const {
     int t = current_field_ - 1;
     if (current_field_ == rx_type_field_)
         t = 3;
@@ -439,8 +440,7 @@ void ModeEditor::show_help() {
         t = 4;
     else if (current_field_ == rx_code_field_ || current_field_ == tx_code_field_)
         t = 5;
-    help(kModeHelpTopic + t, key_row_);
-    current_key = KEY_NONE;
+    return kModeFirstHelpTopic + t;
 }
 
 // Makes `ordinal` the shown mode, turning the page when it lies on the other
@@ -496,7 +496,7 @@ bool ModeEditor::leave_allowed() {
     const std::string reason = why.substr(0, 36);
     // Its F10 loses the page's changes: Esc is no answer here.
     popwarn("Mode Page " + std::to_string(page) + " Not Saved", reason, "Its Changes Go If You Leave Now", "",
-            BoxKind::ContinueQuit, key_row_, ui::EscapeAnswers::nothing);
+            BoxKind::ContinueQuit, row_number(key_row_), ui::EscapeAnswers::nothing);
     const bool leave = current_key == KEY_F10;
     current_key = leave ? key : uint8_t{KEY_NONE};
     return leave;
@@ -532,10 +532,6 @@ void ModeEditor::act_on_key() {
         case KEY_DOWN:
             step_value(StepDirection::down);
             break;
-        case KEY_F1:
-        case KEY_SHIFT_F1:
-            show_help();
-            break;
         case KEY_F3:
         case KEY_F4:
             // A repeater station shows mode 1 only.
@@ -550,7 +546,7 @@ void ModeEditor::act_on_key() {
             if (leave_allowed()) answer_shared_key(spec_);
             break;
         default:
-            answer_shared_key(spec_);
+            answer_shared_key(spec_, field_help_topic());
             break;
     }
 }

@@ -8,6 +8,7 @@
 #include "editor/functions_screen.h"
 #include "editor/radio_config.h"
 #include "ui/frame.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
@@ -19,7 +20,6 @@ namespace {
 using namespace ui;
 
 constexpr int kHeading = 5;
-constexpr int kHelpTopic = 4700;
 constexpr int kValueColumn = 45;
 
 // Title and key rows by kind of remote. A kind the board reports beyond
@@ -28,13 +28,13 @@ constexpr int kValueColumn = 45;
 struct RemoteKind {
     std::string_view title;
     std::string_view mode_text;
-    int row_board_b;
-    int row_otherwise;
+    KeyRow row_board_b;
+    KeyRow row_otherwise;
 };
 
-constexpr RemoteKind kTone{"CHANGE/VIEW:Remote:TONE", "TONE   ", 9, 11};
-constexpr RemoteKind kDc{"CHANGE/VIEW:Remote:DC", "DC     ", 15, 17};
-constexpr RemoteKind kDigital{"CHANGE/VIEW:Remote:DIGITAL", "DIGITAL", 10, 2};
+constexpr RemoteKind kTone{"CHANGE/VIEW:Remote:TONE", "TONE   ", KeyRow::ToneRemoteBoardB, KeyRow::ToneRemote};
+constexpr RemoteKind kDc{"CHANGE/VIEW:Remote:DC", "DC     ", KeyRow::DcRemoteBoardB, KeyRow::DcRemote};
+constexpr RemoteKind kDigital{"CHANGE/VIEW:Remote:DIGITAL", "DIGITAL", KeyRow::PrintDefault, KeyRow::HelpPrintExit};
 
 const RemoteKind& kind_of(int remote_type) {
     switch (remote_type) {
@@ -82,9 +82,9 @@ void remote_screen(int caller_row) {
     current_key = KEY_NONE;
     const RemoteKind& kind = kind_of(radio_config.remote_type);
     const bool b = board_b();
-    const ScreenSpec spec{kind.title, b ? kind.row_board_b : kind.row_otherwise, kHelpTopic, true};
+    const ScreenSpec spec{kind.title, b ? kind.row_board_b : kind.row_otherwise, kRemoteHelpTopic, true};
     ScreenFrame frame(spec, caller_row);
-    const int row = spec.key_row;
+    const int row = row_number(spec.key_row);
     const bool tone = radio_config.remote_type == REMOTE_TONE;
     const bool dc = radio_config.remote_type == REMOTE_DC;
     while (frame.running()) {

@@ -7,6 +7,7 @@
 #include "ui/field_value.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
@@ -16,15 +17,13 @@ namespace {
 
 using namespace ui;
 
-constexpr int kTimeoutKeyRow = 2;  // HELP, PRINT SCREEN, EXIT
-constexpr int kTimeoutHelpTopic = 4200;
 constexpr int kTimeoutHeading = 8;  // "TIMEOUT TIMER"
 constexpr int kValueCol = 50;
 constexpr int kValueRow = 6;
 constexpr int kHighest = kHighestTimeout;
 
 const ScreenSpec kTimeoutSpec{.title = "CHANGE/VIEW:Timeout",
-                              .key_row = kTimeoutKeyRow,
+                              .key_row = KeyRow::HelpPrintExit,
                               .help_topic = kTimeoutHelpTopic,
                               .prints_screen = true};
 

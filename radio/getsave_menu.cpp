@@ -11,6 +11,7 @@
 #include "radio/read_sequence.h"
 #include "ui/catalogue.h"
 #include "ui/frame.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -204,7 +205,7 @@ void save_codeplug(int row) {
 
 void getsave_menu(int caller_row) {
     static const ui::MenuSpec spec{
-        .screen = {.title = "GET/SAVE", .key_row = kGetSaveRow, .help_topic = kGetSaveHelpTopic,
+        .screen = {.title = "GET/SAVE", .key_row = ui::KeyRow::GetSave, .help_topic = ui::kGetSaveHelpTopic,
                    .prints_screen = false},
         .heading = "GET/SAVE/PROGRAM Codeplug Data Menu",
         .lines = {{

@@ -4,8 +4,6 @@
 
 namespace radio {
 
-inline constexpr int kGetSaveHelpTopic = 3000;
-
 void getsave_menu(int caller_row);
 
 // F2: both read phases and what the menu does with their results.

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/fkeys.h"
+
 namespace radio {
 
 // The GET/SAVE/PROGRAM menu's key row, which the sequences give back.
-inline constexpr int kGetSaveRow = 5;
+inline constexpr int kGetSaveRow = ui::row_number(ui::KeyRow::GetSave);
 // The key row of the sequences' own screens, and of their boxes.
-inline constexpr int kSequenceRow = 2;
-inline constexpr int kSequenceBoxRow = 3;
+inline constexpr int kSequenceRow = ui::row_number(ui::KeyRow::HelpPrintExit);
+inline constexpr int kSequenceBoxRow = ui::row_number(ui::KeyRow::MainMenu);
 
 // Phase A results.
 namespace phase_a {

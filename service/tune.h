@@ -1,7 +1,7 @@
-// The live adjustment of one line level of the remote option board
-// (ALIGNMENT): the level steps with the arrows and goes to the board at
-// once, so it can be measured on the line, while a bar shows where it stands
-// between the minimum and the maximum.
+// What the live adjustment of a line level of the remote option board
+// (ALIGNMENT, service/tune_screen.h) computes without drawing: the levels'
+// range, the board's memory, the bar's scale and where its marker stands,
+// and the steps of the arrows.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -46,29 +46,11 @@ extern const std::array<uint8_t, kScaleLength> kLevelScale;
 // levels 1 to 8 at 0, 254 at 30.
 int level_bar_position(int minimum, int maximum, int value);
 
-// Draws the bar in the body window: the whole scale with its numbers and
-// MIN / MAX on the first draw, then the marker where the value stands; the
-// scale character under the last marker is put back.
-void level_bar(bool first, int minimum, int maximum, int value);
-
 // ---- Stepping ----
 
 // Up and Down step by 1, Shift-Up ("8") and Shift-Down ("2") by 10, within
 // minimum..maximum. A step that would leave the range leaves the level and
 // beeps. Other keys do nothing.
 void adjust_level(uint8_t key, int minimum, int maximum, int& level);
-
-// ---- The screen ----
-
-// The ALIGNMENT screen for `level` (the record's receive or transmit level),
-// field 1 (receive) or 2 (transmit), called with the caller's key row.
-// Nothing is sent on entry; each step sends the level, F3 sends it again,
-// F8 stores it in the board's memory.
-void alignment_screen(int16_t& level, int field, int caller_row);
-
-// Stores the level being aligned in the board's memory (0xB621 for the
-// receive level, 0xB622 for the transmit level), then blanks the status
-// lines. The outcome is not reported.
-void store_level(int16_t level, int field);
 
 }  // namespace service

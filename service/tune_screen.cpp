@@ -3,17 +3,15 @@
 #include <string>
 
 #include "bus/stx_com.h"
-#include "service/tune.h"
+#include "service/tune_screen.h"
 #include "config/config.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
 
 namespace service {
 namespace {
-
-constexpr int kHelpTopic = 2900;
-constexpr int kOwnRow = 13;
 
 // The bar in the body window: the scale on row 6 from column 25.
 constexpr int kBarRow = 6;
@@ -86,8 +84,10 @@ void store_level(int16_t level, int field) {
 }
 
 void alignment_screen(int16_t& level, int field, int caller_row) {
-    static const ui::ScreenSpec spec{
-        .title = ":ALIGNMENT", .key_row = kOwnRow, .help_topic = kHelpTopic, .prints_screen = true};
+    static const ui::ScreenSpec spec{.title = ":ALIGNMENT",
+                                     .key_row = ui::KeyRow::Alignment,
+                                     .help_topic = ui::kAlignmentHelpTopic,
+                                     .prints_screen = true};
     ui::ScreenFrame frame(spec, caller_row);
 
     ui::goto_xy(30, 2);

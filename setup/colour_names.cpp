@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "setup/f97.h"
+#include "setup/colour_names.h"
 
 namespace setup {
 namespace {

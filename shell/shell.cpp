@@ -20,8 +20,8 @@
 #include "platform/video.h"
 #include "print/codeplug_report.h"
 #include "radio/getsave_menu.h"
-#include "service/rxtxleve.h"
-#include "setup/f9.h"
+#include "service/rxtxleve_align_screen.h"
+#include "setup/f9_setup_menu.h"
 #include "config/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
@@ -29,6 +29,7 @@
 #include "ui/fkeys.h"
 #include "ui/frame.h"
 #include "ui/help.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -45,7 +46,6 @@ namespace {
 using namespace ui;
 
 constexpr size_t kMemoryReserveBytes = 19'532;
-constexpr int kMainMenuHelpTopic = 1000;
 
 // Held for the whole run and never touched: the headroom the program keeps.
 std::unique_ptr<char[]> memory_reserve;
@@ -64,7 +64,7 @@ std::function<void(int)> function_screen(void (*screen)(int row)) {
 
 const MenuSpec& main_menu_spec() {
     static const MenuSpec spec{
-        .screen = {.title = "", .key_row = kMainMenuRow, .help_topic = kMainMenuHelpTopic, .prints_screen = false},
+        .screen = {.title = "", .key_row = KeyRow::MainMenu, .help_topic = kMainMenuHelpTopic, .prints_screen = false},
         .heading = "MAIN MENU",
         .lines = {{
             {"F1  - HELP", {}},

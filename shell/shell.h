@@ -3,10 +3,12 @@
 #include <array>
 #include <string>
 
+#include "ui/fkeys.h"
+
 namespace shell {
 
 // The main menu's key row.
-constexpr int kMainMenuRow = 3;
+constexpr int kMainMenuRow = ui::row_number(ui::KeyRow::MainMenu);
 
 // The main title as it was when the main menu was entered; put back at exit.
 extern std::string saved_main_title;

@@ -29,8 +29,7 @@ struct Label {
 };
 
 struct Row {
-    int set;
-    int row;
+    KeyRow row;
     std::vector<Label> labels;
 };
 
@@ -44,49 +43,71 @@ Label key(int k, std::string_view upper, std::string_view lower = "") { return {
 // writes it into the bottom-right corner so that the bar does not scroll.
 const std::vector<Row>& label_table() {
     static const std::vector<Row> table = {
-        {0, 1, {key(2, "KEYBOARD", "HELP"), key(5, "PRINT", "HELP"), key(9, "STATUS", "HELP"),
-                key(10, "EXIT", "HELP")}},
-        {0, 2, {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(10, "EXIT")}},
-        {0, 3, {key(1, "HELP"), key(2, "ALIGN", "REMOTE"), key(3, "GET", "SAVE"), key(4, "CHANGE", "VIEW"),
-                key(5, "PRINT"), key(6, "FILE", "MAINT."), key(9, "SETUP"), key(10, "EXIT", "TO DOS")}},
-        {0, 4, {key(1, "HELP"), key(3, "PREVIOUS", "PERSONAL"), key(4, "NEXT", "PERSONAL"),
-                key(5, "PRINT", "SCREEN"), key(10, "EXIT")}},
-        {0, 5, {key(1, "HELP"), key(2, "READ", "CODE"), key(3, "GET", "FILE"), key(7, "SAVE", "FILE"),
-                key(8, "PROGRAM", "CODE"), key(10, "EXIT")}},
-        {0, 6, {key(1, "HELP"), key(4, "CHANGE", "ARCHIVE"), key(5, "PRINT", "SCREEN"),
-                key(8, "SAVE", "SELECTED"), key(10, "EXIT")}},
-        {0, 7, {key(1, "HELP"), key(4, "CHANGE", "ARCHIVE"), key(5, "PRINT", "SCREEN"),
-                key(8, "GET", "SELECTED"), key(10, "EXIT")}},
-        {0, 8, {key(1, "HELP"), key(2, "TIMEOUT"), key(5, "MODE"), key(7, "REMOTE", "OPTION"), key(10, "EXIT")}},
-        {0, 9, {key(1, "HELP"), key(2, "DURATION", "PARAMETERS"), key(4, "TONE", "PARAMETERS"),
-                {4, 5, "PRINT", "SCREEN"}, key(6, "DEFAULT"), key(10, "EXIT")}},
-        {0, 10, {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(10, "EXIT")}},
-        {0, 11, {key(1, "HELP"), key(2, "DURATION", "PARAMETERS"), key(4, "TONE", "PARAMETERS"),
-                 {4, 5, "PRINT", "SCREEN"}, key(10, "EXIT")}},
-        {0, 12, {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(8, "PROGRAM", "VALUE"),
-                 key(9, "ALIGN", "REMOTE"), key(10, "EXIT")}},
-        {0, 13, {key(1, "HELP"), key(3, "RESEND", "VALUE"), key(5, "PRINT", "SCREEN"),
-                 key(8, "PROGRAM", "VALUE"), key(10, "EXIT")}},
-        {0, 14, {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(10, "EXIT")}},
-        {0, 15, {key(1, "HELP"), key(2, "DC DELAY"), key(4, "DC", "PARAMETERS"), key(5, "PRINT", "SCREEN"),
-                 key(6, "DEFAULT"), key(10, "EXIT")}},
-        {0, 16, {key(2, "READ", "CODEPLUG"), key(7, "UPDATE", "CODEPLUG"), key(10, "EXIT")}},
-        {0, 17, {key(1, "HELP"), key(4, "DC", "PARAMETERS"), key(5, "PRINT", "SCREEN"), key(10, "EXIT")}},
-        {0, 18, {key(1, "HELP"), key(4, "CREATE", "PATH"), key(6, "DELETE", "ARCHIVE"),
-                 key(7, "RESTORE", "ARCHIVE"), key(8, "UPDATE", "BACKUP"), key(10, "EXIT")}},
-        {0, 19, {key(1, "HELP"), key(3, "CHANGE", "ARCHIVE"), key(5, "PRINT", "SCREEN"),
-                 key(7, "DELETE", "FILE"), key(10, "EXIT")}},
-        {0, 20, {key(1, "HELP"), key(3, "CHANGE", "SOURCE"), key(4, "CHANGE", "TARGET"),
-                 key(5, "PRINT", "SCREEN"), key(7, "RESTORE", "FILE"), key(10, "EXIT")}},
-        {0, 21, {key(1, "HELP"), key(3, "CHANGE", "SOURCE"), key(4, "CHANGE", "TARGET"),
-                 key(5, "PRINT", "SCREEN"), key(7, "UPDATE", "BACKUP"), key(10, "EXIT")}},
-        {9, 1, {key(2, "KEYBOARD", "HELP"), key(5, "PRINT", "HELP"), key(9, "STATUS", "HELP"),
-                key(10, "EXIT", "HELP")}},
-        {9, 2, {key(1, "HELP"), key(3, "PC", "CONFIG"), key(7, "SCREEN", "COLOR"), key(10, "EXIT")}},
-        {9, 4, {key(1, "HELP"), key(3, "COMM", "TEST"), key(5, "PRINT", "SCREEN"), key(8, "SAVE"),
-                key(9, "RESET", "DEFAULT"), key(10, "EXIT")}},
-        {9, 5, {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(8, "SAVE"), key(9, "RESET", "DEFAULT"),
-                key(10, "EXIT")}},
+        {KeyRow::Help,
+         {key(2, "KEYBOARD", "HELP"), key(5, "PRINT", "HELP"), key(9, "STATUS", "HELP"), key(10, "EXIT", "HELP")}},
+        {KeyRow::HelpPrintExit,
+         {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(10, "EXIT")}},
+        {KeyRow::MainMenu,
+         {key(1, "HELP"), key(2, "ALIGN", "REMOTE"), key(3, "GET", "SAVE"), key(4, "CHANGE", "VIEW"),
+          key(5, "PRINT"), key(6, "FILE", "MAINT."), key(9, "SETUP"), key(10, "EXIT", "TO DOS")}},
+        {KeyRow::Mode,
+         {key(1, "HELP"), key(3, "PREVIOUS", "PERSONAL"), key(4, "NEXT", "PERSONAL"), key(5, "PRINT", "SCREEN"),
+          key(10, "EXIT")}},
+        {KeyRow::GetSave,
+         {key(1, "HELP"), key(2, "READ", "CODE"), key(3, "GET", "FILE"), key(7, "SAVE", "FILE"),
+          key(8, "PROGRAM", "CODE"), key(10, "EXIT")}},
+        {KeyRow::SaveFile,
+         {key(1, "HELP"), key(4, "CHANGE", "ARCHIVE"), key(5, "PRINT", "SCREEN"), key(8, "SAVE", "SELECTED"),
+          key(10, "EXIT")}},
+        {KeyRow::GetFile,
+         {key(1, "HELP"), key(4, "CHANGE", "ARCHIVE"), key(5, "PRINT", "SCREEN"), key(8, "GET", "SELECTED"),
+          key(10, "EXIT")}},
+        {KeyRow::ChangeView,
+         {key(1, "HELP"), key(2, "TIMEOUT"), key(5, "MODE"), key(7, "REMOTE", "OPTION"), key(10, "EXIT")}},
+        {KeyRow::ToneRemoteBoardB,
+         {key(1, "HELP"), key(2, "DURATION", "PARAMETERS"), key(4, "TONE", "PARAMETERS"), {4, 5, "PRINT", "SCREEN"},
+          key(6, "DEFAULT"), key(10, "EXIT")}},
+        {KeyRow::PrintDefault,
+         {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(10, "EXIT")}},
+        {KeyRow::ToneRemote,
+         {key(1, "HELP"), key(2, "DURATION", "PARAMETERS"), key(4, "TONE", "PARAMETERS"), {4, 5, "PRINT", "SCREEN"},
+          key(10, "EXIT")}},
+        {KeyRow::AlignRemote,
+         {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(8, "PROGRAM", "VALUE"),
+          key(9, "ALIGN", "REMOTE"), key(10, "EXIT")}},
+        {KeyRow::Alignment,
+         {key(1, "HELP"), key(3, "RESEND", "VALUE"), key(5, "PRINT", "SCREEN"), key(8, "PROGRAM", "VALUE"),
+          key(10, "EXIT")}},
+        {KeyRow::DcFunctions,
+         {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(10, "EXIT")}},
+        {KeyRow::DcRemoteBoardB,
+         {key(1, "HELP"), key(2, "DC DELAY"), key(4, "DC", "PARAMETERS"), key(5, "PRINT", "SCREEN"),
+          key(6, "DEFAULT"), key(10, "EXIT")}},
+        {KeyRow::ReadUpdateCodeplug,
+         {key(2, "READ", "CODEPLUG"), key(7, "UPDATE", "CODEPLUG"), key(10, "EXIT")}},
+        {KeyRow::DcRemote,
+         {key(1, "HELP"), key(4, "DC", "PARAMETERS"), key(5, "PRINT", "SCREEN"), key(10, "EXIT")}},
+        {KeyRow::FileMaintenance,
+         {key(1, "HELP"), key(4, "CREATE", "PATH"), key(6, "DELETE", "ARCHIVE"), key(7, "RESTORE", "ARCHIVE"),
+          key(8, "UPDATE", "BACKUP"), key(10, "EXIT")}},
+        {KeyRow::DeleteArchive,
+         {key(1, "HELP"), key(3, "CHANGE", "ARCHIVE"), key(5, "PRINT", "SCREEN"), key(7, "DELETE", "FILE"),
+          key(10, "EXIT")}},
+        {KeyRow::RestoreArchive,
+         {key(1, "HELP"), key(3, "CHANGE", "SOURCE"), key(4, "CHANGE", "TARGET"), key(5, "PRINT", "SCREEN"),
+          key(7, "RESTORE", "FILE"), key(10, "EXIT")}},
+        {KeyRow::UpdateBackup,
+         {key(1, "HELP"), key(3, "CHANGE", "SOURCE"), key(4, "CHANGE", "TARGET"), key(5, "PRINT", "SCREEN"),
+          key(7, "UPDATE", "BACKUP"), key(10, "EXIT")}},
+        {KeyRow::SetupHelp,
+         {key(2, "KEYBOARD", "HELP"), key(5, "PRINT", "HELP"), key(9, "STATUS", "HELP"), key(10, "EXIT", "HELP")}},
+        {KeyRow::Setup,
+         {key(1, "HELP"), key(3, "PC", "CONFIG"), key(7, "SCREEN", "COLOR"), key(10, "EXIT")}},
+        {KeyRow::PcConfig,
+         {key(1, "HELP"), key(3, "COMM", "TEST"), key(5, "PRINT", "SCREEN"), key(8, "SAVE"),
+          key(9, "RESET", "DEFAULT"), key(10, "EXIT")}},
+        {KeyRow::Colours,
+         {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(8, "SAVE"), key(9, "RESET", "DEFAULT"), key(10, "EXIT")}},
     };
     return table;
 }
@@ -146,12 +167,12 @@ Lines lines_of(const std::vector<Label>& labels) {
 
 const Lines* find_row(int set, int row) {
     static const auto built = [] {
-        std::vector<std::pair<std::pair<int, int>, Lines>> rows;
-        for (const Row& r : label_table()) rows.push_back({{r.set, r.row}, lines_of(r.labels)});
+        std::vector<std::pair<KeyRow, Lines>> rows;
+        for (const Row& r : label_table()) rows.push_back({r.row, lines_of(r.labels)});
         return rows;
     }();
     for (const auto& [where, lines] : built)
-        if (where.first == set && where.second == row) return &lines;
+        if (label_set_of(where) == set && row_number(where) == row) return &lines;
     return nullptr;
 }
 

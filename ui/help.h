@@ -11,18 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/fkeys.h"
 #include "ui/help_file.h"
+#include "ui/help_topics.h"
 
 namespace ui {
 
 constexpr std::string_view kHelpFileName = "KORVALIS.HLP";
-constexpr int kKeyboardHelpTopic = 1300;
-constexpr int kStatusHelpTopic = 9200;
-// For this topic F5 prints the screen instead of the topic's text.
-constexpr int kScreenPrintTopic = 1901;
 // The help screen's own key row (KEYBOARD HELP, PRINT HELP, STATUS HELP,
-// EXIT HELP) in either label set.
-constexpr int kHelpKeyRow = 1;
+// EXIT HELP), the same in either label set.
+constexpr int kHelpKeyRow = row_number(KeyRow::Help);
 
 // The help screen for `topic`; `row` is the caller's key row, drawn again
 // on the way out. The caller's body, title, key bar and message lines are

@@ -4,6 +4,7 @@
 
 #include "print/screen_print.h"
 #include "ui/catalogue.h"
+#include "ui/fkeys.h"
 #include "ui/frame.h"
 #include "ui/help.h"
 #include "ui/messages.h"
@@ -16,16 +17,23 @@ void key_not_defined() {
     beep();
 }
 
-bool answer_shared_key(const ScreenSpec& spec) {
+void not_valid_entry() {
+    show_status_steady(st::kNotValidEntry);
+    beep();
+}
+
+bool answer_shared_key(const ScreenSpec& spec) { return answer_shared_key(spec, spec.help_topic); }
+
+bool answer_shared_key(const ScreenSpec& spec, int field_topic) {
     switch (current_key) {
         case KEY_F1:
         case KEY_SHIFT_F1:
-            help(spec.help_topic, spec.key_row);
+            help(field_topic, row_number(spec.key_row));
             current_key = KEY_NONE;
             return true;
         case KEY_F5:
             if (!spec.prints_screen) break;
-            print::print_screen(spec.key_row);
+            print::print_screen(row_number(spec.key_row));
             current_key = KEY_NONE;
             return true;
         case KEY_F10:
@@ -35,17 +43,25 @@ bool answer_shared_key(const ScreenSpec& spec) {
         default:
             break;
     }
-    key_not_defined();
+    switch (spec.undefined_key) {
+        case UndefinedKey::not_defined: key_not_defined(); break;
+        case UndefinedKey::not_valid_entry: not_valid_entry(); break;
+    }
     return false;
 }
 
 ScreenFrame::ScreenFrame(const ScreenSpec& spec, int caller_row)
-    : spec_(spec), caller_row_(caller_row), exceptions_at_entry_(std::uncaught_exceptions()) {
-    enter_screen(saved_title_, std::string(spec.title), spec.key_row);
+    : spec_(spec),
+      caller_row_(caller_row),
+      caller_label_set_(label_set),
+      exceptions_at_entry_(std::uncaught_exceptions()) {
+    select_label_set(label_set_of(spec.key_row));
+    enter_screen(saved_title_, std::string(spec.title), row_number(spec.key_row));
 }
 
 ScreenFrame::~ScreenFrame() {
     if (std::uncaught_exceptions() > exceptions_at_entry_) return;
+    select_label_set(caller_label_set_);
     leave_screen(saved_title_, caller_row_);
 }
 
@@ -70,7 +86,7 @@ void menu_pass(const MenuSpec& menu) {
     if (current_key >= KEY_F2 && current_key <= KEY_F9) {
         const MenuLine& line = menu.lines[static_cast<size_t>(current_key - KEY_F1)];
         if (line.action) {
-            line.action(menu.screen.key_row);
+            line.action(row_number(menu.screen.key_row));
             return;
         }
         key_not_defined();

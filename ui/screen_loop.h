@@ -1,26 +1,45 @@
 // The screen pattern every function screen and menu follows.
 //
-// How a new screen is written:
-//  - It is a plain function `void <name>_screen(int caller_row)` (a menu:
-//    `<name>_menu`) in the folder of its subsystem, in a file whose name
-//    ends in `_screen` or `_menu`, so the layering check can place it.
-//  - It describes itself once in a `ScreenSpec` (title, own key row, help
-//    topic, whether F5 prints the screen) and enters through a
-//    `ScreenFrame`, which makes it current and, however the function
-//    returns, leaves it again with the caller's title and key row.
-//  - Its loop runs `while (frame.running())`: draw, read a key, act on the
-//    keys it owns, and hand every other key to `answer_shared_key` (help,
-//    print screen, F10 back one level, Esc back to the main menu, anything
-//    else "Key Not Defined.  See Menu Below." with a beep).
-//  - A menu is a `MenuSpec`: its lines for F1..F10 with an action each
-//    (an empty action makes the key undefined); `run_menu` is its loop.
-//  - Its form table and its own state are locals of the function or
-//    file-local in its .cpp. Program-wide state lives in the header of the
-//    group that owns it, and shell::reset_program_state() resets all of it.
-//  - Tested by a screen test (tests/support/screen_test_support.h): reset
-//    the program state with test::reset_program_state(), run the screen on
-//    scripted keys with test::run_screen(keys, screen), compare rows of the
-//    cell array (test::row_text, test::rows, test::text_at).
+// Every screen is a plain function `void <name>_screen(int caller_row)` (a
+// menu: `<name>_menu`), `caller_row` being the number of the caller's key
+// row in the label set in use. It describes itself once in a `ScreenSpec`
+// (title, own KeyRow, help topic, whether F5 prints the screen, what an
+// undefined key says) and enters through a `ScreenFrame`, which makes it
+// current and, however the function returns, leaves it again with the
+// caller's title, label set and key row. Its loop runs
+// `while (frame.running())`: draw, read a key, act on the keys it owns, and
+// hand every other key to `answer_shared_key`: F1 / Shift-F1 the help (the
+// screen's topic, or on a form with a topic per field the one of the field
+// in focus), F5 the screen print where the screen offers it, F10 back one
+// level, Esc back to the main menu, anything else "Key Not Defined.  See
+// Menu Below." with a beep or, on the forms that say so, "Not A Valid
+// Entry.". A menu is a `MenuSpec`: its lines for F1..F10 with an action each
+// (an empty action makes the key undefined); `run_menu` is its loop.
+//
+// Three frames are kept by hand, each for its reason: the main menu's spans
+// start-up to shut-down (shell/shell.cpp; its passes are `menu_pass`), the
+// read and program sequences' screens are entered and left at fixed points
+// of their steps (radio/), and the help viewer is what F1 opens (ui/help).
+//
+// Adding a screen, step by step:
+//  1. The file: `<module code>_<what>_screen.cpp` (a menu: `_menu`) in the
+//     folder of its subsystem, with a header of the same name; the suffix
+//     places it on the screens' floor for the layering check.
+//  2. Its key row: a `KeyRow` in ui/fkeys.h and the row's labels in the
+//     label table of ui/fkeys.cpp (or an existing row with the same keys).
+//  3. Its help: the topic in ui/help_topics.h, added to kHelpTopics, and the
+//     text under `@topic <number>` in data/help/korvalis-help.txt (the help
+//     test fails on a topic without a text).
+//  4. The way in: the parent's `MenuLine` ("F4  - ..." with the function)
+//     or the key the parent screen answers by calling it with its own row.
+//  5. Its state: the form table and its own state are locals of the
+//     function or file-local in its .cpp. State kept between visits is
+//     program-wide: it lives in the header of the group that owns it, with
+//     a reset called from shell::reset_program_state().
+//  6. Its screen test (tests/support/screen_test_support.h): reset the
+//     program state with test::reset_program_state(), run the screen on
+//     scripted keys with test::run_screen(keys, screen), compare rows of
+//     the cell array (test::row_text, test::rows, test::text_at).
 //
 // The F5 of the shared keys reaches print/ (the screen print), as the help
 // viewer's does.
@@ -30,26 +49,43 @@
 #include <string>
 #include <string_view>
 
+#include "ui/fkeys.h"
+
 namespace ui {
+
+// What a screen says to a key it does not answer.
+enum class UndefinedKey {
+    not_defined,      // "Key Not Defined.  See Menu Below." and a beep
+    not_valid_entry,  // "Not A Valid Entry." and a beep (the form screens that say so)
+};
 
 struct ScreenSpec {
     std::string_view title;  // appended to the title panel on entry
-    int key_row;             // the screen's own function-key row
-    int help_topic;          // F1 and Shift-F1
+    KeyRow key_row;          // the screen's own function-key row
+    int help_topic;          // F1 and Shift-F1 (a screen with a topic per field: its first)
     bool prints_screen;      // F5 is PRINT SCREEN here
+    UndefinedKey undefined_key = UndefinedKey::not_defined;
 };
 
 // Status entry 7 "Key Not Defined.  See Menu Below." and a beep.
 void key_not_defined();
+// Status entry 20 "Not A Valid Entry." and a beep.
+void not_valid_entry();
 
 // Answers current_key as every screen does: F1 / Shift-F1 the help for the
 // screen's topic, F5 the screen print where the screen offers it (then
-// current_key is KEY_NONE), F10 and Esc `check_escape`, anything else
-// `key_not_defined`. False when the key was refused.
+// current_key is KEY_NONE), F10 and Esc `check_escape`, anything else as
+// the spec's undefined_key says. False when the key was refused.
 bool answer_shared_key(const ScreenSpec& spec);
+// The same on a screen whose help follows the field in focus: F1 opens
+// `field_topic` instead of the screen's topic.
+bool answer_shared_key(const ScreenSpec& spec, int field_topic);
 
-// Entering and leaving a screen. Leaving is skipped while an exception
-// (a shut-down) unwinds the screens: shut-down puts the screen right.
+// Entering and leaving a screen: on entry the label set of the screen's key
+// row (the setup rows' set 9) is selected, and on leaving the caller's set
+// again before the caller's row is drawn. Leaving is skipped while an
+// exception (a shut-down) unwinds the screens: shut-down puts the screen
+// right.
 class ScreenFrame {
 public:
     ScreenFrame(const ScreenSpec& spec, int caller_row);
@@ -65,6 +101,7 @@ public:
 private:
     const ScreenSpec& spec_;
     int caller_row_;
+    int caller_label_set_;
     std::string saved_title_;
     int exceptions_at_entry_;
 };

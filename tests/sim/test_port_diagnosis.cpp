@@ -20,8 +20,8 @@
 #include "bus/port_diagnosis.h"
 #include "bus/stx_com.h"
 #include "screen_test_support.h"
-#include "setup/f9.h"
-#include "setup/f93.h"
+#include "setup/f9_setup_menu.h"
+#include "setup/f93_pc_config_screen.h"
 #include "sim_process.h"
 
 namespace {

@@ -15,9 +15,11 @@
 #include "file_test_support.h"
 #include "platform/files.h"
 #include "screen_test_support.h"
-#include "setup/f9.h"
-#include "setup/f93.h"
-#include "setup/f97.h"
+#include "setup/colour_names.h"
+#include "setup/f9_setup_menu.h"
+#include "setup/f93_pc_config_screen.h"
+#include "setup/f97_colour_screen.h"
+#include "ui/popwarn.h"
 #include "archive/path_edit.h"
 #include "shell/shell.h"
 #include "sim_process.h"
@@ -234,6 +236,47 @@ TEST_F(SetupTest, UpAndDownOnTheLnkFieldSwitchThePort) {
     EXPECT_EQ(config.com_port, 1);
     EXPECT_FALSE(pc_config(fkey(7)));
     EXPECT_EQ(status1(), "Not A Valid Entry.");
+}
+
+// F1 opens the help of the field in focus; leaving the help with F10 comes
+// back to the screen, which goes on reading keys with its own key row.
+TEST_F(SetupTest, HelpFollowsTheFieldAndComesBackToTheScreen) {
+    struct Case {
+        bool colour_screen;
+        std::string keys;  // to the field
+        const char* heading;
+        const char* screen_heading;
+        int key_row;
+    } cases[] = {
+        {false, "", "CONFIGURE COMPUTER: ARCHIVE PATH", "CONFIGURE COMPUTER", 4},
+        {false, kTab, "CONFIGURE COMPUTER: LNK PORT", "CONFIGURE COMPUTER", 4},
+        {true, "", "CONFIGURE SCREEN: MONITOR TYPE", "CONFIGURE SCREEN", 5},
+        {true, kTab, "CONFIGURE SCREEN: TEXT", "CONFIGURE SCREEN", 5},
+    };
+    auto shown = [](const std::string& text) {
+        for (int row = 1; row <= 25; ++row)
+            if (row_text(row).find(text) != std::string::npos) return true;
+        return false;
+    };
+    auto screen = [this](const Case& c, const std::string& keys) {
+        return c.colour_screen ? colours(keys) : pc_config(keys);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        fresh();
+        fs::copy_file(fs::path(KORVALIS_DIST_DIR) / "KORVALIS.HLP", dir_ / "KORVALIS.HLP",
+                      fs::copy_options::overwrite_existing);
+        EXPECT_FALSE(screen(c, c.keys + fkey(1)));
+        EXPECT_TRUE(shown(c.heading));
+        while (open_popup_count() > 0) close_popup();
+
+        fresh();
+        EXPECT_FALSE(screen(c, c.keys + fkey(1) + fkey(10))) << "the screen was left with the help";
+        EXPECT_FALSE(shown(c.heading));
+        EXPECT_NE(body_row(2).find(c.screen_heading), std::string::npos);
+        EXPECT_EQ(fkey_row, c.key_row);
+        EXPECT_EQ(label_set, setup::kSetupLabelSet);
+    }
 }
 
 TEST_F(SetupTest, ResetDefaultShowsTheDefaultPathAndComOne) {

@@ -1,16 +1,17 @@
+#include "setup/f97_colour_screen.h"
+
 #include <array>
 #include <string>
 
-#include "print/screen_print.h"
-#include "setup/f9.h"
 #include "editor/radio_config.h"
-#include "setup/f97.h"
+#include "setup/colour_names.h"
+#include "setup/f9_setup_menu.h"
 #include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/fkeys.h"
 #include "ui/forms.h"
 #include "ui/frame.h"
-#include "ui/help.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
@@ -22,10 +23,15 @@ using namespace ui;
 using config::config;
 
 constexpr int kFields = 7;
-constexpr int kFirstHelp = 9701;  // field n has help 9700 + n
 using ColourForm = std::array<FormField, kFields>;
 
-const ScreenSpec kSpec{.title = ":SCREEN", .key_row = kColourScreenRow, .help_topic = kFirstHelp, .prints_screen = true};
+// Keys the form does not answer are "Not A Valid Entry."; F1 opens the help
+// of the field in focus, 9700 + its number.
+const ScreenSpec kSpec{.title = ":SCREEN",
+                       .key_row = KeyRow::Colours,
+                       .help_topic = kColoursFirstHelpTopic,
+                       .prints_screen = true,
+                       .undefined_key = UndefinedKey::not_valid_entry};
 
 // The configured colour each of fields 2 to 7 shows, and its highest number.
 struct ColourItem {
@@ -110,7 +116,7 @@ void paint_colour_screen(const ColourForm& form, int field) {
     for (const FormField& f : form) draw_dot_leader(f);
     const FormField& at = form[static_cast<size_t>(field - 1)];
     goto_xy(at.label_col + static_cast<int>(at.label.size()), at.label_row);
-    draw_fkey_bar(kColourScreenRow);
+    draw_fkey_bar(row_number(kSpec.key_row));
 }
 
 void change_colour_item(ColourForm& form, bool& monochrome, int field, bool up) {
@@ -163,9 +169,6 @@ void colour_screen(int caller_row) {
                 field = 1;
                 next_field(form, field);
                 break;
-            case KEY_F1:
-            case KEY_SHIFT_F1: help(kFirstHelp - 1 + field, kColourScreenRow); break;
-            case KEY_F5: print::print_screen(kColourScreenRow); break;
             case KEY_F8:
                 field = 0;
                 next_field(form, field);
@@ -179,12 +182,7 @@ void colour_screen(int caller_row) {
                 set_colour_values(form, monochrome);
                 paint_colour_screen(form, 1);
                 break;
-            case KEY_F10:
-            case KEY_ESC: check_escape(); break;
-            default:
-                show_status_steady(st::kNotValidEntry);
-                beep();
-                break;
+            default: answer_shared_key(kSpec, kColoursFirstHelpTopic - 1 + field); break;
         }
     }
 }

@@ -1,9 +1,11 @@
+#include "setup/f9_setup_menu.h"
+
 #include "platform/files.h"
-#include "setup/f9.h"
-#include "setup/f93.h"
-#include "setup/f97.h"
+#include "setup/f93_pc_config_screen.h"
+#include "setup/f97_colour_screen.h"
 #include "config/config.h"
 #include "ui/fkeys.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
@@ -11,11 +13,12 @@
 namespace setup {
 namespace {
 
-constexpr int kSetupHelpTopic = 9000;
-
 const ui::MenuSpec& setup_menu_spec() {
     static const ui::MenuSpec spec{
-        .screen = {.title = "SETUP", .key_row = kSetupMenuRow, .help_topic = kSetupHelpTopic, .prints_screen = false},
+        .screen = {.title = "SETUP",
+                   .key_row = ui::KeyRow::Setup,
+                   .help_topic = ui::kSetupHelpTopic,
+                   .prints_screen = false},
         .heading = "SERVICE SOFTWARE CONFIGURATION MENU",
         .lines = {{
             {"F1  - HELP", {}},
@@ -37,15 +40,9 @@ const ui::MenuSpec& setup_menu_spec() {
 
 }  // namespace
 
-void setup_menu(int caller_row) {
-    ui::select_label_set(kSetupLabelSet);
-    {
-        ui::ScreenFrame frame(setup_menu_spec().screen, caller_row);
-        while (frame.running()) ui::menu_pass(setup_menu_spec());
-        // The caller's key row comes from the ordinary set.
-        ui::select_label_set(0);
-    }
-}
+// Its key row is of the setup set: the menu's frame selects that set and
+// gives the caller's back.
+void setup_menu(int caller_row) { ui::run_menu(setup_menu_spec(), caller_row); }
 
 void save_configuration() {
     if (config::write_config() == 0) return;

@@ -4,8 +4,6 @@
 
 namespace setup {
 
-constexpr int kPcConfigRow = 4;
-
 // F3 of the setup menu.
 void pc_configuration_screen(int caller_row);
 

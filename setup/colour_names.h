@@ -1,15 +1,10 @@
-// The screen colours: the monitor type and six of the configured colours,
-// stepped with the arrows and shown at once on the screen itself.
+// The colours' names as the colour screen shows them, and one step of a
+// colour number with the arrows.
 #pragma once
 #include <cstdint>
 #include <string>
 
 namespace setup {
-
-constexpr int kColourScreenRow = 5;
-
-// F7 of the setup menu.
-void colour_screen(int caller_row);
 
 // The name of a colour number, right-justified in 10 characters
 // ("     White"). A number without a name (above 15, only from a file this

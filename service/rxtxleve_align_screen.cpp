@@ -1,5 +1,7 @@
 // ALIGN REMOTE: the board's two line levels, typed or stepped, aligned live
 // and stored.
+#include "service/rxtxleve_align_screen.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,12 +10,11 @@
 #include "editor/radio_config.h"
 #include "platform/host.h"
 #include "platform/video.h"
-#include "service/rxtxleve.h"
-#include "service/tune.h"
+#include "service/tune_screen.h"
 #include "ui/edit_field.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
-#include "ui/help.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
@@ -24,17 +25,22 @@ namespace {
 
 using editor::radio_config;
 
-constexpr int kOwnRow = 12;
-constexpr int kBoxRow = 2;
+constexpr ui::KeyRow kOwnRow = ui::KeyRow::AlignRemote;
+constexpr ui::KeyRow kBoxRow = ui::KeyRow::HelpPrintExit;
 constexpr int kLevelColumn = 62;
 constexpr int kAlignHeading = 4;
 
-const ui::ScreenSpec kAlignSpec{.title = "ALIGN REMOTE", .key_row = kOwnRow, .help_topic = 2001, .prints_screen = true};
+// F1 opens the help of the level in focus (2001 RX, 2002 TX).
+const ui::ScreenSpec kAlignSpec{.title = "ALIGN REMOTE",
+                                .key_row = kOwnRow,
+                                .help_topic = ui::kAlignRemoteFirstHelpTopic,
+                                .prints_screen = true};
 // A DIGITAL board has no levels: its key row holds only the keys that act
 // there (HELP, PRINT SCREEN, EXIT).
-constexpr int kDigitalRow = 2;
-const ui::ScreenSpec kDigitalAlignSpec{
-    .title = "ALIGN REMOTE", .key_row = kDigitalRow, .help_topic = 2003, .prints_screen = true};
+const ui::ScreenSpec kDigitalAlignSpec{.title = "ALIGN REMOTE",
+                                       .key_row = ui::KeyRow::HelpPrintExit,
+                                       .help_topic = ui::kAlignRemoteDigitalHelpTopic,
+                                       .prints_screen = true};
 
 const ui::ScreenSpec& align_spec(uint8_t board_kind) {
     return board_kind == kDigitalBoard ? kDigitalAlignSpec : kAlignSpec;
@@ -44,7 +50,7 @@ int16_t& level_of(int field) { return field == kReceiveField ? radio_config.rx_l
 
 void board_not_reachable() {
     ui::popwarn("REMOTE OPTION CANNOT BE ACCESSED", "CHECK YOUR EQUIPMENT !!!!!!!!!!!", "TO ABORT PRESS F2", "",
-                ui::BoxKind::Continue, kBoxRow);
+                ui::BoxKind::Continue, ui::row_number(kBoxRow));
 }
 
 void draw_form(uint8_t board_kind) {
@@ -66,15 +72,15 @@ void draw_form(uint8_t board_kind) {
 }
 
 // The form's loop until F10 or Esc, or a failed store.
-void align_levels(uint8_t board_kind) {
-    const ui::ScreenSpec& spec = align_spec(board_kind);
+void align_levels(const ui::ScreenFrame& frame, uint8_t board_kind) {
+    const ui::ScreenSpec& spec = frame.spec();
     const bool digital = board_kind == kDigitalBoard;
     int field = kReceiveField;
     uint8_t pending = ui::KEY_NONE;
 
     draw_form(board_kind);
     editor::codeplug_modified = true;
-    while (ui::current_key != ui::KEY_EXIT) {
+    while (frame.running()) {
         if (!digital) {
             int16_t& level = level_of(field);
             pending = level_field(level, kMinLevel, kMaxLevel, true, 4 + field, kLevelColumn);
@@ -114,11 +120,6 @@ void align_levels(uint8_t board_kind) {
             case ui::KEY_END:
                 field = kTransmitField;
                 break;
-            case ui::KEY_F1:
-            case ui::KEY_SHIFT_F1:
-                ui::help(digital ? 2003 : 2000 + field, spec.key_row);
-                ui::current_key = ui::KEY_NONE;
-                break;
             case ui::KEY_F5:
                 ui::answer_shared_key(spec);
                 draw_form(board_kind);
@@ -136,12 +137,12 @@ void align_levels(uint8_t board_kind) {
                 }
                 break;
             case ui::KEY_F9:
-                alignment_screen(level_of(field), field, kOwnRow);
+                alignment_screen(level_of(field), field, ui::row_number(kOwnRow));
                 if (ui::current_key == ui::KEY_EXIT) return;  // Esc unwinds
                 draw_form(board_kind);
                 break;
             default:
-                ui::answer_shared_key(spec);
+                ui::answer_shared_key(spec, digital ? spec.help_topic : spec.help_topic - 1 + field);
                 break;
         }
     }
@@ -198,9 +199,9 @@ uint8_t level_field(int16_t& value, int minimum, int maximum, bool edit, int row
 
 void align_remote_screen(int caller_row) {
     static const ui::ScreenSpec service_spec{
-        .title = "SERVICE", .key_row = kOwnRow, .help_topic = 2001, .prints_screen = false};
+        .title = "SERVICE", .key_row = kOwnRow, .help_topic = ui::kAlignRemoteFirstHelpTopic, .prints_screen = false};
     static const ui::ScreenSpec resetting_spec{
-        .title = "Resetting", .key_row = kBoxRow, .help_topic = 2001, .prints_screen = false};
+        .title = "Resetting", .key_row = kBoxRow, .help_topic = ui::kAlignRemoteFirstHelpTopic, .prints_screen = false};
     const std::string caller_title = ui::screen_title;
 
     bool board_open = false;
@@ -210,7 +211,7 @@ void align_remote_screen(int caller_row) {
         {
             ui::ScreenFrame service(service_spec, caller_row);
             ui::popwarn("VERIFY THAT SELECTOR IS IN POSITION 3", "Press F2 to Continue Program", "Press F10 to exit",
-                        "", ui::BoxKind::ContinueQuit, kBoxRow);
+                        "", ui::BoxKind::ContinueQuit, ui::row_number(kBoxRow));
             if (ui::current_key != ui::KEY_F2) return;
             board_open = true;
             bus::use_board_rate();
@@ -221,10 +222,10 @@ void align_remote_screen(int caller_row) {
         }
         if (reached) {
             ui::ScreenFrame align(align_spec(board_kind), caller_row);
-            align_levels(board_kind);
+            align_levels(align, board_kind);
         }
         {
-            ui::ScreenFrame resetting(resetting_spec, kOwnRow);
+            ui::ScreenFrame resetting(resetting_spec, ui::row_number(kOwnRow));
             bus::close_step();
             bus::release_port();
         }

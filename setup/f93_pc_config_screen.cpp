@@ -1,17 +1,17 @@
+#include "setup/f93_pc_config_screen.h"
+
 #include <array>
 #include <string>
 
+#include "archive/path_edit.h"
 #include "bus/port_diagnosis.h"
 #include "bus/stx_com.h"
-#include "print/screen_print.h"
-#include "setup/f9.h"
-#include "setup/f93.h"
-#include "archive/path_edit.h"
+#include "setup/f9_setup_menu.h"
 #include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
-#include "ui/help.h"
+#include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 #include "ui/screen_loop.h"
@@ -22,8 +22,6 @@ namespace {
 using namespace ui;
 using config::config;
 
-constexpr int kPathHelp = 9301;
-constexpr int kPortHelp = 9304;
 constexpr int kPathWidth = 64;
 constexpr std::string_view kDefaultPath = "\\HRSS\\KORVALIS\\ARCHIVE";
 // Body rows of the port's diagnosis after a line test.
@@ -43,15 +41,21 @@ struct Record {
 };
 using Records = std::array<Record, 4>;
 
-const ScreenSpec kSpec{.title = ":COMPUTER", .key_row = kPcConfigRow, .help_topic = kPathHelp, .prints_screen = true};
+// Keys the form does not answer are "Not A Valid Entry."; F1 opens the help
+// of the field in focus.
+const ScreenSpec kSpec{.title = ":COMPUTER",
+                       .key_row = KeyRow::PcConfig,
+                       .help_topic = kPcConfigPathHelpTopic,
+                       .prints_screen = true,
+                       .undefined_key = UndefinedKey::not_valid_entry};
 
 std::string port_text() { return config.com_port == 2 ? "COM 2" : "COM 1"; }
 
 void load_records(Records& r) {
-    r[0] = {13, 6, config.archive_path.text(), kPathWidth, true, true, kPathHelp};
+    r[0] = {13, 6, config.archive_path.text(), kPathWidth, true, true, kPcConfigPathHelpTopic};
     r[1] = {0, 0, config.backup_path.text(), 0, false, false, 0};
     r[2] = {0, 0, config.spare_path.text(), 0, false, false, 0};
-    r[3] = {31, 11, port_text(), 4, false, true, kPortHelp};
+    r[3] = {31, 11, port_text(), 4, false, true, kPcConfigPortHelpTopic};
 }
 
 void put(int col, int row, std::string_view text) {
@@ -162,12 +166,7 @@ void pc_configuration_screen(int caller_row) {
                 draw_value(r);
                 current = 0;
                 break;
-            case KEY_F1:
-            case KEY_SHIFT_F1:
-                help(r.help, kPcConfigRow);
-                break;
             case KEY_F3: comm_test(); break;
-            case KEY_F5: print::print_screen(kPcConfigRow); break;
             case KEY_F8:
                 config.archive_path.set(records[0].text);
                 config.backup_path.set(records[1].text);
@@ -189,13 +188,9 @@ void pc_configuration_screen(int caller_row) {
                 clear_diagnosis();
                 current = 0;
                 break;
-            case KEY_F10:
-            case KEY_ESC: check_escape(); break;
+            // A refused path (its status is up already).
             case KEY_NONE: beep(); break;
-            default:
-                show_status_steady(st::kNotValidEntry);
-                beep();
-                break;
+            default: answer_shared_key(kSpec, r.help); break;
         }
     }
 }

@@ -1,12 +1,12 @@
 // Setup: the setup menu (F9 of the main menu, and the first start without
 // KORVALIS.CFG), the PC configuration and the screen colours.
 #pragma once
+#include "ui/fkeys.h"
 
 namespace setup {
 
 // The function-key label set of the setup screens.
-constexpr int kSetupLabelSet = 9;
-constexpr int kSetupMenuRow = 2;
+constexpr int kSetupLabelSet = ui::label_set_of(ui::KeyRow::Setup);
 
 // The SETUP function; returns with current_key as leaving the screen left it.
 void setup_menu(int caller_row);
