@@ -250,6 +250,32 @@ bool decode_archive_file(std::span<const std::string> values, RadioConfig& first
     return !cursor.past_end();
 }
 
+ArchiveLines archive_file_lines(const RadioConfig& record) {
+    ArchiveLines made;
+    RadioConfig first_page = record;
+    RadioConfig second_page = record;
+    if (two_pages(archived_mode_count(record))) {
+        for (auto [page, into] : {std::pair{1, &first_page}, {2, &second_page}}) {
+            made.failed = read_mode_page(page, *into);
+            if (made.failed != PageRead::loaded) {
+                made.failed_page = page;
+                return made;
+            }
+        }
+    }
+    made.lines = encode_archive_file(first_page, second_page);
+    return made;
+}
+
+bool get_archive_entry(std::string_view directory, const ArchiveEntry& entry) {
+    if (!read_archive_file(directory, entry.file_name)) return false;
+    editor::codeplug_from_radio = false;
+    editor::codeplug_from_archive = true;
+    editor::radio_config.serial_number = entry.serial.substr(0, editor::width::serial_number);
+    editor::radio_config.model_text = entry.station_text.substr(0, editor::width::model_text);
+    return true;
+}
+
 bool write_archive_file(std::string_view directory, std::string_view name, const RadioConfig& record) {
     if (!is_archive_file_name(name)) {
         show_archive_status("Archive File Not Found", own_text::kNotArchiveName, true);
@@ -259,22 +285,16 @@ bool write_archive_file(std::string_view directory, std::string_view name, const
         show_archive_status("Archive File Not Found", own_text::kLinkOutside, true);
         return false;
     }
-    RadioConfig first_page = record;
-    RadioConfig second_page = record;
-    if (two_pages(archived_mode_count(record))) {
-        for (auto [page, into] : {std::pair{1, &first_page}, {2, &second_page}}) {
-            const PageRead result = read_mode_page(page, *into);
-            if (result == PageRead::disk_full) {
-                show_archive_status("Disk is full", "", true);
-                return false;
-            }
-            if (result != PageRead::loaded) {
-                show_archive_status(own_text::kFileNotSaved, own_text::kModePageFile + page_file_name(page), true);
-                return false;
-            }
-        }
+    const ArchiveLines made = archive_file_lines(record);
+    if (made.failed == PageRead::disk_full) {
+        show_archive_status("Disk is full", "", true);
+        return false;
     }
-    const std::vector<std::string> lines = encode_archive_file(first_page, second_page);
+    if (made.failed != PageRead::loaded) {
+        show_archive_status(own_text::kFileNotSaved, own_text::kModePageFile + page_file_name(made.failed_page), true);
+        return false;
+    }
+    const std::vector<std::string>& lines = made.lines;
 
     std::string why;
     if (line_open_write(directory, name, &why) != kLineOpened) {

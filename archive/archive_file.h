@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_index.h"
+#include "archive/mode_page.h"
 #include "editor/radio_config.h"
 
 namespace archive {
@@ -93,6 +95,16 @@ std::vector<std::string> encode_archive_file(const editor::RadioConfig& first_pa
 bool decode_archive_file(std::span<const std::string> values, editor::RadioConfig& first_page,
                          editor::RadioConfig& second_page);
 
+// The lines write_archive_file writes for the record: for 56..110 modes
+// both pages come from the page files, and when one does not read, no
+// lines and what failed.
+struct ArchiveLines {
+    std::vector<std::string> lines;
+    PageRead failed = PageRead::loaded;
+    int failed_page = 0;
+};
+ArchiveLines archive_file_lines(const editor::RadioConfig& record = editor::radio_config);
+
 // Writes the record to the archive file `name` in `directory` (only an
 // archive file name, is_archive_file_name, is written; stale temporaries
 // of killed saves in `directory` are removed first); for 56..110
@@ -118,5 +130,10 @@ bool remove_archive_file(std::string_view directory, std::string_view name);
 // Found", ...), with a beep. On success: "Get Archive File Completed".
 bool read_archive_file(std::string_view directory, std::string_view name,
                        editor::RadioConfig& record = editor::radio_config);
+
+// GET of an index entry's archive file in `directory`: read_archive_file
+// into the record, which then holds a codeplug from the archive with the
+// entry's serial number and station text. False as read_archive_file.
+bool get_archive_entry(std::string_view directory, const ArchiveEntry& entry);
 
 }  // namespace archive

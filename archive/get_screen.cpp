@@ -52,7 +52,7 @@ bool get_selected(const ArchiveList& list) {
     const ArchiveEntry entry = archive_index.entry[list.selected];
     // The file replaces the codeplug in memory only when it was read whole;
     // a failed GET leaves the codeplug, its flags and its pages as they were.
-    if (!read_archive_file(archive_directory(), entry.file_name)) {
+    if (!get_archive_entry(archive_directory(), entry)) {
         if (status_lines.line1 == "Disk is full")
             popwarn("DISK IS FULL", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue, kGetRow);
         else if (status_lines.line1.rfind(own_text::kLineRefused, 0) == 0)
@@ -64,10 +64,6 @@ bool get_selected(const ArchiveList& list) {
             popwarn("GET ARCHIVE FILE FAILED", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue, kGetRow);
         return false;
     }
-    editor::codeplug_from_radio = false;
-    editor::codeplug_from_archive = true;
-    editor::radio_config.serial_number = entry.serial.substr(0, editor::width::serial_number);
-    editor::radio_config.model_text = entry.station_text.substr(0, editor::width::model_text);
     // The customer offered for the next SAVE is this station's.
     save_customer = std::string(trimmed(entry.customer));
     draw_model(editor::radio_config.model_text, editor::radio_config.model_number);

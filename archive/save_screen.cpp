@@ -5,6 +5,7 @@
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
 #include "archive/archive_io.h"
+#include "archive/archive_store.h"
 #include "archive/index_update.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
@@ -81,33 +82,16 @@ void notice(const std::string& line1, const std::string& line2 = "", const std::
 // so that the clash check and the entry see the index as it is on disk.
 SaveOutcome store_in_archive(const std::string& name) {
     const std::string path = archive_directory();
-    const std::string& serial = editor::radio_config.serial_number;
-    int clash = 0;
-    bool written = false;
-    bool index_full = false;
-    std::string why;
-    const IndexUpdate update = update_archive_index(path, [&](ArchiveIndex& index) {
-        clash = name_clash_slot(index, name, serial);
-        if (clash != 0) return false;
-        written = write_archive_file(path, name);
-        if (!written) return false;
-        int slot = 0;
-        for (int i = 1; i <= index.count; ++i)
-            if (index.entry[i].file_name == name) slot = i;  // the highest slot holding it
-        if (slot == 0) {
-            if (index.count >= kArchiveSlots) {
-                index_full = true;
-                return false;
-            }
-            slot = ++index.count;
-        }
-        ArchiveEntry entry = entry_made;
-        entry.file_name = name;
-        entry.serial = serial.substr(0, entry_width::text);
-        entry.customer = save_customer.substr(0, entry_width::customer);
-        index.entry[slot] = entry;
-        return true;
-    }, &why);
+    ArchiveEntry entry = entry_made;
+    entry.file_name = name;
+    entry.serial = editor::radio_config.serial_number.substr(0, entry_width::text);
+    entry.customer = save_customer.substr(0, entry_width::customer);
+    const StoreResult stored = store_codeplug(path, entry);
+    const IndexUpdate update = stored.update;
+    const int clash = stored.clash;
+    const bool written = stored.written;
+    const bool index_full = stored.index_full;
+    const std::string& why = stored.why;
     // Busy, not locked, not read whole: nothing was written, the status
     // lines say why.
     if (update == IndexUpdate::busy || update == IndexUpdate::not_locked || update == IndexUpdate::unreadable)

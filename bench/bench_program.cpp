@@ -49,7 +49,6 @@ int fail(const char* why) {
 // behind it, both mode pages in the page files.
 bool read_station(test::SimProcess& sim) {
     editor::RadioConfig& r = editor::radio_config;
-    const radio::QuietDecode quiet;
     sim.command("selector 3");
     bus::use_board_rate();
     bus::open_step1();

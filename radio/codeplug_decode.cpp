@@ -11,7 +11,6 @@
 #include "radio/read_plan.h"
 #include "radio/squelch_code.h"
 #include "ui/field_value.h"
-#include "ui/popwarn.h"
 
 namespace radio {
 
@@ -313,20 +312,19 @@ bool is_7000_series(std::string_view model_number) {
     return model_number.size() >= 12 && model_number.substr(6, 4) == "7000" && model_number[11] == 'T';
 }
 
-bool lookup_model(RadioConfig& record, CodeplugMemory& memory, const std::vector<editor::ModelEntry>& table) {
+Decoded lookup_model(RadioConfig& record, CodeplugMemory& memory, const std::vector<editor::ModelEntry>& table) {
+    Decoded decoded;
     const std::optional<uint8_t> code_a = read_u8(memory, radio_map::code_a);
-    if (!code_a) return false;
+    if (!code_a) return decoded;
     const std::optional<uint8_t> code_b = read_u8(memory, radio_map::code_b);
-    if (!code_b) return false;
+    if (!code_b) return decoded;
 
     if (const editor::ModelEntry* entry = find_model(table, *code_a, *code_b, record.repeater != 0)) {
         record.model_number = cut(entry->model_number, editor::width::model_number);
         record.radio_model = cut(entry->radio_model, editor::width::radio_model);
         record.trunked = entry->trunked;
     } else {
-        if (decode_boxes_shown())
-            ui::popwarn("       !!! WARNING !!!       ", " Unable to find Model name   ",
-                        "       in table              ", "", ui::BoxKind::Continue, 3);
+        decoded.warnings.push_back(DecodeWarning::model_not_in_table);
         record.trunked = 0;
         record.model_number = "         ";
         record.radio_model = "         ";
@@ -337,7 +335,8 @@ bool lookup_model(RadioConfig& record, CodeplugMemory& memory, const std::vector
         for (uint8_t* band : {&record.band, &record.transmitter.unit_band, &record.receiver.unit_band})
             if (*band == editor::T800) *band = editor::T801;
     }
-    return true;
+    decoded.ok = true;
+    return decoded;
 }
 
 }  // namespace radio

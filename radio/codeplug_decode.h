@@ -15,6 +15,20 @@
 
 namespace radio {
 
+// What a decode found that the technician should know of; shown by whoever
+// runs the decode, or not at all.
+enum class DecodeWarning {
+    model_not_in_table,  // the radio's model codes are not in the model table
+    flat_digital_audio,  // a DIGITAL board with the flat receive audio path
+};
+
+// A decode's success, with its findings.
+struct Decoded {
+    bool ok = false;
+    std::vector<DecodeWarning> warnings;
+    operator bool() const { return ok; }  // NOLINT(google-explicit-constructor): read as the success
+};
+
 // `band` from the band byte; a byte of 0xFF (no band) fails, the band
 // stays.
 bool read_band(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory());
@@ -50,11 +64,11 @@ bool read_station_facts(editor::RadioConfig& record = editor::radio_config,
 
 // The radio's model codes looked up in the model table: model_number,
 // radio_model and trunked from the entry; a model not in the table is
-// reported in a box and read as a conventional station with blank model
+// warned about (model_not_in_table) and read as a conventional station with blank model
 // texts. Then model_variant, extended_model, and T800 read as T801 for a
 // model of the 7000 series.
-bool lookup_model(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory(),
-                  const std::vector<editor::ModelEntry>& table = editor::model_table);
+Decoded lookup_model(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory(),
+                     const std::vector<editor::ModelEntry>& table = editor::model_table);
 
 // ---- The model rules, on their own ----
 

@@ -1,6 +1,8 @@
 #include "radio/program_sequence.h"
 
 #include <algorithm>
+#include <map>
+#include <span>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,14 +14,11 @@
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_encode.h"
 #include "radio/mode_pages.h"
-#include "radio/progress_box.h"
 #include "radio/read_sequence.h"
 #include "radio/remote_board.h"
 #include "radio/safety_copy.h"
+#include "radio/sequence_host.h"
 #include "radio/write_journal.h"
-#include "ui/frame.h"
-#include "ui/messages.h"
-#include "ui/popwarn.h"
 #include "ui/screen.h"
 
 namespace radio {
@@ -28,37 +27,103 @@ namespace {
 
 using editor::radio_config;
 using editor::RadioConfig;
-using ui::BoxKind;
 
-constexpr std::string_view kProgramTitle = "GET/SAVE:PROGRAM";
-constexpr std::string_view kProgrammingText = "Programming in Progress... ";
 constexpr int kSettleMs = 100;
 constexpr double kTransmitterOffsetKhz = 100.0;
-constexpr int kAccessoryOpenRow = 10;
-constexpr int kAccessoryCloseRow = 8;
 
 bool trunked() { return (radio_config.trunked & 1) != 0; }
 
-bool prompt_position(int position, int box_row) {
-    ui::popwarn("PLEASE TURN SELECTOR TO POSITION NO. " + std::to_string(position), "Press F2 to Continue Program",
-                "Press F10 to abort", "", BoxKind::ContinueQuit, box_row);
-    return ui::current_key == ui::KEY_F2;
+bool prompt_position(int position, bool through_board) {
+    return sequence_host().turn_selector(Sequence::program, position, through_board);
 }
 
 // How a unit's step ended.
 enum class Step { done, failed, declined };
 
-ProgramOptions options_in_force;
+// The unit's memory for a dry run: reads go to the unit, writes only into
+// an overlay that later reads see, kept for one connection.
+class DryRunMemory final : public CodeplugMemory {
+public:
+    explicit DryRunMemory(CodeplugMemory& unit) : unit_(unit) {}
+    bool read(uint16_t address, std::span<uint8_t> bytes) override {
+        return unit_.read(address, bytes) && overlaid(address, bytes);
+    }
+    bool read_afresh(uint16_t address, std::span<uint8_t> bytes) override {
+        return unit_.read_afresh(address, bytes) && overlaid(address, bytes);
+    }
+    bool write(uint16_t address, uint8_t value) override {
+        this_connection()[address] = value;
+        return true;
+    }
+    void plan(std::span<const uint16_t> addresses) override { unit_.plan(addresses); }
+    bool known_to_hold(uint16_t address, uint8_t value) override {
+        const auto& written = this_connection();
+        const auto at = written.find(address);
+        return at != written.end() ? at->second == value : unit_.known_to_hold(address, value);
+    }
+
+private:
+    std::map<uint16_t, uint8_t>& this_connection() {
+        if (epoch_ != bus::connection_epoch()) {
+            epoch_ = bus::connection_epoch();
+            written_.clear();
+        }
+        return written_;
+    }
+    bool overlaid(uint16_t address, std::span<uint8_t> bytes) {
+        const auto& written = this_connection();
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto at = written.find(static_cast<uint16_t>(address + i));
+            if (at != written.end()) bytes[i] = at->second;
+        }
+        return true;
+    }
+    CodeplugMemory& unit_;
+    uint64_t epoch_ = 0;
+    std::map<uint16_t, uint8_t> written_;
+};
+
+// One program of the station with its options.
+class ProgramRun {
+public:
+    explicit ProgramRun(const ProgramOptions& options)
+        : options_(options), dry_run_memory_(options.read_cache ? bus_memory() : wire_memory()) {}
+    // Through the remote option board at position 3, or at the selector's
+    // positions 1 and 2.
+    int remote_path();
+    int selector_path();
+
+private:
+    // How the transmitter's (or single radio's) serial check ended.
+    enum class Serial { matches, refused, unread };
+
+    CodeplugMemory& unit_memory();
+    WriteJournal::Known known_bytes() const;
+    bool verified(UnitKind unit, WriteJournal& journal) const;
+    WriteJournal unit_journal(SafetyCopy& safety);
+    bool read_for_copy(int role, SequenceProgress& box, SafetyCopy& safety);
+    Serial check_serial();
+    Step write_radio(int role, SequenceProgress& box, SafetyCopy& safety);
+    Step transmitter_step(SequenceProgress& box, SafetyCopy& safety);
+    bool receiver_ready(const SafetyCopy& safety) const;
+    Step board_step(SequenceProgress& box, SafetyCopy& safety, bool facts_known);
+
+    const ProgramOptions& options_;
+    DryRunMemory dry_run_memory_;
+};
 
 // The unit at the selector, its reads cached for the connection unless
 // the options ask for every read from the wire.
-CodeplugMemory& unit_memory() { return options_in_force.read_cache ? bus_memory() : wire_memory(); }
+CodeplugMemory& ProgramRun::unit_memory() {
+    if (options_.dry_run) return dry_run_memory_;
+    return options_.read_cache ? bus_memory() : wire_memory();
+}
 
 // With the safety copy taken, the unit's bytes were read in this
 // connection: a write whose byte holds the value already is left out (and
 // still read back). Without it every byte is written.
-WriteJournal::Known known_bytes() {
-    return options_in_force.safety_copy ? WriteJournal::Known::skip : WriteJournal::Known::write;
+WriteJournal::Known ProgramRun::known_bytes() const {
+    return options_.safety_copy ? WriteJournal::Known::skip : WriteJournal::Known::write;
 }
 // Before a radio's writes, when they leave out what holds already: the
 // bytes of its mode records (the checksums cover all twenty), of its
@@ -95,8 +160,8 @@ bool read_bytes_to_write(CodeplugMemory& memory) {
     return true;
 }
 
-bool verified(UnitKind unit, WriteJournal& journal) {
-    return !options_in_force.verify || verify_unit(unit, journal, kSequenceBoxRow);
+bool ProgramRun::verified(UnitKind unit, WriteJournal& journal) const {
+    return !options_.verify || options_.dry_run || verify_unit(unit, journal);
 }
 
 ProgramReport report_in_force;
@@ -122,7 +187,8 @@ UnitReport& unit_report(UnitKind unit) {
 // also when a signal ends the program in the middle of it.
 class UnitInProgress {
 public:
-    UnitInProgress(UnitKind unit, const WriteJournal& journal) : unit_(unit), journal_(journal) {}
+    UnitInProgress(UnitKind unit, const WriteJournal& journal, const ProgramOptions& options)
+        : unit_(unit), journal_(journal), options_(options) {}
     ~UnitInProgress() { note(Step::failed); }
     UnitInProgress(const UnitInProgress&) = delete;
     UnitInProgress& operator=(const UnitInProgress&) = delete;
@@ -137,20 +203,26 @@ private:
         if (noted_) return;
         noted_ = true;
         UnitReport& u = unit_report(unit_);
+        u.bytes_sent = journal_.sent();
+        u.bytes_skipped = journal_.skipped();
+        // A dry run's writes went nowhere: its report counts them only.
+        if (options_.dry_run) return;
         if (journal_.sent() > 0) report_in_force.written = true;
+        if (step == Step::done && options_.verify) u.bytes_verified = journal_.written().size();
         if (step == Step::done) u.outcome = UnitOutcome::programmed;
         else if (journal_.sent() > 0) u.outcome = UnitOutcome::partly_programmed;
     }
     UnitKind unit_;
     const WriteJournal& journal_;
+    const ProgramOptions& options_;
     bool noted_ = false;
 };
 
 // The journal of a unit's writes; with the safety copy, its first write
 // that goes out keeps the station first.
-WriteJournal unit_journal(SafetyCopy& safety) {
+WriteJournal ProgramRun::unit_journal(SafetyCopy& safety) {
     WriteJournal journal(unit_memory(), known_bytes());
-    if (options_in_force.safety_copy)
+    if (options_.safety_copy && !options_.dry_run)
         journal.before_first_send([&safety] {
             const bool kept = safety.keep() == SafetyCopy::Outcome::kept;
             report_in_force.safety_copy = safety.name();
@@ -165,8 +237,8 @@ Step ended(const WriteJournal& journal, bool ok) {
 }
 
 // A radio read for the safety copy, inside its connection.
-bool read_for_copy(int role, ProgressBox& box, SafetyCopy& safety) {
-    if (!options_in_force.safety_copy) return true;
+bool ProgramRun::read_for_copy(int role, SequenceProgress& box, SafetyCopy& safety) {
+    if (!options_.safety_copy) return true;
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
     box.set_unit(unit_label(unit), "safety copy");
     plan_bytes_to_write(unit_memory());
@@ -175,10 +247,7 @@ bool read_for_copy(int role, ProgressBox& box, SafetyCopy& safety) {
     return read;
 }
 
-// How the transmitter's (or single radio's) serial check ended.
-enum class Serial { matches, refused, unread };
-
-Serial check_serial() {
+ProgramRun::Serial ProgramRun::check_serial() {
     // The serial number's 10 bytes, through the unit's memory: the safety
     // copy's decode then finds them in the connection's cache.
     uint8_t bytes[10] = {};
@@ -186,19 +255,18 @@ Serial check_serial() {
     if (!unit_memory().read(radio_map::serial_number, bytes) || bus::bus_error != 0) return Serial::unread;
     const std::string serial(bytes, bytes + sizeof bytes);
     if (archive::same_serial(serial, radio_config.serial_number)) return Serial::matches;
-    ui::popwarn("SERIAL NUMBER DOES NOT MATCH KORVALIS", "PROGRAMMING IS INHIBITED", "PRESS F2 TO CONTINUE", "",
-                BoxKind::Continue, kSequenceBoxRow);
+    sequence_host().tell(Notice::serial_mismatch);
     return Serial::refused;
 }
 
 // The writes of a radio whose read is done, inside its connection: the
 // accessory block, the modes, and the read-back of everything written.
-Step write_radio(int role, ProgressBox& box, SafetyCopy& safety) {
+Step ProgramRun::write_radio(int role, SequenceProgress& box, SafetyCopy& safety) {
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
     box.set_unit(unit_label(unit));
     WriteJournal journal = unit_journal(safety);
-    UnitInProgress progress(unit, journal);
-    bool ok = !options_in_force.safety_copy || read_bytes_to_write(unit_memory());
+    UnitInProgress progress(unit, journal, options_);
+    bool ok = !options_.safety_copy || read_bytes_to_write(unit_memory());
     ok = ok && check_accessory(role, journal);
     if (ok && !trunked()) ok = program_modes(role, journal);
     box.set_unit(unit_label(unit));
@@ -210,7 +278,7 @@ Step write_radio(int role, ProgressBox& box, SafetyCopy& safety) {
 // serial check, its read for the safety copy, the station facts an archive
 // file does not carry (the header variant, the board option flag, taken
 // from the radio as a READ takes them), then its writes.
-Step transmitter_step(ProgressBox& box, SafetyCopy& safety) {
+Step ProgramRun::transmitter_step(SequenceProgress& box, SafetyCopy& safety) {
     const int role = radio_config.repeater;
     box.set_unit(unit_label(UnitKind::transmitter));
     if (check_serial() != Serial::matches) return Step::failed;
@@ -221,17 +289,18 @@ Step transmitter_step(ProgressBox& box, SafetyCopy& safety) {
 
 // The receiver is written only when it was read for the safety copy
 // before the first write; otherwise its step fails without a connection.
-bool receiver_ready(const SafetyCopy& safety) { return !options_in_force.safety_copy || safety.radio_read(2); }
+bool ProgramRun::receiver_ready(const SafetyCopy& safety) const { return !options_.safety_copy || safety.radio_read(2); }
 
 // The board, at its own rate: its image and the read-back. Written only
 // when it was read for the safety copy before the first write. The station
 // kind and option byte only when a radio gave the station's facts.
-Step board_step(ProgressBox& box, SafetyCopy& safety, bool facts_known) {
+Step ProgramRun::board_step(SequenceProgress& box, SafetyCopy& safety, bool facts_known) {
     box.set_unit(unit_label(UnitKind::board));
-    if (options_in_force.safety_copy && !safety.board_read()) return Step::failed;
+    if (options_.safety_copy && !safety.board_read()) return Step::failed;
     WriteJournal journal = unit_journal(safety);
-    UnitInProgress progress(UnitKind::board, journal);
-    bool ok = !options_in_force.safety_copy || read_remote_board_targets(radio_config, unit_memory());
+    UnitInProgress progress(UnitKind::board, journal, options_);
+    bool ok = !options_.safety_copy || read_remote_board_targets(radio_config, unit_memory());
+    if (ok && flat_digital_audio(radio_config)) sequence_host().tell(Notice::flat_digital_audio);
     ok = ok && write_remote_board(radio_config, journal, facts_known);
     ok = ok && !journal.refused() && verified(UnitKind::board, journal);
     return progress.ended(ended(journal, ok));
@@ -239,16 +308,16 @@ Step board_step(ProgressBox& box, SafetyCopy& safety, bool facts_known) {
 
 bool nothing_sent_to(UnitKind unit) { return unit_report(unit).outcome == UnitOutcome::not_programmed; }
 
-int remote_path() {
+int ProgramRun::remote_path() {
     int result = 0;
-    if (!prompt_position(3, kSequenceBoxRow)) return kProgramDeclined;
+    if (!prompt_position(3, true)) return kProgramDeclined;
     const bool radios = codeplug_has_radios();
     const bool repeater = radios && radio_config.repeater == 1;
     if (radios) unit_report(UnitKind::transmitter);
     if (repeater) unit_report(UnitKind::receiver);
     unit_report(UnitKind::board);
     SafetyCopy safety;
-    ProgressBox box(kProgrammingText);
+    SequenceProgress box(Sequence::program);
     bool declined = false;
     bus::close_any_connection();  // one a cut off transfer left open
     bus::use_board_rate();
@@ -259,11 +328,11 @@ int remote_path() {
         // Every unit is read before the first write: the board, the
         // receiver, then the transmitter, whose connection goes on to its
         // writes.
-        if (options_in_force.safety_copy) {
+        if (options_.safety_copy) {
             box.set_unit(unit_label(UnitKind::board), "safety copy");
             safety.read_board(unit_memory());
         }
-        if (repeater && options_in_force.safety_copy) {
+        if (repeater && options_.safety_copy) {
             bus::use_board_rate();
             bus::select_receiver();
             if (bus::open_connection()) read_for_copy(2, box, safety);
@@ -280,7 +349,7 @@ int remote_path() {
             ui::delay(kSettleMs);
             bus::close_connection();
             bus::use_board_rate();
-            show_message_line2(result == 0 ? "TRANSMITTER Completed" : "TRANSMITTER Failed");
+            sequence_host().unit_ended(result == 0 ? "TRANSMITTER Completed" : "TRANSMITTER Failed");
         }
         if (!declined && result == 0 && repeater) {
             bus::use_board_rate();
@@ -303,13 +372,13 @@ int remote_path() {
         }
     }
     box.close();
-    show_message_line2(result < kReceiverFailed ? "RECEIVER Completed" : "RECEIVER Failed");
+    sequence_host().unit_ended(result < kReceiverFailed ? "RECEIVER Completed" : "RECEIVER Failed");
     bus::use_board_rate();
     bus::close_step();
     return declined ? kProgramDeclined : result;
 }
 
-int selector_path() {
+int ProgramRun::selector_path() {
     int result = 0;
     const bool repeater = radio_config.repeater == 1;
     unit_report(UnitKind::transmitter);
@@ -318,17 +387,17 @@ int selector_path() {
     // A repeater's receiver is read first, at position 2, as a READ goes:
     // the station is whole in its safety copy before the transmitter's
     // first write.
-    if (repeater && options_in_force.safety_copy) {
-        if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
-        ProgressBox box(kProgrammingText);
+    if (repeater && options_.safety_copy) {
+        if (!prompt_position(2, false)) return kProgramDeclined;
+        SequenceProgress box(Sequence::program);
         bus::close_any_connection();  // one a cut off transfer left open
         if (bus::open_connection()) read_for_copy(2, box, safety);
         bus::close_connection();
     }
-    if (!prompt_position(1, kSequenceRow)) return kProgramDeclined;
+    if (!prompt_position(1, false)) return kProgramDeclined;
     Step tx = Step::done;
     {
-        ProgressBox box(kProgrammingText);
+        SequenceProgress box(Sequence::program);
         bus::close_any_connection();  // one a cut off transfer left open
         tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
         if (tx == Step::failed) result = kTransmitterFailed;
@@ -338,12 +407,12 @@ int selector_path() {
     if (result != 0 || !repeater) return result;
     if (!receiver_ready(safety)) return result + kReceiverFailed;
 
-    if (!prompt_position(2, kSequenceRow)) return kProgramDeclined;
-    ProgressBox box(kProgrammingText);
+    if (!prompt_position(2, false)) return kProgramDeclined;
+    SequenceProgress box(Sequence::program);
     bus::close_any_connection();
     const Step rx = bus::open_connection() ? write_radio(2, box, safety) : Step::failed;
     if (rx == Step::failed) result += kReceiverFailed;
-    show_message_line2(result == 0 ? "RECEIVER Completed" : "RECEIVER Failed");
+    sequence_host().unit_ended(result == 0 ? "RECEIVER Completed" : "RECEIVER Failed");
     bus::close_connection();
     box.close();
     return rx == Step::declined ? kProgramDeclined : result;
@@ -365,28 +434,17 @@ ModeValues values_of(const RadioConfig& record, int slot, int role) {
     return v;
 }
 
-void accessory_box() {
-    static const ui::OwnKeys keys{"      F2                    F8       ", "   CONTINUE               DEFAULT    ",
-                                  "F2 Continue; F8 Default", ui::KEY_F8};
-    ui::popwarn_own_keys("Accessory connector data differs from", "default setting for this radio",
-                         "unit. Press F2 to continue, F8 to", "execute default", keys, kAccessoryCloseRow);
-}
-
 }  // namespace
 
 int program_sequence(const ProgramOptions& options) {
-    options_in_force = options;
     report_in_force = {};
-    std::string saved_title;
-    ui::enter_screen(saved_title, std::string(kProgramTitle), kSequenceRow);
+    sequence_host().enter(Sequence::program);
     int result = 0;
     // A board read alone has no modes to check: no radio gets them.
-    if (!trunked() && codeplug_has_radios()) {
-        check_duplicate_modes();
-        if (ui::current_key != ui::KEY_F2) result = kProgramDeclined;
-    }
+    if (!trunked() && codeplug_has_radios() && !check_duplicate_modes()) result = kProgramDeclined;
     try {
-        if (result == 0) result = radio_config.remote_installed == 1 ? remote_path() : selector_path();
+        ProgramRun run(options);
+        if (result == 0) result = radio_config.remote_installed == 1 ? run.remote_path() : run.selector_path();
     } catch (const platform::ShutdownRequested&) {
         // The program ends here: what it wrote is told once the terminal
         // is put back.
@@ -397,7 +455,7 @@ int program_sequence(const ProgramOptions& options) {
         }
         throw;
     }
-    ui::leave_screen(saved_title, kGetSaveRow);
+    sequence_host().leave(Sequence::program);
     return result;
 }
 
@@ -417,7 +475,7 @@ std::vector<std::string> partial_program_lines(const ProgramReport& report) {
     return lines;
 }
 
-void check_duplicate_modes() {
+bool check_duplicate_modes() {
     RadioConfig& record = radio_config;
     std::vector<int> numbers;
     const int count = record.mode_count;
@@ -432,12 +490,7 @@ void check_duplicate_modes() {
     }
     std::set<int> seen;
     const bool duplicated = std::any_of(numbers.begin(), numbers.end(), [&](int n) { return !seen.insert(n).second; });
-    if (duplicated) {
-        ui::popwarn("!!! WARNING !!!", "You have duplicated mode names", "in Your radio.",
-                    "Press F2 to CONTINUE or F10 to ABORT.", BoxKind::ContinueQuit, kSequenceBoxRow);
-    } else {
-        ui::current_key = ui::KEY_F2;
-    }
+    return !duplicated || sequence_host().ask(Question::duplicate_modes);
 }
 
 std::array<uint16_t, 6> expected_pin_words(int role, bool is_trunked, uint8_t first_mode_flags) {
@@ -467,13 +520,12 @@ bool check_accessory(int role, CodeplugMemory& memory) {
 
     uint8_t pins[2 * accessory_block::pin_words] = {};
     if (!memory.read(static_cast<uint16_t>(*block + accessory_block::data), pins)) return false;
-    ui::current_key = ui::KEY_F2;
     bool differs = false;
     for (int i = 0; i < accessory_block::pin_words && !differs; ++i)
         differs = (pins[2 * i] << 8 | pins[2 * i + 1]) != expected[static_cast<size_t>(i)];
-    if (differs) accessory_box();
-
-    if (differs && ui::current_key == ui::KEY_F8) {
+    const AccessoryAnswer answer = differs ? sequence_host().accessory_differs() : AccessoryAnswer::keep;
+    if (answer == AccessoryAnswer::stop) return false;
+    if (answer == AccessoryAnswer::write_defaults) {
         if (!write_accessory_default(*block, radio_config, memory)) return false;
         for (int i = 0; i < accessory_block::pin_words; ++i)
             if (!write_u16(memory, static_cast<uint16_t>(*block + accessory_block::data + 2 * i),
@@ -488,14 +540,9 @@ bool program_modes(int role, CodeplugMemory& memory) {
     const std::optional<ModeTable> table = read_mode_table(memory);
     if (!table) return false;
     if (record.repeater == 1 && table->count != 1) {
-        if (role == 2)
-            ui::popwarn("Number of RX MODES must be 1", "Use MOBILE RSS to reduce", "then RE-PROGRAM Korvalis",
-                        "using this Korvalis RSS", BoxKind::ContinueQuit, kSequenceBoxRow);
-        else
-            ui::popwarn("Number of TX MODES must be 1", "Use MOBILE RSS to reduce,", "then RE-PROGRAM Korvalis",
-                        "using this Korvalis RSS", BoxKind::ContinueQuit, kSequenceBoxRow);
         // Declining leaves the radio unprogrammed: that is no success.
-        if (ui::current_key != ui::KEY_F2) return false;
+        if (!sequence_host().ask(role == 2 ? Question::receiver_modes_not_one : Question::transmitter_modes_not_one))
+            return false;
     }
     const uint16_t first = table->first;
     if (!write_timeout_timer(first, record, memory)) return false;

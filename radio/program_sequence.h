@@ -35,10 +35,14 @@ inline constexpr int kBoardFailed = 4;
 // read to hold the value already is not written again; without it every
 // byte is. Without the read cache every read goes to the wire as it is
 // asked, the request sequence of the plain program.
+// A dry run reads as a program does (its checks, the safety copy's reads)
+// but sends no write: each unit's writes are counted in its report as if
+// sent, no safety copy is kept and nothing is verified.
 struct ProgramOptions {
     bool safety_copy = true;
     bool verify = true;
     bool read_cache = true;
+    bool dry_run = false;
 };
 
 int program_sequence(const ProgramOptions& options = {});
@@ -48,6 +52,9 @@ enum class UnitOutcome { not_programmed, partly_programmed, programmed };
 struct UnitReport {
     UnitKind unit;
     UnitOutcome outcome = UnitOutcome::not_programmed;
+    size_t bytes_sent = 0;      // writes that went to the unit
+    size_t bytes_skipped = 0;   // writes left out: the byte held the value already
+    size_t bytes_verified = 0;  // bytes read back as written (0 without the verify)
 };
 struct ProgramReport {
     std::vector<UnitReport> units;  // in the order of programming
@@ -69,9 +76,9 @@ const std::string& interrupted_program_note();
 // programmed.
 std::vector<std::string> partial_program_lines(const ProgramReport& report);
 
-// Leaves KEY_F2 in current_key when programming may go on: no two modes
-// share a mode number, or the technician chose to go on past the warning.
-void check_duplicate_modes();
+// True when programming may go on: no two modes share a mode number, or
+// the technician chose to go on past the warning.
+bool check_duplicate_modes();
 
 // The accessory pin words the desk-top station expects of a radio in
 // `role` (0 single radio, 1 transmitter, 2 receiver); for role 1 the first
@@ -79,9 +86,9 @@ void check_duplicate_modes();
 std::array<uint16_t, 6> expected_pin_words(int role, bool trunked, uint8_t first_mode_flags);
 
 // The radio's accessory connector block against the expected words; on a
-// difference the accessory box (F2 keeps the block, F8 writes the
-// defaults); the block's checksum is written in either case. False on a
-// failed read or write.
+// difference the sequence host is asked whether to keep the block or to
+// write the defaults; the block's checksum is written in either case.
+// False on a failed read or write, and when the host stops there.
 bool check_accessory(int role, CodeplugMemory& memory = bus_memory());
 
 // The modes of the record into the radio's own mode records (never more

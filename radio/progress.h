@@ -28,19 +28,4 @@ private:
     ProgressReporter previous_;
 };
 
-// While one is alive the decode operations show none of their boxes (the
-// model not in the table, the flat audio path of a DIGITAL board): the
-// safety copy reads a unit quietly.
-class QuietDecode {
-public:
-    QuietDecode();
-    ~QuietDecode();
-    QuietDecode(const QuietDecode&) = delete;
-    QuietDecode& operator=(const QuietDecode&) = delete;
-
-private:
-    bool previous_;
-};
-bool decode_boxes_shown();
-
 }  // namespace radio

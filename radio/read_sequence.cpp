@@ -7,11 +7,8 @@
 #include "bus/stx_com.h"
 #include "editor/radio_config.h"
 #include "radio/codeplug_decode.h"
-#include "radio/progress_box.h"
 #include "radio/remote_board.h"
-#include "ui/frame.h"
-#include "ui/messages.h"
-#include "ui/popwarn.h"
+#include "radio/sequence_host.h"
 #include "ui/screen.h"
 
 namespace radio {
@@ -19,10 +16,7 @@ namespace radio {
 namespace {
 
 using editor::radio_config;
-using ui::BoxKind;
 
-constexpr std::string_view kReadingTitle = "GET/SAVE:Reading";
-constexpr std::string_view kReadingText = "Reading in Progress... ";
 constexpr int kTransmitterSettleMs = 2000;
 
 uint16_t bus_failure_code = 0;
@@ -37,30 +31,25 @@ bool failed_on_bus() {
     return true;
 }
 
-// The sequence's own screen, entered and left by hand: the Part's steps
-// leave it at fixed points, some before a box.
+// The sequence's own screen, entered and left by hand: the steps leave it
+// at fixed points, some before a box.
 class ReadingScreen {
 public:
     void enter() {
-        ui::enter_screen(saved_title_, std::string(kReadingTitle), kSequenceRow);
+        sequence_host().enter(Sequence::read);
         entered_ = true;
     }
     void leave() {
         if (!entered_) return;
         entered_ = false;
-        ui::leave_screen(saved_title_, kGetSaveRow);
+        sequence_host().leave(Sequence::read);
     }
 
 private:
-    std::string saved_title_;
     bool entered_ = false;
 };
 
-bool prompt_position(int position) {
-    ui::popwarn("PLEASE TURN SELECTOR TO POSITION NO. " + std::to_string(position), "Press F2 to Continue",
-                "Press F10 to Abort", "", BoxKind::ContinueQuit, kSequenceBoxRow);
-    return ui::current_key == ui::KEY_F2;
-}
+bool prompt_position(int position) { return sequence_host().turn_selector(Sequence::read, position, position == 3); }
 
 bool trunked() { return (radio_config.trunked & 1) != 0; }
 
@@ -68,28 +57,33 @@ bool bands_conflict() {
     return radio_config.repeater == 1 && radio_config.transmitter.unit_band != radio_config.receiver.unit_band;
 }
 
-void band_conflict_box() {
-    ui::popwarn("Band Conflict between", "Receiver and Transmitter", "Check your Equipment", "Press F2 to Continue",
-                BoxKind::Continue, kSequenceBoxRow);
+void band_conflict_box() { sequence_host().tell(Notice::band_conflict); }
+
+// The decode's findings, told as soon as the decode is done.
+const Decoded& told(const Decoded& decoded) {
+    for (const DecodeWarning warning : decoded.warnings)
+        sequence_host().tell(warning == DecodeWarning::model_not_in_table ? Notice::model_not_in_table
+                                                                          : Notice::flat_digital_audio);
+    return decoded;
 }
 
 // Steps 3 to 14 of phase A, from the open progress box on. The caller
 // closes the connection, the box and the screen.
-int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
+int read_through_board(SequenceProgress& box, bool& connection_open, bool& no_band) {
     int result = phase_a::no_board;
     box.set_unit("REMOTE OPTION");
     bus::close_any_connection();
     bus::use_board_rate();
     bus::open_step1();
     if (bus::bus_error == 0) {
-        if (read_remote_board())
+        if (told(read_remote_board()))
             result = phase_a::board_only;
         else if (failed_on_bus())
             return phase_a::bus_failure;
     }
     if (result == phase_a::no_board) return result;
 
-    show_message_line2("REMOTE BOARD Completed");
+    sequence_host().unit_ended("REMOTE BOARD Completed");
     radio_config.remote_installed = 1;
 
     box.set_unit("RECEIVER");
@@ -99,7 +93,7 @@ int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
     if (opened && band) {
         if (read_receiver()) {
             result = phase_a::board_receiver;
-            show_message_line2("RECEIVER Completed");
+            sequence_host().unit_ended("RECEIVER Completed");
         } else if (failed_on_bus()) {
             bus::close_connection();
             bus::use_board_rate();
@@ -119,7 +113,7 @@ int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
     }
 
     if (result == phase_a::board_receiver) radio_config.repeater = 1;
-    lookup_model();
+    told(lookup_model());
     const bool read = result == phase_a::board_only ? read_transceiver() : read_transmitter();
     if (read)
         result = result == phase_a::board_only ? phase_a::board_transceiver : phase_a::board_repeater;
@@ -135,7 +129,7 @@ int read_through_board(ProgressBox& box, bool& connection_open, bool& no_band) {
     bus::close_connection();
     connection_open = false;
     bus::use_board_rate();
-    show_message_line2("TRANSMITTER Completed");
+    sequence_host().unit_ended("TRANSMITTER Completed");
     ui::delay(kTransmitterSettleMs);
     return result;
 }
@@ -149,11 +143,6 @@ void closing_steps() {
 
 }  // namespace
 
-void show_message_line2(std::string_view text) {
-    ui::message_lines.line2 = std::string(text);
-    ui::show_message(-1);
-}
-
 uint16_t read_bus_failure() { return bus_failure_code; }
 
 int read_at_position_3() {
@@ -166,11 +155,11 @@ int read_at_position_3() {
     editor::reset_codeplug(radio_config);
     editor::reset_remote_option(radio_config);
     radio_config.repeater = 0;
-    ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);  // the title panel shows the record as it now is
+    sequence_host().record_reset();  // the title panel shows the record as it now is
 
     ReadingScreen screen;
     screen.enter();
-    std::optional<ProgressBox> box(std::in_place, kReadingText);
+    std::optional<SequenceProgress> box(std::in_place, Sequence::read);
     bool connection_open = false;
     bool no_band = false;
     const int result = read_through_board(*box, connection_open, no_band);
@@ -182,8 +171,7 @@ int read_at_position_3() {
     box.reset();
     screen.leave();
     if (no_band)
-        ui::popwarn("Transmitter does not", "includes PA !!!!!", "Check your Equipment", "Press F2 to Continue",
-                    BoxKind::Continue, kSequenceBoxRow);
+        sequence_host().tell(Notice::transmitter_without_band);
     closing_steps();
     return result;
 }
@@ -197,7 +185,7 @@ int read_at_positions_2_1() {
     ReadingScreen screen;
     screen.enter();
     {
-        ProgressBox box(kReadingText);
+        SequenceProgress box(Sequence::read);
         box.set_unit("RECEIVER");
         bus::close_any_connection();
         const bool opened = bus::open_connection();
@@ -205,7 +193,7 @@ int read_at_positions_2_1() {
         if (opened && band) {
             if (read_receiver()) {
                 result = phase_b::receiver_only;
-                show_message_line2("RECEIVER Completed");
+                sequence_host().unit_ended("RECEIVER Completed");
             } else if (failed_on_bus()) {
                 result = phase_b::bus_failure;
             }
@@ -219,14 +207,14 @@ int read_at_positions_2_1() {
     if (!prompt_position(1)) return phase_b::declined_or_conflict;
     screen.enter();
     {
-        ProgressBox box(kReadingText);
+        SequenceProgress box(Sequence::read);
         box.set_unit("TRANSMITTER");
         bus::close_any_connection();
         const bool opened = bus::open_connection();
         const bool band = read_band();
         if (opened && band) {
             if (result != phase_b::nothing) radio_config.repeater = 1;
-            lookup_model();
+            told(lookup_model());
             if (result == phase_b::nothing) {
                 if (trunked() ? read_transmitter() : read_transceiver())
                     result = phase_b::one_radio;
@@ -240,8 +228,7 @@ int read_at_positions_2_1() {
             if (result == phase_b::bus_failure) {
                 // Told by the menu, with the bus error.
             } else if (radio_config.repeater == 1 && trunked()) {
-                ui::popwarn("Read Conflict between", "Trunking and Repeater", "Check your Equipment",
-                            "Press F2 to Continue", BoxKind::Continue, kSequenceBoxRow);
+                sequence_host().tell(Notice::trunking_repeater_conflict);
                 result = phase_b::declined_or_conflict;
             } else if (!trunked() && bands_conflict()) {
                 band_conflict_box();

@@ -6,7 +6,6 @@
 // phase B, positions 2 and 1 without a board.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 #include "ui/fkeys.h"
 
@@ -56,8 +55,5 @@ int read_at_position_3();
 
 // Phase B; at each position any connection left open is closed first.
 int read_at_positions_2_1();
-
-// Message line 2 := text, shown.
-void show_message_line2(std::string_view text);
 
 }  // namespace radio

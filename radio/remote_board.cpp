@@ -7,7 +7,6 @@
 #include "radio/mode_pages.h"
 #include "radio/progress.h"
 #include "radio/read_plan.h"
-#include "ui/popwarn.h"
 
 namespace radio {
 
@@ -31,11 +30,14 @@ constexpr uint8_t kExtendedStation = 3;
 bool version_b(const RadioConfig& record) { return record.remote_board == "B"; }
 bool trunked(const RadioConfig& record) { return (record.trunked & 1) != 0; }
 
-void warn_flat_digital_audio() {
-    if (!decode_boxes_shown()) return;
-    ui::popwarn("RECEIVER AUDIO PATH with DIGITAL remote", "  is recomended to be FILTERED AUDIO.",
-                "    For correction - program again.", "", ui::BoxKind::Continue, 3);
+
+}  // namespace
+
+bool flat_digital_audio(const RadioConfig& record) {
+    return version_b(record) && record.remote_type == editor::REMOTE_DIGITAL && record.rx_audio_path == "0";
 }
+
+namespace {
 
 uint8_t low_byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
@@ -77,44 +79,47 @@ uint16_t display_code_address(int position) {
     return static_cast<uint16_t>(base + 2 * position);
 }
 
-bool read_remote_board(RadioConfig& record, CodeplugMemory& memory) {
+Decoded read_remote_board(RadioConfig& record, CodeplugMemory& memory) {
+    Decoded decoded;
     const std::optional<uint8_t> type = read_u8(memory, board_map::type);
-    if (!type) return false;
+    if (!type) return decoded;
     record.remote_type = *type;
     memory.plan(board_addresses(record, function_count(record.remote_type)));
 
     uint8_t version[board_map::version_length] = {};
-    if (!memory.read(board_map::version, version)) return false;
+    if (!memory.read(board_map::version, version)) return decoded;
     record.remote_version = std::string(version, version + sizeof version);
     record.remote_board = version[board_map::version_mark - board_map::version] >= board_map::version_b_mark ? "B" : "A";
 
     uint8_t levels[2] = {};
-    if (!memory.read(board_map::rx_level, levels)) return false;
+    if (!memory.read(board_map::rx_level, levels)) return decoded;
     record.rx_level = levels[0];
     record.tx_level = levels[1];
 
     const int functions = function_count(record.remote_type);
     uint8_t bytes[editor::kFunctionTones] = {};
     if (functions > 0 && !memory.read(board_map::functions, {bytes, static_cast<size_t>(functions)}))
-        return false;
+        return decoded;
     for (int k = 1; k <= functions; ++k) *function_of(record, k) = bytes[k - 1];
     if (record.remote_type == editor::REMOTE_TONE) {
         for (int k = 1; k <= editor::kToneDurations; ++k) {
             editor::ToneDuration& d = record.tone_durations[k];
             const std::optional<uint8_t> value = read_u8(memory, d.radio_address);
-            if (!value) return false;
+            if (!value) return decoded;
             d.value = *value;
         }
     }
 
-    if (!version_b(record)) return true;
+    decoded.ok = !version_b(record);
+    if (decoded.ok) return decoded;
     uint8_t b_bytes[3] = {};  // audio path, station kind, DC delay
-    if (!memory.read(board_map::audio_path, b_bytes)) return false;
+    if (!memory.read(board_map::audio_path, b_bytes)) return decoded;
     record.rx_audio_path = b_bytes[0] == 0 ? "0" : "1";
-    if (record.remote_type == editor::REMOTE_DIGITAL && record.rx_audio_path == "0") warn_flat_digital_audio();
+    if (flat_digital_audio(record)) decoded.warnings.push_back(DecodeWarning::flat_digital_audio);
     record.dc_delay = static_cast<int16_t>(b_bytes[board_map::dc_delay - board_map::audio_path] *
                                            board_map::dc_delay_unit_ms);
-    return true;
+    decoded.ok = true;
+    return decoded;
 }
 
 bool read_remote_board_targets(const RadioConfig& record, CodeplugMemory& memory) {
@@ -163,7 +168,6 @@ bool write_remote_board(RadioConfig& record, CodeplugMemory& memory, bool statio
     if (!version_b(record)) return true;
 
     const bool flat = record.rx_audio_path == "0";
-    if (record.remote_type == editor::REMOTE_DIGITAL && flat) warn_flat_digital_audio();
     const uint8_t kind = trunked(record)           ? kTrunkedStation
                          : record.extended_model ? kExtendedStation
                                                  : kPlainStation;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "editor/radio_config.h"
+#include "radio/codeplug_decode.h"
 #include "radio/codeplug_image.h"
 
 namespace radio {
@@ -32,10 +33,15 @@ uint16_t display_code_address(int position);
 // remote_type, remote_version, remote_board, rx_level, tx_level; the tone
 // functions and the eight tone durations of a TONE board, the DC functions
 // of a DC board; on a version B board rx_audio_path ("0" flat, "1"
-// filtered; a DIGITAL board with flat audio is warned about) and dc_delay.
+// filtered; a DIGITAL board with flat audio is warned about,
+// flat_digital_audio) and dc_delay.
 // A bus error fails it; what was read before stays.
-bool read_remote_board(editor::RadioConfig& record = editor::radio_config,
-                       CodeplugMemory& memory = bus_memory());
+Decoded read_remote_board(editor::RadioConfig& record = editor::radio_config,
+                          CodeplugMemory& memory = bus_memory());
+
+// A version B DIGITAL board with the flat receive audio path, which the
+// technician is warned about when it is read and before it is written.
+bool flat_digital_audio(const editor::RadioConfig& record);
 
 // Every byte write_remote_board writes (the functions, the tone
 // durations, the line levels, the display codes, the fixed bytes, the SCAN

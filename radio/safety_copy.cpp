@@ -18,9 +18,7 @@
 #include "radio/progress.h"
 #include "radio/read_sequence.h"
 #include "radio/remote_board.h"
-#include "ui/messages.h"
-#include "ui/popwarn.h"
-#include "ui/screen.h"
+#include "radio/sequence_host.h"
 
 namespace radio {
 
@@ -279,7 +277,6 @@ SafetyCopy::SafetyCopy() : scratch_(editor::radio_config) {
 }
 
 bool SafetyCopy::read_radio(int role, CodeplugMemory& memory) {
-    QuietDecode quiet;
     ScratchPages::Use use(pages_);
     RadioConfig& s = scratch_;
     bool read = false;
@@ -301,14 +298,13 @@ bool SafetyCopy::read_radio(int role, CodeplugMemory& memory) {
         s.repeater = editor::radio_config.repeater;
         transmitter_read_ = read;
     }
-    if (!read) ui::show_status_text("Safety Copy Not Read", bus::bus_error_text(bus::bus_error), true);
+    if (!read) sequence_host().tell(Notice::safety_copy_not_read, {bus::bus_error_text(bus::bus_error)});
     return read;
 }
 
 bool SafetyCopy::read_board(CodeplugMemory& memory) {
-    QuietDecode quiet;
     board_read_ = read_remote_board(scratch_, memory);
-    if (!board_read_) ui::show_status_text("Safety Copy Not Read", bus::bus_error_text(bus::bus_error), true);
+    if (!board_read_) sequence_host().tell(Notice::safety_copy_not_read, {bus::bus_error_text(bus::bus_error)});
     return board_read_;
 }
 
@@ -319,10 +315,7 @@ SafetyCopy::Outcome SafetyCopy::keep() {
         outcome_ = Outcome::kept;
         return *outcome_;
     }
-    ui::beep();
-    ui::popwarn("SAFETY COPY CANNOT BE WRITTEN", why.substr(0, 38), "F2: PROGRAM WITHOUT A SAFETY COPY",
-                "F10: DO NOT PROGRAM", ui::BoxKind::ContinueQuit, kSequenceBoxRow);
-    outcome_ = ui::current_key == ui::KEY_F2 ? Outcome::kept : Outcome::declined;
+    outcome_ = sequence_host().ask(Question::program_without_safety_copy, why) ? Outcome::kept : Outcome::declined;
     return *outcome_;
 }
 

@@ -7,7 +7,7 @@
 #include "radio/cover_plan.h"
 #include "radio/progress.h"
 #include "radio/remote_board.h"
-#include "ui/popwarn.h"
+#include "radio/sequence_host.h"
 
 namespace radio {
 
@@ -156,7 +156,7 @@ std::vector<std::string> verify_box_lines(UnitKind unit, const VerifyResult& res
     return lines;
 }
 
-bool verify_unit(UnitKind unit, WriteJournal& journal, int box_row) {
+bool verify_unit(UnitKind unit, WriteJournal& journal) {
     const VerifyResult result = verify_writes(journal);
     if (result.ok()) return true;
     std::vector<std::string> names;
@@ -173,7 +173,7 @@ bool verify_unit(UnitKind unit, WriteJournal& journal, int box_row) {
         }
     }
     const std::vector<std::string> lines = verify_box_lines(unit, result, names);
-    ui::popwarn(lines[0], lines[1], lines[2], lines[3], ui::BoxKind::Continue, box_row);
+    sequence_host().tell(Notice::verify_failed, lines);
     return false;
 }
 

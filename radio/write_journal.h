@@ -92,9 +92,10 @@ VerifyResult verify_writes(WriteJournal& journal);
 std::vector<std::string> verify_box_lines(UnitKind unit, const VerifyResult& result,
                                           const std::vector<std::string>& names);
 
-// verify_writes, and on a failure the kind 0 box of the verify, with the
-// differing fields named from the unit's layout (read for it). True when
+// verify_writes, and on a failure the verify box's lines told to the
+// sequence host, the differing fields named from the unit's layout (read
+// for it). True when
 // every byte reads back as written.
-bool verify_unit(UnitKind unit, WriteJournal& journal, int box_row);
+bool verify_unit(UnitKind unit, WriteJournal& journal);
 
 }  // namespace radio

@@ -69,12 +69,11 @@ void decode_station(const test::ExpectedStation& s, StationUnits units, const st
     reset_remote_option(r);
     if (s.board) {
         route(Route::board);
-        // The DIGITAL board with flat audio asks for F2.
-        if (s.board->type == REMOTE_DIGITAL && s.board->audio_path == "0") {
-            platform::key_push(test::fkey(2));
-        }
-        ASSERT_TRUE(radio::read_remote_board(r, units.board));
-        EXPECT_FALSE(platform::key_available()) << "the box took its key";
+        // The DIGITAL board with flat audio is warned about, and nothing else.
+        const bool flat_digital = s.board->type == REMOTE_DIGITAL && s.board->audio_path == "0";
+        const radio::Decoded board = radio::read_remote_board(r, units.board);
+        ASSERT_TRUE(board);
+        EXPECT_EQ(board.warnings.size(), flat_digital ? 1u : 0u);
         if (s.receiver) {
             route(Route::receiver);
             ASSERT_TRUE(radio::read_band(r, units.receiver));

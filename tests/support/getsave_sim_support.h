@@ -113,7 +113,6 @@ protected:
             sim.command("selector 3");
             bus::use_board_rate();
             bus::open_step1();
-            const radio::QuietDecode quiet;  // a DIGITAL board's flat audio warning
             ASSERT_TRUE(radio::read_remote_board());
             r.remote_installed = 1;
         } else {

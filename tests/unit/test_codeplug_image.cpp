@@ -21,23 +21,6 @@ using test::ImageMemory;
 
 using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
-// A box that waits for a key: its four lines (inside columns 21-60) while
-// it is open; the run is broken off there.
-std::vector<std::string> box_while_open(const std::function<void()>& run) {
-    platform::key_clear();
-    try {
-        run();
-        ADD_FAILURE() << "no box waited for a key";
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
-    std::vector<std::string> lines;
-    for (int row = 13; row <= 16; ++row) lines.push_back(test::text_at(21, row, 40));
-    while (ui::open_popup_count() > 0) ui::close_popup();
-    return lines;
-}
-
-bool holds(const std::string& row, const std::string& text) { return row.find(text) != std::string::npos; }
-
 class CodeplugImage : public test::CodeplugTest {
 protected:
     void SetUp() override {
@@ -332,13 +315,11 @@ TEST_F(CodeplugImage, ModelLookup) {
 TEST_F(CodeplugImage, ModelNotInTheTableIsReportedAndReadAsConventional) {
     radio_.put(0xB61F, {99});
     radio_config.trunked = 1;
-    const auto lines = box_while_open([&] { radio::lookup_model(radio_config, radio_); });
-    EXPECT_TRUE(holds(lines[0], "       !!! WARNING !!!       ")) << lines[0];
-    EXPECT_TRUE(holds(lines[1], " Unable to find Model name   ")) << lines[1];
-    EXPECT_TRUE(holds(lines[2], "       in table              ")) << lines[2];
-
-    platform::key_push(test::fkey(2));
-    ASSERT_TRUE(radio::lookup_model(radio_config, radio_));
+    // The decode draws nothing: the finding comes back with its success.
+    const radio::Decoded decoded = radio::lookup_model(radio_config, radio_);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded.warnings, std::vector{radio::DecodeWarning::model_not_in_table});
+    EXPECT_EQ(ui::open_popup_count(), 0);
     EXPECT_EQ(radio_config.trunked, 0);
     EXPECT_EQ(radio_config.model_number, "         ");
     EXPECT_EQ(radio_config.radio_model, "         ");
@@ -390,19 +371,18 @@ TEST_F(CodeplugImage, RemoteBoards) {
 
 TEST_F(CodeplugImage, DigitalBoardWithFlatAudioIsWarnedAbout) {
     ImageMemory board = test::station_unit(test::station_file("uhf1_110_digital_b.stn"), "board");
-    const auto lines = box_while_open([&] { radio::read_remote_board(radio_config, board); });
-    EXPECT_TRUE(holds(lines[0], "RECEIVER AUDIO PATH with DIGITAL remote")) << lines[0];
-    EXPECT_TRUE(holds(lines[1], "  is recomended to be FILTERED AUDIO.")) << lines[1];
-    EXPECT_TRUE(holds(lines[2], "    For correction - program again.")) << lines[2];
-
-    platform::key_push(test::fkey(2));
-    ASSERT_TRUE(radio::read_remote_board(radio_config, board));
+    const radio::Decoded decoded = radio::read_remote_board(radio_config, board);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded.warnings, std::vector{radio::DecodeWarning::flat_digital_audio});
+    EXPECT_EQ(ui::open_popup_count(), 0) << "the decode draws nothing";
     EXPECT_EQ(radio_config.rx_audio_path, "0");
     EXPECT_EQ(radio_config.dc_delay, 150);
 
-    // Filtered audio: no box (the keyboard script is empty).
+    // Filtered audio: nothing to warn about.
     board.put(0xB644, {0x01});
-    ASSERT_TRUE(radio::read_remote_board(radio_config, board));
+    const radio::Decoded filtered = radio::read_remote_board(radio_config, board);
+    ASSERT_TRUE(filtered);
+    EXPECT_TRUE(filtered.warnings.empty());
     EXPECT_EQ(radio_config.rx_audio_path, "1");
 }
 

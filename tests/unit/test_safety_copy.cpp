@@ -150,10 +150,7 @@ protected:
     // page files.
     void read_into_record(test::ImageMemory& radio, test::ImageMemory& board) {
         editor::RadioConfig& r = editor::radio_config;
-        {
-            const radio::QuietDecode quiet;
-            ASSERT_TRUE(radio::read_remote_board(r, board));
-        }
+        ASSERT_TRUE(radio::read_remote_board(r, board));
         r.remote_installed = 1;
         ASSERT_TRUE(radio::read_band(r, radio) && radio::lookup_model(r, radio) && radio::read_transceiver(r, radio));
     }
