@@ -2,6 +2,7 @@
 
 #include "archive/archive_file.h"
 #include "archive/archive_io.h"
+#include "archive/held_units.h"
 #include "archive/index_update.h"
 #include "archive/line_file.h"
 #include "editor/radio_config.h"
@@ -53,6 +54,7 @@ bool delete_archive(std::string_view path, const ArchiveEntry& entry) {
                 slot = i;
         // A missing file is no error.
         remove_archive_file(path, entry.file_name);
+        remove_held_units(path, entry.file_name);
         deleted = true;
         return delete_entry(index, slot);
     });
@@ -77,7 +79,9 @@ CopyResult copy_archive_entry(const ArchiveEntry& entry, std::string_view source
         }
         read = read_archive_file(source, entry.file_name);
         if (!read) return false;
-        written = write_archive_file(target, entry.file_name);
+        // A copy that lacks a unit keeps saying so where it is copied to.
+        written = write_archive_file(target, entry.file_name) &&
+                  write_held_units(target, entry.file_name, read_held_units(source, entry.file_name));
         if (!written) return false;
         if (t > index.count) index.count = t;
         index.entry[t] = entry;
@@ -86,6 +90,7 @@ CopyResult copy_archive_entry(const ArchiveEntry& entry, std::string_view source
     if (read) {
         editor::codeplug_from_radio = false;
         editor::codeplug_from_archive = true;
+        editor::codeplug_held = read_held_units(source, entry.file_name);
         editor::radio_config.serial_number = entry.serial.substr(0, editor::width::serial_number);
         editor::radio_config.model_text = entry.station_text.substr(0, editor::width::model_text);
     }

@@ -6,6 +6,7 @@
 #include "archive/archive_index.h"
 #include "archive/archive_io.h"
 #include "archive/archive_texts.h"
+#include "archive/held_units.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
 #include "archive/text_form.h"
@@ -271,6 +272,7 @@ bool get_archive_entry(std::string_view directory, const ArchiveEntry& entry) {
     if (!read_archive_file(directory, entry.file_name)) return false;
     editor::codeplug_from_radio = false;
     editor::codeplug_from_archive = true;
+    editor::codeplug_held = read_held_units(directory, entry.file_name);
     editor::radio_config.serial_number = entry.serial.substr(0, editor::width::serial_number);
     editor::radio_config.model_text = entry.station_text.substr(0, editor::width::model_text);
     return true;

@@ -25,8 +25,10 @@ struct StoreResult {
 // Writes the record's archive file `entry.file_name` into `directory`
 // (write_archive_file: the status line says why on failure) and files
 // `entry` in its index: in the highest slot naming that file, else in a
-// new one.
+// new one. `held` names the units the record really holds; a record that
+// lacks one gets its companion record beside the file (held_units.h).
 StoreResult store_codeplug(std::string_view directory, const ArchiveEntry& entry,
-                           const editor::RadioConfig& record = editor::radio_config);
+                           const editor::RadioConfig& record = editor::radio_config,
+                           const editor::HeldUnits& held = {});
 
 }  // namespace archive

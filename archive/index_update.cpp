@@ -17,11 +17,13 @@ IndexUpdate update_archive_index(std::string_view path, const std::function<bool
         case platform::FileLock::State::unavailable:
             // Without the lock another program's change could be lost.
             show_archive_status(kIndexNotLocked, lock.error_text(), true);
+            if (why != nullptr) *why = lock.error_text();
             return IndexUpdate::not_locked;
     }
     read_archive_index(path);
     if (archive_index.unread_path == path) {
         show_archive_status(kIndexNotChanged, archive_index.unread_why, true);
+        if (why != nullptr) *why = archive_index.unread_why;
         return IndexUpdate::unreadable;
     }
     if (!change(archive_index)) return IndexUpdate::unchanged;

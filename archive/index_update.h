@@ -27,7 +27,9 @@ enum class IndexUpdate {
 
 // Under the lock: reads the index of `path` into archive_index, runs
 // `change` on it, and writes it back when `change` returns true; a failed
-// write puts the system's error text in `*why` when given. Runs nothing,
+// write puts the system's error text in `*why` when given, and so do a
+// lock that cannot be taken (the lock's reason) and an index that cannot
+// be read whole (what is wrong with it). Runs nothing,
 // and says why on the status lines with a beep, when the lock is held by
 // another program for the whole wait (busy: "Archive Index In Use" / "By
 // Another Program."), when it cannot be taken at all (not_locked: the lock

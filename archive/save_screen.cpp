@@ -86,7 +86,9 @@ SaveOutcome store_in_archive(const std::string& name) {
     entry.file_name = name;
     entry.serial = editor::radio_config.serial_number.substr(0, entry_width::text);
     entry.customer = save_customer.substr(0, entry_width::customer);
-    const StoreResult stored = store_codeplug(path, entry);
+    // A codeplug got from a safety copy that lacks a unit is saved saying
+    // so: its reset part is never taken for the station's.
+    const StoreResult stored = store_codeplug(path, entry, editor::radio_config, editor::codeplug_held);
     const IndexUpdate update = stored.update;
     const int clash = stored.clash;
     const bool written = stored.written;

@@ -14,14 +14,24 @@
 // which writes every byte; and as the plain sequence with the read cache,
 // to show what the cache alone gives.
 //
+// Then every mode's transmit frequency changes and the station is
+// programmed with the safety copy and the verify, against the plain
+// sequence (which writes every byte whatever changed: its one-mode run);
+// and one more mode changes and the station is programmed with the safety
+// copy and the verify while the radio refuses one request of the safety
+// read three times over (a bus recovery in mid-connection), against the
+// one-mode run without it.
+//
 // Prints the requests and the wall time of each run; the changed mode's
-// ratio (with safety copy and verify against the plain sequence), then
-// last the ratio of the second run to the first.
+// ratio (with safety copy and verify against the plain sequence), the
+// all-modes and recovered ratios, then last the ratio of the second run to
+// the first.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "archive/mode_page.h"
 #include "bench_station.h"
@@ -87,6 +97,30 @@ Run program(const radio::ProgramOptions& options) {
     return run;
 }
 
+// Every mode's transmit frequency 25 kHz up, through both mode pages; page
+// 1 is in memory again after.
+bool change_every_mode() {
+    editor::RadioConfig& r = editor::radio_config;
+    for (int page = 1; page <= 2; ++page) {
+        if (page == 2 && !archive::load_mode_page(2)) return false;
+        for (int slot = 1; slot <= editor::kModeSlots; ++slot) r.transmitter.frequency[slot] += 25.0;
+        if (!archive::store_mode_page(page)) return false;
+    }
+    return archive::load_mode_page(1);
+}
+
+// A program run during which, `after` seconds in, the radio refuses the
+// next request and its two retries.
+Run program_with_refusal(test::SimProcess& sim, double after) {
+    std::thread refusal([&sim, after] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(after));
+        sim.command("nak 3");
+    });
+    const Run run = program({});
+    refusal.join();
+    return run;
+}
+
 }  // namespace
 
 int main() {
@@ -114,6 +148,12 @@ int main() {
     const Run changed = program({});
     const Run plain = program(kPlain);
     const Run cached = program({.safety_copy = false, .verify = false});
+    if (!change_every_mode()) return fail("the mode pages do not change");
+    const Run every = program({});
+    editor::radio_config.transmitter.frequency[3] += 25.0;
+    if (!archive::store_mode_page(1)) return fail("the mode page does not store");
+    // Inside the transmitter's safety read: the board's takes some 5 s.
+    const Run recovered = program_with_refusal(sim, 12.0);
 
     bus::restore_ports();
     sim.stop();
@@ -134,8 +174,12 @@ int main() {
     std::printf("changed-one-mode: %.3f\n", changed.seconds / plain.seconds);
     std::printf("changed-one-mode against the plain sequence with the read cache: %.3f\n",
                 changed.seconds / cached.seconds);
+    show("every mode changed, with safety copy and verify", every);
+    std::printf("all-modes-changed: %.3f\n", every.seconds / plain.seconds);
+    show("one mode changed, a recovery in the safety read", recovered);
+    std::printf("recovered-one-mode: %.3f\n", recovered.seconds / changed.seconds);
     std::printf("ratio: %.3f\n", full.seconds / bare.seconds);
-    for (const Run& run : {bare, full, changed, plain, cached})
+    for (const Run& run : {bare, full, changed, plain, cached, every, recovered})
         if (run.result != 0) return 1;
     return 0;
 }

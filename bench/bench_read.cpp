@@ -9,6 +9,15 @@
 // computed here: requests of at most 8 bytes, each costing the quiet-bus
 // wait of 36 delay steps and its (28 + 2 n) characters of 10 bits at 7680
 // baud. The ratio of the decode's time to the floor's is the headline.
+//
+// Then the whole READ, from the READ key to the result, of the 110-mode
+// station behind its board (selector position 3) and of a station with no
+// receiver behind its board, against their wire floors taken from the
+// simulator's trace of the read: every unit's reads as their cheapest
+// cover at the unit's rate, every other request that was answered at the
+// wire time of its characters and its reply's, and every request nobody
+// answered (the probes of the absent unit with their retries, its CLOSE)
+// at its characters and the reply's full lead-byte time-out.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,10 +27,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "archive/mode_page.h"
+#include "platform/keyboard.h"
+#include "radio/getsave_menu.h"
+#include "radio/read_sequence.h"
 #include "bus/stx_com.h"
 #include "editor/radio_config.h"
 #include "radio/codeplug_decode.h"
@@ -33,8 +46,10 @@
 namespace {
 
 constexpr const char* kStation = "uhf1_110_digital_b.stn";
+constexpr const char* kNoReceiverStation = "vhf2_tone_b.stn";
 constexpr double kCharacterSeconds = 10.0 / 7680.0;
 constexpr double kQuietSeconds = bus::kQuietSteps * bus::kDelayStepUs / 1e6;
+constexpr double kLeadSeconds = bus::kLeadSteps * bus::kDelayStepUs / 1e6;
 
 // The memory the decode reads, noting every address it asks for.
 class Asked : public radio::CodeplugMemory {
@@ -96,7 +111,7 @@ struct Floor {
 // The cheapest cover of the addresses by wire time: over the addresses in
 // order, the best cover of each tail tries every first request of up to 8
 // bytes.
-Floor wire_floor(std::vector<uint16_t> a) {
+Floor wire_floor(std::vector<uint16_t> a, double character_seconds = kCharacterSeconds) {
     std::sort(a.begin(), a.end());
     a.erase(std::unique(a.begin(), a.end()), a.end());
     std::vector<Floor> best(a.size() + 1);
@@ -104,11 +119,114 @@ Floor wire_floor(std::vector<uint16_t> a) {
         best[i].seconds = -1;
         for (size_t j = i; j < a.size() && a[j] - a[i] < 8; ++j) {
             const int n = a[j] - a[i] + 1;
-            const double seconds = kQuietSeconds + (28 + 2 * n) * kCharacterSeconds + best[j + 1].seconds;
+            const double seconds = kQuietSeconds + (28 + 2 * n) * character_seconds + best[j + 1].seconds;
             if (best[i].seconds < 0 || seconds < best[i].seconds) best[i] = {best[j + 1].requests + 1, seconds};
         }
     }
     return best[0];
+}
+
+// The characters in a trace line's "[04 .. | ..]": its frame on the wire.
+int frame_characters(const std::string& line) {
+    const size_t open = line.find("  [");
+    const size_t close = line.find(']', open);
+    if (open == std::string::npos || close == std::string::npos) return 0;
+    int count = 0;
+    std::istringstream in(line.substr(open + 3, close - open - 3));
+    for (std::string word; in >> word;)
+        if (word != "|") ++count;
+    return count;
+}
+
+// The wire floor of the requests a simulator trace shows for its last run.
+Floor traced_floor(const std::string& trace_file) {
+    Floor floor;
+    std::map<std::pair<std::string, unsigned>, std::vector<uint16_t>> reads;  // by unit and rate
+    std::ifstream in(trace_file);
+    double pending = -1;  // the last answered request's seconds without its reply
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# korvalis-sim, run of", 0) == 0) {
+            floor = {};
+            reads.clear();
+        }
+        std::istringstream words(line);
+        std::string seconds, baud_text, who, what;
+        if (!(words >> seconds >> baud_text >> who >> what)) continue;
+        const unsigned baud = static_cast<unsigned>(std::atoi(baud_text.c_str()));
+        if (baud == 0) continue;
+        const double character = 10.0 / baud;
+        if (who.ends_with(">PC") && pending >= 0) {
+            floor.seconds += pending + frame_characters(line) * character;
+            ++floor.requests;
+            pending = -1;
+            continue;
+        }
+        if (!who.starts_with("PC>")) continue;
+        const bool answered = line.find("no answer") == std::string::npos;
+        if (answered && what == "READ_BYTES") {
+            std::string at, count;
+            words >> at >> count;
+            const uint16_t first = static_cast<uint16_t>(std::stoul(at, nullptr, 16));
+            for (int i = 0; i < std::atoi(count.c_str() + 1); ++i)
+                reads[{who, baud}].push_back(static_cast<uint16_t>(first + i));
+            continue;
+        }
+        const double request = kQuietSeconds + frame_characters(line) * character;
+        if (answered) {
+            pending = request;
+        } else {
+            floor.seconds += request + kLeadSeconds;
+            ++floor.requests;
+        }
+    }
+    for (const auto& [unit, addresses] : reads) {
+        const Floor cover = wire_floor(addresses, 10.0 / unit.second);
+        floor.requests += cover.requests;
+        floor.seconds += cover.seconds;
+    }
+    return floor;
+}
+
+struct WholeRead {
+    bool ok = false;
+    double seconds = 0;
+    uint64_t requests = 0;
+    Floor floor;
+};
+
+// The READ of a station behind its board, from the READ key to the
+// result: the selector prompt answered at once, every box after it too.
+WholeRead whole_read(const char* station, const std::filesystem::path& drive) {
+    WholeRead run;
+    const std::string trace = (drive / "whole-read.trace").string();
+    test::SimProcess sim;
+    if (!bench::start_paced_station(sim, station, {"--trace", trace}).empty()) return run;
+    sim.command("selector 3");
+    editor::reset_codeplug();
+    editor::reset_remote_option();
+    platform::key_clear();
+    for (int i = 0; i < 4; ++i) platform::key_push(std::string{'\0', static_cast<char>(0x3C)});
+    const uint64_t before = bus::bus_attempts;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        radio::read_codeplug(radio::kGetSaveRow);
+    } catch (const platform::KeyboardScriptEnded&) {
+        return run;
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.requests = bus::bus_attempts - before;
+    platform::key_clear();
+    run.ok = editor::codeplug_from_radio;
+    bus::restore_ports();
+    sim.stop();
+    run.floor = traced_floor(trace);
+    return run;
+}
+
+void show_whole_read(const char* what, const char* station, const WholeRead& run) {
+    std::printf("%s station: %s, %llu requests, %.2f s; floor %zu requests, %.2f s\n", what, station,
+                static_cast<unsigned long long>(run.requests), run.seconds, run.floor.requests, run.floor.seconds);
+    std::printf("%s: %.2f s / %.2f s = %.3f\n", what, run.seconds, run.floor.seconds, run.seconds / run.floor.seconds);
 }
 
 int fail(const char* why) {
@@ -140,6 +258,10 @@ int main() {
     if (!(now.record == as_asked.record) || now.page_files != as_asked.page_files)
         return fail("the decode gives another record than every read as asked");
 
+    const WholeRead whole = whole_read(kStation, drive.path());
+    const WholeRead absent = whole_read(kNoReceiverStation, drive.path());
+    if (!whole.ok || !absent.ok) return fail("a whole READ failed");
+
     const Floor floor = wire_floor(now.addresses);
     const size_t distinct = [&] {
         std::vector<uint16_t> a = now.addresses;
@@ -152,6 +274,8 @@ int main() {
                 as_asked.seconds);
     std::printf("decode: %llu requests, %.2f s\n", static_cast<unsigned long long>(now.requests), now.seconds);
     std::printf("floor: %zu requests, %.2f s\n", floor.requests, floor.seconds);
+    show_whole_read("whole-read", kStation, whole);
+    show_whole_read("absent-receiver", kNoReceiverStation, absent);
     std::printf("ratio: %.3f\n", now.seconds / floor.seconds);
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bus/stx_com.h"
 #include "config/config.h"
@@ -21,10 +22,13 @@ inline void read_dist_model_table(const test::TempDir& drive) {
     shell::read_model_file();
 }
 
-// The sample station started paced, COM 1 opened on its line at the
-// radio's first rate; "" or why it did not start.
-inline std::string start_paced_station(test::SimProcess& sim, const std::string& station) {
-    if (std::string why = sim.start(test::SimProcess::stations_dir() + "/" + station, {"--pace"}); !why.empty())
+// The sample station started paced (with the simulator's own further
+// arguments: a trace file), COM 1 opened on its line at the radio's first
+// rate; "" or why it did not start.
+inline std::string start_paced_station(test::SimProcess& sim, const std::string& station,
+                                       std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), "--pace");
+    if (std::string why = sim.start(test::SimProcess::stations_dir() + "/" + station, arguments); !why.empty())
         return why;
     setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
     config::config.com_port = 1;

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "bus/bus_trace.h"
 #include "bus/port_diagnosis.h"
 #include "config/config.h"
+#include "platform/files.h"
 #include "ui/catalogue.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
@@ -20,11 +26,48 @@ ConnectionFlags connection_flags;
 LineSetting line_in_force;
 uint64_t bus_attempts = 0;
 bool connection_may_be_held = false;
+bool probe_answered = true;
+
+namespace {
+
+// The host file that mirrors connection_may_be_held, once asked for.
+std::optional<std::string> held_connection_file;
+
+// An empty file, never through a link, is the mark; its absence says no
+// unit may hold a connection. A mark that cannot be made or removed costs
+// at most two unanswered CLOSEs at the next start: nothing is shown.
+void note_connection_held(bool held) {
+    if (held == connection_may_be_held) return;
+    connection_may_be_held = held;
+    if (!held_connection_file) return;
+    if (held) {
+        const int fd = ::open(held_connection_file->c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    } else {
+        ::unlink(held_connection_file->c_str());
+    }
+}
+
+}  // namespace
+
+void keep_held_connection_in(std::string_view dos_path) {
+    held_connection_file = platform::host_path(dos_path);
+    struct stat st {};
+    connection_may_be_held =
+        held_connection_file && ::lstat(held_connection_file->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 namespace {
 
 uint64_t epoch = 0;
 uint64_t acknowledged_writes = 0;
+// The last recovery that a memory request went through after: the epoch
+// before the request, and the one after it.
+struct RecoveredSpan {
+    uint64_t from = 0;
+    uint64_t to = 0;
+};
+std::optional<RecoveredSpan> last_recovery;
 
 using platform::LineChar;
 using platform::SerialLine;
@@ -227,17 +270,24 @@ std::string opcode_name(uint16_t opcode) {
 void reset_bus_state() {
     bus_error = 0;
     connection_may_be_held = false;
+    held_connection_file.reset();
+    probe_answered = true;
     bus_buffer = {};
     block_buffer = {};
     connection_flags = {};
     line_in_force = {};
     bus_attempts = 0;
+    last_recovery.reset();
     new_connection_epoch();
 }
 
 uint64_t connection_epoch() { return epoch; }
 
 void new_connection_epoch() { ++epoch; }
+
+bool only_recovered_since(uint64_t from) {
+    return last_recovery && last_recovery->from == from && last_recovery->to == epoch;
+}
 
 uint64_t writes_acknowledged() { return acknowledged_writes; }
 
@@ -346,6 +396,7 @@ void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t l
     buffer[0] = 0x00;
     const BusBuffer request_data = buffer;
     const LineSetting request_setting = line_in_force;
+    const uint64_t epoch_before = epoch;
 
     bus_transact(data_count, opcode, length, address, buffer, error);
     move_reply_data(buffer);
@@ -360,6 +411,8 @@ void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t l
                 buffer.begin());
     bus_transact(data_count, opcode, length, address, buffer, error);
     move_reply_data(buffer);
+    if (error == kBusOk && (opcode == READ_BYTES || opcode == WRITE_BYTE))
+        last_recovery = RecoveredSpan{epoch_before, epoch};
     ui::show_message(0);
 }
 
@@ -398,7 +451,7 @@ void open_step1() {
     bus_error = 0;
     connection_flags.open1_sent = true;
     simple_request(OPEN_1);
-    if (bus_error == 0) connection_may_be_held = true;
+    if (bus_error == 0) note_connection_held(true);
 }
 
 void open_step2() {
@@ -428,7 +481,7 @@ void close_step() {
     bus_error = 0;
     connection_flags = {};
     simple_request(CLOSE);
-    if (bus_error == 0) connection_may_be_held = false;
+    if (bus_error == 0) note_connection_held(false);
 }
 
 void select_receiver() {
@@ -455,6 +508,15 @@ bool open_connection() {
     set_slow_rate();
     open_step1();
     keep_first(first);
+    probe_answered = first == kBusOk;
+    // A unit that did not answer its probe, with all its retries, is not
+    // there: the rest of the opening would only cost their retries too.
+    // The line still goes to the fast rate, where the CLOSE goes out.
+    if (!probe_answered) {
+        use_fast_rate();
+        bus_error = first;
+        return false;
+    }
     open_step2();
     keep_first(first);
     set_fast_rate();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "bus/bus_frame.h"
 #include "platform/serial.h"
@@ -64,6 +65,16 @@ extern LineSetting line_in_force;  // the last settings programmed
 extern uint64_t bus_attempts;      // transaction attempts made (trace, tests)
 // A unit acknowledged an OPEN_1 and no CLOSE has been acknowledged since.
 extern bool connection_may_be_held;
+// The last open_connection's OPEN_1 was answered (true before any).
+extern bool probe_answered;
+
+// Keeps connection_may_be_held in the file `dos_path` as well (there while
+// it is true), so that a program started after one that was killed in the
+// middle of a transfer knows a unit may still hold its connection; the
+// flag starts as the file says. Nothing is kept before this is called.
+void keep_held_connection_in(std::string_view dos_path);
+// The program's mark, in its own directory beside KORVALIS.CFG.
+inline constexpr const char* kHeldConnectionFileName = "KORVALIS.BUS";
 
 // What was read from a unit holds only while the bus reaches the same unit
 // in the same connection and nothing but an acknowledged WRITE_BYTE changed
@@ -74,6 +85,11 @@ extern bool connection_may_be_held;
 uint64_t connection_epoch();
 // A new epoch from outside the bus: the selector may have been turned.
 void new_connection_epoch();
+// True when the epoch moved from `from` to the current one by one bus
+// recovery alone: a memory request failed, the connection's opening was
+// replayed, and the request then went through. The unit at the bus may
+// still be the same one, in the same memory; its serial number tells.
+bool only_recovered_since(uint64_t from);
 // WRITE_BYTE requests the units acknowledged, whoever sent them.
 uint64_t writes_acknowledged();
 
@@ -141,8 +157,11 @@ void select_transmitter();
 // Speed and character format back as found; the line stays raw.
 void release_port();
 
-// 952 baud, OPEN_1, OPEN_2, SET_RATE, 7680 baud: all five always. True when
-// none of the three requests failed; the word keeps the first failure.
+// 952 baud, OPEN_1, OPEN_2, SET_RATE, 7680 baud. When OPEN_1 fails (all
+// its retries spent) the unit is taken as absent: OPEN_2 and SET_RATE are
+// not sent, the line goes to 7680 baud for the CLOSE, probe_answered is
+// false. True when none of the requests failed; the word keeps the first
+// failure.
 bool open_connection();
 // CLOSE, then release_port; the word keeps the CLOSE's result.
 void close_connection();

@@ -6,6 +6,7 @@ RadioConfig radio_config;
 bool codeplug_modified = false;
 bool codeplug_from_radio = false;
 bool codeplug_from_archive = false;
+HeldUnits codeplug_held;
 
 namespace {
 
@@ -136,6 +137,7 @@ void reset_editor_state() {
     codeplug_modified = false;
     codeplug_from_radio = false;
     codeplug_from_archive = false;
+    codeplug_held = {};
 }
 
 }  // namespace editor

@@ -181,6 +181,19 @@ extern bool codeplug_modified;
 extern bool codeplug_from_radio;
 extern bool codeplug_from_archive;
 
+// The units of the station whose values the codeplug really holds: all of
+// them, unless GET took a safety copy kept while a unit could not be read
+// (and no earlier copy held it), whose part of the record is then reset
+// values that must never be programmed.
+struct HeldUnits {
+    bool transmitter = true;  // the single radio, or a repeater's transmitter
+    bool receiver = true;     // a repeater's receiver
+    bool board = true;        // the remote option board
+    bool whole() const { return transmitter && receiver && board; }
+    bool operator==(const HeldUnits&) const = default;
+};
+extern HeldUnits codeplug_held;
+
 // The station header, both units and every slot of the mode page to their
 // defaults, the identity texts to their start-up values. Run at start-up
 // and before every read from the radios and every GET, so nothing of the
@@ -194,9 +207,9 @@ void reset_remote_option(RadioConfig& record = radio_config);
 // The identity texts the program starts with (no radio read yet).
 void reset_identity(RadioConfig& record = radio_config);
 
-// Program-wide state here: radio_config and the three codeplug flags. Back to
-// start-up: a default record (its duration labels not yet built), no
-// codeplug read, nothing modified.
+// Program-wide state here: radio_config, the three codeplug flags and the
+// units held. Back to start-up: a default record (its duration labels not
+// yet built), no codeplug read, nothing modified, every unit held.
 void reset_editor_state();
 
 }  // namespace editor

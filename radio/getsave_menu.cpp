@@ -155,10 +155,16 @@ void read_codeplug(int) {
     quiet_bus_notice();
 }
 
-void program_codeplug(int) {
-    if (!codeplug_ready("Before PROGRAM")) return;
-    result_word = program_sequence();
-    quiet_bus_notice();
+namespace {
+
+// A unit the codeplug does not hold was left alone: the status lines say
+// so once the box is closed.
+void tell_units_not_held() {
+    const auto [line1, line2] = not_held_lines(last_program_report());
+    if (!line1.empty()) ui::show_status_text(line1, line2, false);
+}
+
+void tell_program_result() {
     const ProgramReport& report = last_program_report();
     if (result_word != 0 && report.anything_written()) {
         // Stopped part-way, whatever stopped it: said so unit by unit. The
@@ -191,6 +197,16 @@ void program_codeplug(int) {
             break;
         default: break;  // several units failed: no box
     }
+}
+
+}  // namespace
+
+void program_codeplug(int) {
+    if (!codeplug_ready("Before PROGRAM")) return;
+    result_word = program_sequence();
+    quiet_bus_notice();
+    tell_program_result();
+    tell_units_not_held();
 }
 
 bool codeplug_ready_to_save() { return codeplug_ready("Before file is archived"); }

@@ -14,6 +14,7 @@
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_encode.h"
 #include "radio/mode_pages.h"
+#include "radio/progress.h"
 #include "radio/read_sequence.h"
 #include "radio/remote_board.h"
 #include "radio/safety_copy.h"
@@ -28,7 +29,6 @@ namespace {
 using editor::radio_config;
 using editor::RadioConfig;
 
-constexpr int kSettleMs = 100;
 constexpr double kTransmitterOffsetKhz = 100.0;
 
 bool trunked() { return (radio_config.trunked & 1) != 0; }
@@ -103,6 +103,7 @@ private:
     WriteJournal unit_journal(SafetyCopy& safety);
     bool read_for_copy(int role, SequenceProgress& box, SafetyCopy& safety);
     Serial check_serial();
+    std::optional<size_t> mode_writes(int role);
     Step write_radio(int role, SequenceProgress& box, SafetyCopy& safety);
     Step transmitter_step(SequenceProgress& box, SafetyCopy& safety);
     bool receiver_ready(const SafetyCopy& safety) const;
@@ -183,6 +184,20 @@ UnitReport& unit_report(UnitKind unit) {
     return report_in_force.units.back();
 }
 
+// A unit whose part of the codeplug is reset values (it came from a safety
+// copy that could not read it) is never written: it stays not programmed.
+bool held(UnitKind unit) {
+    const editor::HeldUnits& h = editor::codeplug_held;
+    const bool is_held = unit == UnitKind::transmitter ? h.transmitter
+                         : unit == UnitKind::receiver  ? h.receiver
+                                                       : h.board;
+    if (!is_held) {
+        unit_report(unit);
+        report_in_force.not_held.push_back(unit);
+    }
+    return is_held;
+}
+
 // A unit's step from its journal: what went out and how the step ended,
 // also when a signal ends the program in the middle of it.
 class UnitInProgress {
@@ -259,8 +274,26 @@ ProgramRun::Serial ProgramRun::check_serial() {
     return Serial::refused;
 }
 
+// What the modes' writes will send: the same writes made first on a dry
+// run of the unit's memory, through a journal of the same kind, no
+// progress shown; none when programming them asks a question first (a
+// repeater's radio with more than one mode).
+std::optional<size_t> ProgramRun::mode_writes(int role) {
+    // Every read to the wire as asked: the count would read them twice.
+    if (!options_.read_cache) return std::nullopt;
+    CodeplugMemory& memory = unit_memory();
+    const std::optional<ModeTable> table = read_mode_table(memory);
+    if (!table || (radio_config.repeater == 1 && table->count != 1)) return std::nullopt;
+    DryRunMemory held_back(memory);
+    WriteJournal count(held_back, known_bytes());
+    const ProgressScope quiet([](std::string_view, int, int) {});
+    if (!program_modes(role, count)) return std::nullopt;
+    return count.sent();
+}
+
 // The writes of a radio whose read is done, inside its connection: the
-// accessory block, the modes, and the read-back of everything written.
+// accessory block, the modes (their writes counted on the progress box),
+// and the read-back of everything written.
 Step ProgramRun::write_radio(int role, SequenceProgress& box, SafetyCopy& safety) {
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
     box.set_unit(unit_label(unit));
@@ -268,7 +301,10 @@ Step ProgramRun::write_radio(int role, SequenceProgress& box, SafetyCopy& safety
     UnitInProgress progress(unit, journal, options_);
     bool ok = !options_.safety_copy || read_bytes_to_write(unit_memory());
     ok = ok && check_accessory(role, journal);
-    if (ok && !trunked()) ok = program_modes(role, journal);
+    if (ok && !trunked()) {
+        if (const std::optional<size_t> writes = mode_writes(role)) journal.expect_sent(journal.sent() + *writes);
+        ok = program_modes(role, journal);
+    }
     box.set_unit(unit_label(unit));
     ok = ok && !journal.refused() && verified(unit, journal);
     return progress.ended(ended(journal, ok));
@@ -323,6 +359,7 @@ int ProgramRun::remote_path() {
     bus::use_board_rate();
     bus::open_step1();
     if (bus::bus_error != 0) {
+        show_not_answering("REMOTE BOARD");
         result = kBoardFailed;
     } else {
         // Every unit is read before the first write: the board, the
@@ -335,18 +372,16 @@ int ProgramRun::remote_path() {
         if (repeater && options_.safety_copy) {
             bus::use_board_rate();
             bus::select_receiver();
-            if (bus::open_connection()) read_for_copy(2, box, safety);
-            ui::delay(kSettleMs);
+            if (open_unit_connection(unit_label(UnitKind::receiver))) read_for_copy(2, box, safety);
             bus::close_connection();
         }
         Step tx = Step::done;
         if (radios) {
             bus::use_board_rate();
             bus::select_transmitter();
-            tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
+            tx = open_unit_connection(unit_label(UnitKind::transmitter)) ? transmitter_step(box, safety) : Step::failed;
             if (tx == Step::failed) result = kTransmitterFailed;
             declined = tx == Step::declined;
-            ui::delay(kSettleMs);
             bus::close_connection();
             bus::use_board_rate();
             sequence_host().unit_ended(result == 0 ? "TRANSMITTER Completed" : "TRANSMITTER Failed");
@@ -354,18 +389,19 @@ int ProgramRun::remote_path() {
         if (!declined && result == 0 && repeater) {
             bus::use_board_rate();
             bus::select_receiver();
-            const bool open = receiver_ready(safety) && bus::open_connection();
+            const bool open = receiver_ready(safety) && open_unit_connection(unit_label(UnitKind::receiver));
             const Step rx = open ? write_radio(2, box, safety) : Step::failed;
             if (rx == Step::failed) result += kReceiverFailed;
             declined = rx == Step::declined;
-            ui::delay(kSettleMs);
             bus::close_connection();
             bus::use_board_rate();
         }
         // A station that refused, or whose transmitter was not reached, gets
         // nothing: its board keeps what it holds.
         const bool radios_began = !radios || tx != Step::failed || !nothing_sent_to(UnitKind::transmitter);
-        if (!declined && radios_began) {
+        if (!declined && radios_began && !held(UnitKind::board)) {
+            result += kBoardFailed;
+        } else if (!declined && radios_began) {
             const Step board = board_step(box, safety, radios);
             if (board == Step::failed) result += kBoardFailed;
             declined = board == Step::declined;
@@ -391,7 +427,7 @@ int ProgramRun::selector_path() {
         if (!prompt_position(2, false)) return kProgramDeclined;
         SequenceProgress box(Sequence::program);
         bus::close_any_connection();  // one a cut off transfer left open
-        if (bus::open_connection()) read_for_copy(2, box, safety);
+        if (open_unit_connection(unit_label(UnitKind::receiver))) read_for_copy(2, box, safety);
         bus::close_connection();
     }
     if (!prompt_position(1, false)) return kProgramDeclined;
@@ -399,7 +435,7 @@ int ProgramRun::selector_path() {
     {
         SequenceProgress box(Sequence::program);
         bus::close_any_connection();  // one a cut off transfer left open
-        tx = bus::open_connection() ? transmitter_step(box, safety) : Step::failed;
+        tx = open_unit_connection(unit_label(UnitKind::transmitter)) ? transmitter_step(box, safety) : Step::failed;
         if (tx == Step::failed) result = kTransmitterFailed;
         bus::close_connection();
     }
@@ -410,7 +446,7 @@ int ProgramRun::selector_path() {
     if (!prompt_position(2, false)) return kProgramDeclined;
     SequenceProgress box(Sequence::program);
     bus::close_any_connection();
-    const Step rx = bus::open_connection() ? write_radio(2, box, safety) : Step::failed;
+    const Step rx = open_unit_connection(unit_label(UnitKind::receiver)) ? write_radio(2, box, safety) : Step::failed;
     if (rx == Step::failed) result += kReceiverFailed;
     sequence_host().unit_ended(result == 0 ? "RECEIVER Completed" : "RECEIVER Failed");
     bus::close_connection();
@@ -442,6 +478,22 @@ int program_sequence(const ProgramOptions& options) {
     int result = 0;
     // A board read alone has no modes to check: no radio gets them.
     if (!trunked() && codeplug_has_radios() && !check_duplicate_modes()) result = kProgramDeclined;
+    // A codeplug whose radio part is reset values programs nothing: the
+    // serial check and the board's facts come from the radio, and a
+    // repeater's transmitter takes its receive side from the receiver's
+    // part.
+    if (result == 0 && codeplug_has_radios()) {
+        const bool repeater = radio_config.repeater == 1;
+        const editor::HeldUnits& h = editor::codeplug_held;
+        if (!h.transmitter || (repeater && !h.receiver)) {
+            unit_report(UnitKind::transmitter);
+            if (repeater) unit_report(UnitKind::receiver);
+            if (radio_config.remote_installed == 1) unit_report(UnitKind::board);
+            held(UnitKind::transmitter);
+            if (repeater) held(UnitKind::receiver);
+            result = kTransmitterFailed;
+        }
+    }
     try {
         ProgramRun run(options);
         if (result == 0) result = radio_config.remote_installed == 1 ? run.remote_path() : run.selector_path();
@@ -461,6 +513,13 @@ int program_sequence(const ProgramOptions& options) {
 
 const ProgramReport& last_program_report() { return report_in_force; }
 const std::string& interrupted_program_note() { return interrupted_note; }
+
+std::pair<std::string, std::string> not_held_lines(const ProgramReport& report) {
+    std::string units;
+    for (const UnitKind unit : report.not_held) units += (units.empty() ? "" : ", ") + std::string(unit_label(unit));
+    if (units.empty()) return {};
+    return {"Not Held By The Copy, Not Programmed:", units};
+}
 
 std::vector<std::string> partial_program_lines(const ProgramReport& report) {
     std::vector<std::string> lines{report.safety_copy.empty() ? std::string("STOPPED. NO SAFETY COPY KEPT")

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/radio_config.h"
@@ -59,6 +60,9 @@ struct UnitReport {
 struct ProgramReport {
     std::vector<UnitReport> units;  // in the order of programming
     std::string safety_copy;        // the generation kept before the first write, or empty
+    // Units left alone because the codeplug (got from a safety copy that
+    // could not read them) holds only reset values for them.
+    std::vector<UnitKind> not_held;
     // True when any write went to a unit.
     bool anything_written() const { return written; }
     bool written = false;
@@ -70,6 +74,10 @@ const ProgramReport& last_program_report();
 // unit's outcome, for the program to print once the terminal is back.
 // Empty otherwise.
 const std::string& interrupted_program_note();
+
+// The status lines that say why units were not programmed: the codeplug
+// does not hold them. Empty lines when every unit was held.
+std::pair<std::string, std::string> not_held_lines(const ProgramReport& report);
 
 // The lines of the box that tells a program that stopped part-way: the
 // safety copy, then each unit as programmed, not programmed or partly

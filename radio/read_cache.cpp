@@ -9,6 +9,10 @@ namespace {
 
 uint16_t at(uint16_t address, size_t offset) { return static_cast<uint16_t>(address + offset); }
 
+// The unit's serial number, the same in every radio's memory map.
+constexpr uint16_t kSerialAddress = radio_map::serial_number;
+constexpr size_t kSerialLength = 10;
+
 }  // namespace
 
 CachedMemory::CachedMemory(CodeplugMemory& wire, Watch watch) : wire_(wire), watch_(std::move(watch)) {
@@ -24,7 +28,27 @@ void CachedMemory::drop() {
 }
 
 void CachedMemory::sync() {
-    if (watch_.epoch() != epoch_ || watch_.writes() != writes_) drop();
+    if (watch_.writes() != writes_) drop();
+    if (watch_.epoch() != epoch_ && !same_unit_after_recovery()) drop();
+}
+
+bool CachedMemory::same_unit_after_recovery() {
+    if (!watch_.only_recovered_since || !watch_.only_recovered_since(epoch_)) return false;
+    uint8_t cached[kSerialLength] = {};
+    for (size_t i = 0; i < kSerialLength; ++i) {
+        const uint16_t a = at(kSerialAddress, i);
+        if (!known_[a]) return false;
+        cached[i] = value_[a];
+    }
+    const uint64_t recovered = watch_.epoch();
+    uint8_t serial[kSerialLength] = {};
+    for (size_t done = 0; done < kSerialLength; done += kMaxRequestBytes) {
+        const size_t count = std::min<size_t>(kMaxRequestBytes, kSerialLength - done);
+        if (!wire_.read(at(kSerialAddress, done), {serial + done, count})) return false;
+    }
+    if (watch_.epoch() != recovered || !std::equal(serial, serial + kSerialLength, cached)) return false;
+    epoch_ = recovered;
+    return true;
 }
 
 void CachedMemory::replan() {
@@ -57,8 +81,9 @@ bool CachedMemory::send(ReadRequest request) {
         drop();
         return false;
     }
-    // A recovery on the way: what was read before it no longer counts.
-    if (watch_.epoch() != epoch_) drop();
+    // A recovery on the way: what was read before it counts only when the
+    // unit is still the one it was read from.
+    if (watch_.epoch() != epoch_ && !same_unit_after_recovery()) drop();
     for (size_t i = 0; i < got.size(); ++i) {
         const uint16_t a = at(request.address, i);
         value_[a] = got[i];
@@ -110,8 +135,8 @@ bool CachedMemory::write(uint16_t address, uint8_t value) {
         return false;
     }
     // The one acknowledged write is this one; a recovery on the way drops
-    // what was read before it.
-    if (watch_.epoch() != epoch_) drop();
+    // what was read before it unless the unit is still the same.
+    if (watch_.epoch() != epoch_ && !same_unit_after_recovery()) drop();
     writes_ = watch_.writes();
     value_[address] = value;
     known_[address] = true;

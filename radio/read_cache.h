@@ -4,10 +4,12 @@
 // memory changes only by the writes the program makes, so a byte once read
 // is taken from the cache afterwards, and a write the unit acknowledged
 // puts its value there. Whatever may break that drops the whole cache: a
-// request that failed (the cache's own or any other), a recovery, the end
-// of the connection, another unit at the bus, or a write made around the
-// cache. Which of these happened the cache learns from two counts it
-// watches; it holds nothing of the bus itself.
+// request that failed (the cache's own or any other), the end of the
+// connection, another unit at the bus, or a write made around the cache.
+// Which of these happened the cache learns from two counts it watches; it
+// holds nothing of the bus itself. A bus recovery in mid-connection that
+// the request then went through after is the exception: the unit's serial
+// number is read again, and when it is the one cached, so is the rest.
 //
 // A decode hands over the addresses it is about to read before it walks a
 // region (plan); they are then read in the cover of the fewest requests
@@ -39,6 +41,9 @@ public:
         std::function<uint64_t()> epoch;
         // Acknowledged writes, whoever made them.
         std::function<uint64_t()> writes;
+        // Whether the epoch moved from the one given to the current one by
+        // a recovery alone (none: never).
+        std::function<bool(uint64_t)> only_recovered_since;
     };
 
     CachedMemory(CodeplugMemory& wire, Watch watch);
@@ -60,6 +65,9 @@ public:
 
 private:
     void sync();
+    // After a recovery alone, the serial number read again is the one
+    // cached: the epoch is taken on and the cache kept.
+    bool same_unit_after_recovery();
     void replan();
     std::optional<ReadRequest> planned_request(uint16_t address) const;
     // One request to the wire; false (and the cache dropped) on a failure.

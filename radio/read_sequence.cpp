@@ -17,7 +17,7 @@ namespace {
 
 using editor::radio_config;
 
-constexpr int kTransmitterSettleMs = 2000;
+constexpr std::string_view kNotAnswering = " Not Answering";
 
 uint16_t bus_failure_code = 0;
 
@@ -75,6 +75,7 @@ int read_through_board(SequenceProgress& box, bool& connection_open, bool& no_ba
     bus::close_any_connection();
     bus::use_board_rate();
     bus::open_step1();
+    if (bus::bus_error != 0) show_not_answering("REMOTE BOARD");
     if (bus::bus_error == 0) {
         if (told(read_remote_board()))
             result = phase_a::board_only;
@@ -88,8 +89,8 @@ int read_through_board(SequenceProgress& box, bool& connection_open, bool& no_ba
 
     box.set_unit("RECEIVER");
     bus::select_receiver();
-    const bool opened = bus::open_connection();
-    const bool band = read_band();
+    const bool opened = open_unit_connection("RECEIVER");
+    const bool band = bus::probe_answered && read_band();
     if (opened && band) {
         if (read_receiver()) {
             result = phase_a::board_receiver;
@@ -105,7 +106,7 @@ int read_through_board(SequenceProgress& box, bool& connection_open, bool& no_ba
 
     box.set_unit("TRANSMITTER");
     bus::select_transmitter();
-    if (!bus::open_connection()) return result;
+    if (!open_unit_connection("TRANSMITTER")) return result;
     connection_open = true;
     if (!read_band()) {
         no_band = true;  // told once the box and the screen are closed
@@ -130,7 +131,6 @@ int read_through_board(SequenceProgress& box, bool& connection_open, bool& no_ba
     connection_open = false;
     bus::use_board_rate();
     sequence_host().unit_ended("TRANSMITTER Completed");
-    ui::delay(kTransmitterSettleMs);
     return result;
 }
 
@@ -143,6 +143,16 @@ void closing_steps() {
 
 }  // namespace
 
+void show_not_answering(std::string_view unit) {
+    sequence_host().unit_ended(std::string(unit) + std::string(kNotAnswering));
+}
+
+bool open_unit_connection(std::string_view unit) {
+    if (bus::open_connection()) return true;
+    if (!bus::probe_answered) show_not_answering(unit);
+    return false;
+}
+
 uint16_t read_bus_failure() { return bus_failure_code; }
 
 int read_at_position_3() {
@@ -151,6 +161,7 @@ int read_at_position_3() {
 
     editor::codeplug_from_radio = false;
     editor::codeplug_from_archive = false;
+    editor::codeplug_held = {};
     archive::delete_mode_pages();
     editor::reset_codeplug(radio_config);
     editor::reset_remote_option(radio_config);
@@ -188,8 +199,8 @@ int read_at_positions_2_1() {
         SequenceProgress box(Sequence::read);
         box.set_unit("RECEIVER");
         bus::close_any_connection();
-        const bool opened = bus::open_connection();
-        const bool band = read_band();
+        const bool opened = open_unit_connection("RECEIVER");
+        const bool band = bus::probe_answered && read_band();
         if (opened && band) {
             if (read_receiver()) {
                 result = phase_b::receiver_only;
@@ -210,8 +221,8 @@ int read_at_positions_2_1() {
         SequenceProgress box(Sequence::read);
         box.set_unit("TRANSMITTER");
         bus::close_any_connection();
-        const bool opened = bus::open_connection();
-        const bool band = read_band();
+        const bool opened = open_unit_connection("TRANSMITTER");
+        const bool band = bus::probe_answered && read_band();
         if (opened && band) {
             if (result != phase_b::nothing) radio_config.repeater = 1;
             told(lookup_model());

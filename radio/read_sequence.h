@@ -6,6 +6,7 @@
 // phase B, positions 2 and 1 without a board.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "ui/fkeys.h"
 
@@ -55,5 +56,13 @@ int read_at_position_3();
 
 // Phase B; at each position any connection left open is closed first.
 int read_at_positions_2_1();
+
+// "<unit> Not Answering" as the unit's part ends (message line 2 on the
+// screen): its probe went unanswered.
+void show_not_answering(std::string_view unit);
+// bus::open_connection for the unit ("RECEIVER", "TRANSMITTER"); when its
+// probe went unanswered, the host is told so. A unit that did not answer
+// gets no more requests but the CLOSE.
+bool open_unit_connection(std::string_view unit);
 
 }  // namespace radio

@@ -8,6 +8,7 @@
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
 #include "archive/archive_io.h"
+#include "archive/held_units.h"
 #include "archive/index_update.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
@@ -110,6 +111,12 @@ std::vector<size_t> generations_of(const std::vector<archive::ArchiveEntry>& ent
     return found;
 }
 
+// A generation that gives way leaves the disk with its companion record.
+void remove_generation(std::string_view directory, std::string_view name) {
+    archive::remove_archive_file(directory, name);
+    archive::remove_held_units(directory, name);
+}
+
 bool make_directories(std::string_view root, std::string_view directory) {
     for (const std::string_view path : {root, directory})
         if (!platform::directory_exists(path) && !platform::make_directory(path)) return false;
@@ -156,7 +163,8 @@ bool is_generation_entry(const archive::ArchiveEntry& entry, std::string_view se
 }
 
 bool write_generation(std::string_view directory, std::string_view serial, const RadioConfig& first_page,
-                      const RadioConfig& second_page, std::time_t now, std::string& name, std::string& why) {
+                      const RadioConfig& second_page, std::time_t now, std::string& name, std::string& why,
+                      const editor::HeldUnits& held) {
     if (!make_directories(safety_root(directory), directory)) {
         why = platform::last_file_error();
         return false;
@@ -166,6 +174,7 @@ bool write_generation(std::string_view directory, std::string_view serial, const
     const archive::ArchiveIndex kept = archive::archive_index;
     bool full = false;
     bool file_failed = false;
+    std::string index_why;
     const archive::IndexUpdate update = archive::update_archive_index(directory, [&](archive::ArchiveIndex& index) {
         if (index.unread_path) {
             full = true;
@@ -191,37 +200,34 @@ bool write_generation(std::string_view directory, std::string_view serial, const
             return false;
         }
         for (const std::string& line : archive::encode_archive_file(first_page, second_page)) archive::line_write(line);
-        if (!archive::line_close_write()) {
+        if (!archive::line_close_write() || !archive::write_held_units(directory, name, held)) {
             file_failed = true;
             return false;
         }
 
         // Past the last 10 (this one among them), a generation older than
         // 30 days gives way; so does, while the index is full, the oldest
-        // generation's entry (its file stays: it may be younger).
+        // generation, however young: a file the index no longer names
+        // could never be brought back, nor would it ever give way.
         std::vector<size_t> leaving;
         const size_t keep_last = kGenerationsKept - 1;
         for (size_t k = 0; k + keep_last < older.size(); ++k)
             if (now - generation_time(trimmed(entries[older[k]].file_name)) > kGenerationDays * kSecondsPerDay)
                 leaving.push_back(older[k]);
-        for (const size_t i : leaving) archive::remove_archive_file(directory, trimmed(entries[i].file_name));
-        std::vector<size_t> unlisted;
-        for (size_t k = 0; entries.size() - leaving.size() - unlisted.size() >= archive::kArchiveSlots; ++k) {
-            if (k >= older.size()) break;
-            if (std::find(leaving.begin(), leaving.end(), older[k]) == leaving.end()) unlisted.push_back(older[k]);
-        }
+        for (size_t k = 0; entries.size() - leaving.size() >= archive::kArchiveSlots && k < older.size(); ++k)
+            if (std::find(leaving.begin(), leaving.end(), older[k]) == leaving.end()) leaving.push_back(older[k]);
         std::vector<archive::ArchiveEntry> staying;
         for (size_t i = 0; i < entries.size(); ++i)
-            if (std::find(leaving.begin(), leaving.end(), i) == leaving.end() &&
-                std::find(unlisted.begin(), unlisted.end(), i) == unlisted.end())
-                staying.push_back(entries[i]);
+            if (std::find(leaving.begin(), leaving.end(), i) == leaving.end()) staying.push_back(entries[i]);
         if (staying.size() >= archive::kArchiveSlots) {
             // Only entries that are no generation of this station: nothing
             // of theirs may give way.
             full = true;
-            archive::remove_archive_file(directory, name);
+            remove_generation(directory, name);
             return false;
         }
+        // Removed only now that the new one is sure to be filed.
+        for (const size_t i : leaving) remove_generation(directory, trimmed(entries[i].file_name));
         archive::ArchiveEntry entry = archive::describe_codeplug(first_page);
         entry.file_name = name;
         entry.serial = std::string(serial);
@@ -231,13 +237,17 @@ bool write_generation(std::string_view directory, std::string_view serial, const
         index.count = static_cast<int>(staying.size());
         for (size_t i = 0; i < staying.size(); ++i) index.entry[i + 1] = staying[i];
         return true;
-    });
+    }, &index_why);
     archive::archive_index = kept;
     if (full) why = "Disk is full";
     else if (update == archive::IndexUpdate::busy) why = "Archive Index In Use";
+    // An index that cannot be read whole or locked says why itself, as
+    // SAVE shows it: the index's reason, not the last file error.
+    else if (update == archive::IndexUpdate::unreadable) why = index_why;
+    else if (update == archive::IndexUpdate::not_locked) why = "Index Not Locked: " + index_why;
     else if (file_failed || update != archive::IndexUpdate::written) why = platform::last_file_error();
     if (update != archive::IndexUpdate::written) {
-        if (!file_failed && !name.empty() && !full) archive::remove_archive_file(directory, name);
+        if (!name.empty() && !full) remove_generation(directory, name);
         name.clear();
     }
     return update == archive::IndexUpdate::written;
@@ -256,7 +266,7 @@ std::optional<Generation> latest_generation(std::string_view directory, std::str
         if (archive::line_open_read(directory, name) != archive::kLineOpened) continue;
         const std::vector<std::string> values = archive::read_line_values();
         archive::line_close_read();
-        Generation g{editor::radio_config, {}, name};
+        Generation g{editor::radio_config, {}, name, archive::read_held_units(directory, name)};
         editor::reset_codeplug(g.first_page);
         editor::reset_remote_option(g.first_page);
         if (archive::decode_archive_file(values, g.first_page, g.second_page)) {
@@ -326,11 +336,12 @@ bool SafetyCopy::write_copy(std::string& why) {
     pages_.load(2, second_page);
     const std::string directory = safety_directory(archive::archive_directory(), scratch_.serial_number);
 
-    // What the units not read held, as the station's last generation says.
+    // What the units not read held, as the station's last generation says;
+    // without one, a unit not read is held by no copy.
     const bool repeater = scratch_.repeater == 1;
-    const bool all_read = transmitter_read_ && (!repeater || receiver_read_) &&
-                          (board_read_ || scratch_.remote_installed != 1);
-    if (!all_read) {
+    const bool has_board = scratch_.remote_installed == 1;
+    editor::HeldUnits held{transmitter_read_, !repeater || receiver_read_, !has_board || board_read_};
+    if (!held.whole()) {
         if (std::optional<Generation> previous = latest_generation(directory, scratch_.serial_number)) {
             if (!transmitter_read_) {
                 RadioConfig first = previous->first_page;
@@ -348,20 +359,22 @@ bool SafetyCopy::write_copy(std::string& why) {
                 }
                 first_page = std::move(first);
                 second_page = std::move(second);
-            } else {
-                if (!board_read_) {
-                    copy_remote_part(previous->first_page, first_page);
-                    copy_remote_part(previous->first_page, second_page);
-                }
-                if (repeater && !receiver_read_) {
-                    copy_receiver_part(previous->first_page, first_page);
-                    copy_receiver_part(previous->first_page, second_page);
-                }
+                held.transmitter = previous->held.transmitter;
             }
+            if (transmitter_read_ && !board_read_) {
+                copy_remote_part(previous->first_page, first_page);
+                copy_remote_part(previous->first_page, second_page);
+            }
+            if (transmitter_read_ && repeater && !receiver_read_) {
+                copy_receiver_part(previous->first_page, first_page);
+                copy_receiver_part(previous->first_page, second_page);
+            }
+            if (!board_read_) held.board = !has_board || previous->held.board;
+            if (!receiver_read_) held.receiver = !repeater || previous->held.receiver;
         }
     }
     return write_generation(directory, scratch_.serial_number, first_page, second_page, std::time(nullptr), name_,
-                            why);
+                            why, held);
 }
 
 }  // namespace radio

@@ -55,19 +55,24 @@ bool is_generation_entry(const archive::ArchiveEntry& entry, std::string_view se
 // Writes a generation of the codeplug (page 2 from `second_page` when it
 // has one) into `directory` at the time `now`, and files it in that
 // directory's index; generations past the last 10 and older than 30 days
-// give way with their files. Nothing is shown; on false `why` says what
-// failed. On true `name` is the generation's file name. The shared index
-// table is left as it was.
+// give way with their files; so do, while the index is full, the oldest
+// generations of the station, however young. `held` names the units whose
+// values the copy really holds (held_units.h keeps it beside the file).
+// Nothing is shown; on false `why` says what failed (for an index that
+// cannot be read whole or locked, the index's own reason). On true `name`
+// is the generation's file name. The shared index table is left as it was.
 bool write_generation(std::string_view directory, std::string_view serial, const editor::RadioConfig& first_page,
-                      const editor::RadioConfig& second_page, std::time_t now, std::string& name, std::string& why);
+                      const editor::RadioConfig& second_page, std::time_t now, std::string& name, std::string& why,
+                      const editor::HeldUnits& held = {});
 
 // The latest generation filed in `directory` for `serial`, read into two
-// records starting from the reset values; nullopt when there is none that
-// reads whole.
+// records starting from the reset values, with the units it holds;
+// nullopt when there is none that reads whole.
 struct Generation {
     editor::RadioConfig first_page;
     editor::RadioConfig second_page;
     std::string name;
+    editor::HeldUnits held;
 };
 std::optional<Generation> latest_generation(std::string_view directory, std::string_view serial);
 
@@ -92,7 +97,8 @@ public:
     // Before the first write, once: the generation, composed of the units
     // read and, for the others, the previous generation, written under
     // the serial the transmitter gave (the codeplug's when no radio was
-    // read). When it cannot be written the technician is asked whether to
+    // read). A unit neither read nor held by the previous generation is
+    // recorded as not held: its part of the copy is reset values. When it cannot be written the technician is asked whether to
     // program without it. Later calls give the first call's outcome.
     Outcome keep();
 

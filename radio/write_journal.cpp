@@ -106,6 +106,8 @@ bool WriteJournal::write(uint16_t address, uint8_t value) {
         }
         ++sent_;
         if (!memory_.write(address, value)) return false;
+        sent_to_unit_.insert(address);
+        if (expected_ >= sent_) report_progress("write", static_cast<int>(sent_), static_cast<int>(expected_));
     }
     written_[address] = value;
     return true;
@@ -119,8 +121,7 @@ std::string field_name(UnitKind unit, uint16_t address, const RadioLayout& layou
 
 VerifyResult verify_writes(WriteJournal& journal) {
     VerifyResult result;
-    std::vector<uint16_t> addresses;
-    for (const auto& entry : journal.written()) addresses.push_back(entry.first);
+    const std::vector<uint16_t> addresses(journal.sent_to_unit().begin(), journal.sent_to_unit().end());
     const std::vector<ReadRequest> requests = plan_cover(addresses);
     int done = 0;
     for (const auto& [start, count] : requests) {
@@ -133,8 +134,10 @@ VerifyResult verify_writes(WriteJournal& journal) {
             return result;
         }
         for (int i = 0; i < count; ++i) {
-            const auto it = journal.written().find(static_cast<uint16_t>(start + i));
-            if (it != journal.written().end() && it->second != bytes[i]) result.differing.push_back(it->first);
+            const uint16_t address = static_cast<uint16_t>(start + i);
+            if (!journal.sent_to_unit().contains(address)) continue;
+            const uint8_t meant = journal.written().at(address);
+            if (meant != bytes[i]) result.differing.push_back(address);
         }
         report_progress("verify", ++done, static_cast<int>(requests.size()));
     }

@@ -2,15 +2,18 @@
 //
 // Every byte the program sequence writes goes through a WriteJournal,
 // which keeps the last value written to each address. After the unit's
-// last write the journal's addresses are read back, in as few requests of
-// up to 8 bytes as cover them (cover_plan.h), and compared with those
-// values; the fields that differ are named by unit and mode for the verify
-// box.
+// last write the addresses written to the unit are read back, in as few
+// requests of up to 8 bytes as cover them (cover_plan.h), and compared
+// with those values; the fields that differ are named by unit and mode for
+// the verify box. A byte left out because it held its value already was
+// read within the same connection and not written since: it is not read
+// back.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,16 +43,22 @@ public:
 
     bool read(uint16_t address, std::span<uint8_t> bytes) override { return memory_.read(address, bytes); }
     // Journaled only when the write went through. With Known::skip a byte
-    // the memory knows to hold the value already is journaled but not sent:
-    // the read-back proves it as it proves a sent one.
+    // the memory knows to hold the value already is journaled but not sent,
+    // and not read back.
     bool write(uint16_t address, uint8_t value) override;
 
     // Every address the writes meant, sent or skipped, with its last value.
     const std::map<uint16_t, uint8_t>& written() const { return written_; }
+    // The addresses of those a write went out to and went through for: the
+    // read-back's.
+    const std::set<uint16_t>& sent_to_unit() const { return sent_to_unit_; }
     // How many of them went out as no request: the byte held the value.
     size_t skipped() const { return skipped_; }
     // How many writes went to the unit, whether it took them or not.
     size_t sent() const { return sent_; }
+    // How many the unit's writes will have sent once done: from then on each
+    // write sent reports progress ("write", sent, expected).
+    void expect_sent(size_t total) { expected_ = total; }
     bool refused() const { return refused_; }
     CodeplugMemory& memory() { return memory_; }
 
@@ -57,8 +66,10 @@ private:
     CodeplugMemory& memory_;
     Known known_;
     std::map<uint16_t, uint8_t> written_;
+    std::set<uint16_t> sent_to_unit_;
     size_t skipped_ = 0;
     size_t sent_ = 0;
+    size_t expected_ = 0;
     std::function<bool()> before_first_send_;
     bool refused_ = false;
 };
@@ -83,7 +94,8 @@ struct VerifyResult {
     bool ok() const { return !read_failed && differing.empty(); }
 };
 
-// Reads the journal's addresses back through its memory and compares.
+// Reads the addresses written to the unit back through the journal's
+// memory and compares.
 // Reports progress ("verify", request, requests).
 VerifyResult verify_writes(WriteJournal& journal);
 

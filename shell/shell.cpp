@@ -167,6 +167,9 @@ bool start_up() {
     // What saves that were killed left behind goes before anything is saved.
     archive::sweep_save_directories();
 
+    // A program killed in the middle of a transfer may have left a unit in
+    // its connection: the first read or program closes it first.
+    bus::keep_held_connection_in(bus::kHeldConnectionFileName);
     program_serial_line();
 
     select_window(kFullWindow);

@@ -836,19 +836,21 @@ StationOut t800_trunked()
             std::nullopt};
 }
 
-StationOut uhf1_110_digital_b()
+// The 110-mode station; a second one of the same kind, with a serial and
+// frequencies of its own, lets two programs each read one.
+StationOut uhf1_110_digital(const char* file, const char* serial, double base_mhz, const char* second_line)
 {
     RadioValues r{};
     r.band = UHF_1;
     r.band_extra_bits = 0x80;
-    r.serial = "51U1004470";
+    r.serial = serial;
     r.code_a = 51;
     r.code_b = 90;
     r.option = 0x20;
     r.layout = 0x00;
     r.timeout = 30;
     for (int k = 1; k <= 110; ++k) {
-        double rx = 406.0 + 0.125 * (k - 1);
+        double rx = base_mhz + 0.125 * (k - 1);
         if (k % 9 == 0) rx += 0.00625;  // now and then a 6.25 kHz channel
         Mode m{rx, rx + 5.0, csq(), csq(), 0};
         const double tone = tone_list[(k * 3) % 41] / 10.0;
@@ -876,10 +878,10 @@ StationOut uhf1_110_digital_b()
     b.mode_numbers = positions(r.modes.size());
     b.letters = false;
 
-    return {"uhf1_110_digital_b.stn",
+    return {file,
             "UHF_1 radio with 110 modes (extended model), DIGITAL remote board version B",
             {"A UHF_1 radio (403-430 MHz) with the full 110 modes and a DIGITAL remote",
-             "option board, version B.",
+             second_line,
              "",
              "- model Q51XKR9WB5_T, the extended model (CHANNEL 17-99, no INV. DCQ,",
              "  station kind 3 on the board)",
@@ -892,6 +894,17 @@ StationOut uhf1_110_digital_b()
             build_radio(r, "the single radio"),
             std::nullopt,
             build_board(b)};
+}
+
+StationOut uhf1_110_digital_b()
+{
+    return uhf1_110_digital("uhf1_110_digital_b.stn", "51U1004470", 406.0, "option board, version B.");
+}
+
+StationOut uhf1_110_digital_b_second()
+{
+    return uhf1_110_digital("uhf1_110_digital_b_second.stn", "51U1004471", 407.5,
+                            "option board, version B: a second one, another serial, modes from 407.5 MHz.");
 }
 
 StationOut low2_plain()
@@ -992,7 +1005,7 @@ int main(int argc, char** argv)
     }
     const std::string dir = argv[1];
     for (const StationOut& s : {vhf2_tone_b(), uhf_repeater_dc_a(), t800_trunked(), uhf1_110_digital_b(),
-                                low2_plain(), t801_trunked_tone_b()})
+                                uhf1_110_digital_b_second(), low2_plain(), t801_trunked_tone_b()})
         write_station(dir, s);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "station_fixture.h"
 
@@ -246,5 +247,152 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramKilledE2E, ::testing::Values(SIGKILL, S
                          [](const ::testing::TestParamInfo<int>& p) {
                              return std::string(p.param == SIGKILL ? "Sigkill" : "Sigterm");
                          });
+
+}  // namespace
+
+namespace {
+
+// The program killed (SIGKILL) in the middle of a READ leaves the
+// transmitter inside its connection. The program started after it knows
+// (its mark in the program directory) and closes that connection before
+// its first probe: the READ works at once, with no question for positions
+// 2 and 1 and no "NOTHING TO READ".
+class ReadAfterKillE2E : public e2e::StationFixture<int> {};
+
+TEST_F(ReadAfterKillE2E, TheNextProgramsFirstReadWorksAtOnce) {
+    start("uhf1_110_digital_b.stn");
+    if (::testing::Test::IsSkipped()) return;
+    session_->send_keys("F2");
+    sim_.command("selector 3");
+    answer("POSITION NO. 3");
+    if (flat_digital_board()) answer("RECEIVER AUDIO PATH with DIGITAL remote");
+    ASSERT_TRUE(session_->wait_for(" of 110", 120'000)) << session_->screen_text();
+    const int program = e2e::child_of(session_->pane_pid());
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(::kill(program, SIGKILL), 0);
+    ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return ::kill(program, 0) != 0; }, 10'000));
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("KORVALIS.BUS"))) << "the mark of a connection left open";
+
+    session_.reset();
+    session_ = std::make_unique<e2e::TmuxSession>("./KORVALIS", dir_.path(),
+                                                  std::vector<std::string>{"KORVALIS_COM1=" + sim_.slave()});
+    ASSERT_TRUE(session_->wait_for("Press any key to continue")) << session_->screen_text();
+    session_->send_keys("Enter");
+    ASSERT_TRUE(session_->wait_for("Select Function Key F1 - F10.")) << session_->screen_text();
+    session_->send_keys("F3");
+    ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+    session_->send_keys("F2");
+    answer("POSITION NO. 3");
+    if (flat_digital_board()) answer("RECEIVER AUDIO PATH with DIGITAL remote");
+    // The read's end: the menu again, the title panel naming the station.
+    ASSERT_TRUE(e2e::TmuxSession::poll_until(
+        [&] {
+            const std::string screen = session_->screen_text();
+            return screen.find("POSITION NO. 2") != std::string::npos ||
+                   screen.find("NOTHING TO READ") != std::string::npos ||
+                   (screen.find("GET/SAVE/PROGRAM Codeplug Data Menu") != std::string::npos &&
+                    screen.find("Reading in Progress") == std::string::npos);
+        },
+        180'000))
+        << session_->screen_text();
+    const std::string screen = session_->screen_text();
+    EXPECT_EQ(screen.find("POSITION NO. 2"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("NOTHING TO READ"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Serial Bus Error"), std::string::npos) << screen;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("KORVALIS.BUS"))) << "cleared at the read's CLOSE";
+}
+
+}  // namespace
+
+namespace {
+
+// Two programs on one archive directory (here the program directory), each
+// on a station of 110 modes of its own: both READ, then both SAVE. Each
+// keeps its own page files, so each archive file holds its own station,
+// mode for mode.
+class TwoProgramsE2E : public e2e::StationFixture<int> {
+protected:
+    // mode -> "rx,tx" as the station file's comments give them.
+    static std::map<int, std::string> station_modes(const std::string& station) {
+        std::map<int, std::string> modes;
+        std::istringstream in(e2e::read_text(station));
+        for (std::string line; std::getline(in, line);) {
+            int mode = 0;
+            char rx[16] = {}, tx[16] = {};
+            if (std::sscanf(line.c_str(), "# mode %d (numbered by position): RX %15s %*s %*s TX %15s", &mode, rx,
+                            tx) == 3 ||
+                std::sscanf(line.c_str(), "# mode %d (numbered by position): RX %15s %*s TX %15s", &mode, rx, tx) ==
+                    3)
+                modes[mode] = std::string(rx) + "," + tx;
+        }
+        return modes;
+    }
+    // The same of an archive file, through the archive tool's CSV export;
+    // "serial" -> the serial of its first row.
+    std::map<int, std::string> archive_modes(const std::string& file, std::string& serial) {
+        const std::string csv = dir_.file("export.csv");
+        const std::string command = e2e::dist_dir() + "/korvalis-archive export --format csv -o " + csv + " " + file;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::map<int, std::string> modes;
+        std::istringstream in(e2e::read_text(csv));
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::vector<std::string> cells;
+            std::istringstream row(line);
+            for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+            if (cells.size() < 11) continue;
+            serial = cells[0];
+            modes[std::stoi(cells[2])] = cells[9] + "," + cells[10];
+        }
+        return modes;
+    }
+    void read_on(e2e::TmuxSession& session, test::SimProcess& sim) {
+        session.send_keys("F2");
+        sim.command("selector 3");
+        ASSERT_TRUE(session.wait_for("POSITION NO. 3")) << session.screen_text();
+        session.send_keys("F2");
+        ASSERT_TRUE(session.wait_for("RECEIVER AUDIO PATH with DIGITAL remote", 120'000)) << session.screen_text();
+        session.send_keys("F2");
+        ASSERT_TRUE(session.wait_for("GET/SAVE/PROGRAM Codeplug Data Menu", 120'000)) << session.screen_text();
+        ASSERT_TRUE(session.wait_gone("Reading in Progress", 120'000)) << session.screen_text();
+    }
+    void save_on(e2e::TmuxSession& session) {
+        session.send_keys("F7");
+        ASSERT_TRUE(session.wait_for("Press F8 To Save File.")) << session.screen_text();
+        session.send_keys("F8");
+        ASSERT_TRUE(session.wait_for("SAVE ARCHIVE FILE WAS", 60'000)) << session.screen_text();
+        session.send_keys("F2");
+        ASSERT_TRUE(session.wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session.screen_text();
+    }
+};
+
+TEST_F(TwoProgramsE2E, EachReadsAStationOf110ModesAndSavesItsOwn) {
+    start("uhf1_110_digital_b.stn");
+    if (::testing::Test::IsSkipped()) return;
+    const std::string second_station = test::SimProcess::stations_dir() + "/uhf1_110_digital_b_second.stn";
+    test::SimProcess second_sim;
+    ASSERT_EQ(second_sim.start(second_station), "");
+    e2e::TmuxSession second("./KORVALIS", dir_.path(), {"KORVALIS_COM1=" + second_sim.slave()});
+    ASSERT_TRUE(second.wait_for("Press any key to continue")) << second.screen_text();
+    second.send_keys("Enter");
+    ASSERT_TRUE(second.wait_for("Select Function Key F1 - F10.")) << second.screen_text();
+    second.send_keys("F3");
+    ASSERT_TRUE(second.wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << second.screen_text();
+
+    ASSERT_NO_FATAL_FAILURE(read_on(*session_, sim_));
+    ASSERT_NO_FATAL_FAILURE(read_on(second, second_sim));
+    ASSERT_NO_FATAL_FAILURE(save_on(*session_));
+    ASSERT_NO_FATAL_FAILURE(save_on(second));
+
+    for (const auto& [file, station, serial] :
+         {std::tuple{"B51U1004.470", station_, "51U1004470"}, std::tuple{"B51U1004.471", second_station, "51U1004471"}}) {
+        const std::map<int, std::string> want = station_modes(station);
+        ASSERT_EQ(want.size(), 110u) << station;
+        std::string got_serial;
+        EXPECT_EQ(archive_modes(dir_.file(file), got_serial), want) << file;
+        EXPECT_EQ(got_serial, serial) << file;
+    }
+}
 
 }  // namespace

@@ -381,34 +381,37 @@ TEST_F(CodeplugOnSim, TheCacheHoldsForOneConnectionToOneUnit) {
     const uint64_t whole = decode_requests(radio::bus_memory());
     EXPECT_GT(whole, 0u);
 
+    // What the decode then costs: nothing, the whole decode again, or
+    // after a recovery the unit's serial number read again (two requests).
+    constexpr uint64_t kWhole = ~uint64_t{0};
     struct Case {
         const char* what;
         std::function<void()> between;
-        bool reads_again;
+        uint64_t again;
     };
     const Case cases[] = {
-        {"nothing", [] {}, false},
+        {"nothing", [] {}, 0},
         {"the connection closed and opened again",
          [] {
              bus::close_connection();
              EXPECT_TRUE(bus::open_connection());
          },
-         true},
-        {"a request that needed a recovery",
+         kWhole},
+        {"a request that needed a recovery, the same unit after it",
          [&] {
              // The request's three attempts and the replayed SET_RATE's.
              sim.command("garble 6");
              bus::read_byte(0xB600);
              EXPECT_EQ(bus::bus_error, 0) << "the request went through after the recovery";
          },
-         true},
-        {"the selector turned (as the sequences ask for it)", [] { bus::new_connection_epoch(); }, true},
+         2},
+        {"the selector turned (as the sequences ask for it)", [] { bus::new_connection_epoch(); }, kWhole},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         decode_requests(radio::bus_memory());
         c.between();
-        EXPECT_EQ(decode_requests(radio::bus_memory()), c.reads_again ? whole : 0u);
+        EXPECT_EQ(decode_requests(radio::bus_memory()), c.again == kWhole ? whole : c.again);
     }
 
     // A bus that fails every request from the middle of the records on:

@@ -904,4 +904,228 @@ TEST_F(ProgramStationOnSim, TwoProgramsKeepTwoGenerationsEachTheStationAsItWas) 
     EXPECT_EQ(archive_text(radio_config), first) << "the station holds what it held before the first program";
 }
 
+// A codeplug got back from a safety copy that could not read a unit (and
+// had no earlier copy of it) holds reset values there: programming it
+// never writes that unit, tells it as not programmed and says why.
+struct NotHeldCase {
+    const char* name;
+    const char* station;
+    editor::HeldUnits held;
+    std::vector<std::string> keys;
+    std::vector<std::string> box;  // "@" the safety copy's name
+    std::string changed;
+    std::string not_held;
+};
+
+class ProgramCopyLackingOnSim : public ProgramStationOnSim {
+protected:
+    void program_copy(const NotHeldCase& c) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(start(c.station));
+        ASSERT_NO_FATAL_FAILURE(read_station());
+        const std::string serial = radio_config.serial_number;
+        radio_config.transmitter.frequency[1] += 5.0;
+        board_values();
+        const std::string directory = radio::safety_directory("C:\\ARC", serial);
+        std::string kept;
+        std::string why;
+        ASSERT_TRUE(radio::write_generation(directory, serial, radio_config, radio_config, std::time(nullptr) - 3600,
+                                            kept, why, c.held))
+            << why;
+        // Brought back as a technician does: GET from the station's
+        // safety directory.
+        config::config.archive_path.set(directory);
+        answer({"F8", "F2"}, [] { archive::get_screen(5); });
+        ASSERT_TRUE(codeplug_from_archive);
+        ASSERT_EQ(editor::codeplug_held, c.held);
+        codeplug_modified = true;
+        const Memory before = memory();
+
+        std::vector<std::string> rows;
+        script(std::vector<std::string>(c.keys.begin(), c.keys.end() - 1));
+        platform::key_push_action([&] { rows = four_rows(); });
+        script({c.keys.back()});
+        bool returned = true;
+        try {
+            radio::program_codeplug(radio::kGetSaveRow);
+        } catch (const platform::KeyboardScriptEnded&) {
+            returned = false;
+        }
+        platform::key_clear();
+        EXPECT_TRUE(returned) << "the script ran dry";
+        std::vector<std::string> expected = c.box;
+        for (std::string& row : expected)
+            if (const size_t at = row.find('@'); at != std::string::npos)
+                row.replace(at, 1, radio::last_program_report().safety_copy);
+        EXPECT_EQ(rows, expected);
+        EXPECT_NE(radio::sequence_result(), 0);
+        EXPECT_TRUE(codeplug_modified);
+        EXPECT_EQ(ui::status_lines.line1, "Not Held By The Copy, Not Programmed:");
+        EXPECT_EQ(ui::status_lines.line2, c.not_held);
+
+        const Memory after = memory();
+        auto changed = [&](const char* unit) { return c.changed.find(unit) != std::string::npos; };
+        EXPECT_EQ(after.tx != before.tx, changed("tx")) << "transmitter";
+        EXPECT_EQ(after.rx != before.rx, changed("rx")) << "receiver";
+        EXPECT_EQ(after.board != before.board, changed("board")) << "board";
+    }
+};
+
+TEST_F(ProgramCopyLackingOnSim, TheBoardIsNotWritten) {
+    program_copy({"NoBoard", "vhf2_tone_b.stn", {true, true, false}, {"F2", "F2"},
+                  {"STOPPED. SAFETY COPY @", "TRANSMITTER: PROGRAMMED", "REMOTE OPTION: NOT PROGRAMMED", ""}, "tx",
+                  "REMOTE OPTION"});
+}
+
+// SAVE of such a codeplug into the archive keeps saying what it lacks:
+// GET of the saved file gives the same units held.
+TEST_F(ProgramCopyLackingOnSim, ASaveOfItKeepsTheUnitsItLacks) {
+    radio_config.serial_number = "23V0410057";
+    const std::string directory = radio::safety_directory("C:\\ARC", radio_config.serial_number);
+    const editor::HeldUnits no_board{true, true, false};
+    std::string kept;
+    std::string why;
+    ASSERT_TRUE(radio::write_generation(directory, radio_config.serial_number, radio_config, radio_config,
+                                        std::time(nullptr), kept, why, no_board))
+        << why;
+    config::config.archive_path.set(directory);
+    answer({"F8", "F2"}, [] { archive::get_screen(5); });
+    ASSERT_EQ(editor::codeplug_held, no_board);
+    config::config.archive_path.set("C:\\ARC");
+    answer({"F8", "F2"}, [] { archive::save_screen(5); });
+    editor::codeplug_held = {};
+    answer({"F8", "F2"}, [] { archive::get_screen(5); });
+    EXPECT_TRUE(codeplug_from_archive);
+    EXPECT_EQ(editor::codeplug_held, no_board);
+    // Saved whole again (after a READ), the record goes.
+    editor::codeplug_held = {};
+    answer({"F8", "F2", "F2"}, [] { archive::save_screen(5); });
+    answer({"F8", "F2"}, [] { archive::get_screen(5); });
+    EXPECT_EQ(editor::codeplug_held, editor::HeldUnits{});
+}
+
+// A repeater's transmitter takes its receive side from the receiver's
+// part: without it no radio is written, nor the board after them.
+TEST_F(ProgramCopyLackingOnSim, WithoutTheReceiverNoUnitIsWritten) {
+    program_copy({"NoReceiver", "uhf_repeater_dc_a.stn", {true, false, true}, {"F2"}, kRadiosBox, "", "RECEIVER"});
+}
+
+}  // namespace
+
+namespace {
+
+// ---- A unit that does not answer ----
+
+// A unit that is not there, or switched off, is asked its probe (OPEN_1
+// with its retries) and closed, and nothing else: no OPEN_2, SET_RATE or
+// read goes to it. Its trace lines are those naming it: "PC>rx" for a
+// switched-off receiver, "no receiver behind the board" for none at all.
+// A CLOSE the board hears takes the bus back from the radio behind it, so
+// the retries of that CLOSE go to the board.
+struct AbsentUnitCase {
+    const char* name;
+    const char* station;
+    bool program;                       // a PROGRAM of the station read first, else a READ
+    std::vector<std::string> keys;      // with simulator commands
+    std::string unit;                   // text of the trace lines of requests to the absent unit
+    std::vector<std::string> requests;  // what went to it: line speed and request
+    std::vector<std::string> boxes;     // first lines, in order
+    int result;                         // the sequence's result word
+};
+
+const std::vector<std::string> kProbe{"952 OPEN_1", "952 OPEN_1", "952 OPEN_1"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class AbsentUnitOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<AbsentUnitCase> {
+protected:
+    // The requests of the trace's last run whose line holds `unit`, as
+    // line speed and what: "952 OPEN_1".
+    std::vector<std::string> requests_to(const std::string& unit) const {
+        std::vector<std::string> found;
+        std::ifstream in(trace_);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("# korvalis-sim, run of", 0) == 0) found.clear();
+            std::istringstream words(line);
+            std::string seconds, baud, who, what;
+            if (!(words >> seconds >> baud >> who >> what) || who.rfind("PC>", 0) != 0) continue;
+            const size_t note = line.find("  [");
+            if ((who + " " + (note == std::string::npos ? "" : line.substr(note))).find(unit) == std::string::npos)
+                continue;
+            found.push_back(baud + " " + what);
+        }
+        return found;
+    }
+    std::filesystem::path trace_;
+};
+
+TEST_P(AbsentUnitOnSim, GetsItsProbeAndTheCloseAndNothingElse) {
+    const AbsentUnitCase& c = GetParam();
+    trace_ = drive_ / "sim.trace";
+    ASSERT_NO_FATAL_FAILURE(start(c.station, {}, {"--trace", trace_.string()}));
+    if (c.program) {
+        ASSERT_NO_FATAL_FAILURE(read_station());
+    }
+    const size_t before = requests_to(c.unit).size();
+    if (c.program)
+        EXPECT_TRUE(run(c.keys, [] { radio::program_codeplug(radio::kGetSaveRow); }));
+    else
+        EXPECT_TRUE(run(c.keys, [] { radio::read_codeplug(radio::kGetSaveRow); }));
+    EXPECT_EQ(first_lines(boxes), c.boxes);
+    EXPECT_EQ(radio::sequence_result(), c.result);
+    std::vector<std::string> sent = requests_to(c.unit);
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(std::min(before, sent.size())));
+    EXPECT_EQ(sent, c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AbsentUnitOnSim,
+    ::testing::Values(
+        AbsentUnitCase{"ReadBoardWithoutReceiver", "vhf2_tone_b.stn", false, {"sim:selector 3", "F2"},
+                       "no receiver behind the board", kProbe + std::vector<std::string>{"7680 CLOSE"}, {kPos3}, radio::phase_a::board_transceiver},
+        AbsentUnitCase{"ReadReceiverSwitchedOffBehindBoard", "uhf_repeater_dc_a.stn", false,
+                       {"sim:selector 3", "sim:off rx", "F2"}, "PC>rx ", kProbe + std::vector<std::string>{"7680 CLOSE"},
+                       {kPos3}, radio::phase_a::board_transceiver},
+        AbsentUnitCase{"ReadWithoutBoardOrReceiver", "low2_plain.stn", false,
+                       {"sim:selector 3", "F2", "sim:selector 2", "F2", "sim:selector 1", "F2"},
+                       "no receiver at position 2", kProbe + std::vector<std::string>(3, "7680 CLOSE"),
+                       {kPos3, kPos2, kPos1},
+                       radio::phase_b::one_radio},
+        AbsentUnitCase{"ReadSwitchedOffStation", "low2_plain.stn", false,
+                       {"sim:off tx", "sim:selector 3", "F2", "sim:selector 2", "F2", "sim:selector 1", "F2", "F2"},
+                       "PC>tx ", kProbe + std::vector<std::string>(3, "7680 CLOSE"),
+                       {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"},
+                       radio::phase_b::nothing},
+        AbsentUnitCase{"ProgramRepeaterReceiverSwitchedOff", "uhf_repeater_dc_a.stn", true,
+                       {"sim:selector 3", "sim:off rx", "F2", "F2"}, "PC>rx ",
+                       kProbe + std::vector<std::string>{"7680 CLOSE", "9600 CLOSE"}, {kPos3, "FAILED TO PROGRAM"}, radio::kReceiverFailed},
+        AbsentUnitCase{"ProgramTransmitterSwitchedOff", "low2_plain.stn", true,
+                       {"sim:off tx", "sim:selector 1", "F2", "F2"}, "PC>tx ",
+                       kProbe + std::vector<std::string>(3, "7680 CLOSE"), {kPos1, "FAILED TO PROGRAM"}, radio::kTransmitterFailed}),
+    [](const ::testing::TestParamInfo<AbsentUnitCase>& p) { return std::string(p.param.name); });
+
+// Message line 2 says which unit did not answer, as it fails; a unit that
+// answers is opened as ever.
+TEST_F(AbsentUnitOnSim, MessageLine2NamesTheUnitThatDidNotAnswer) {
+    trace_ = drive_ / "sim.trace";
+    ASSERT_NO_FATAL_FAILURE(start("low2_plain.stn"));
+    sim.command("selector 2");
+    EXPECT_FALSE(radio::open_unit_connection("RECEIVER"));
+    EXPECT_FALSE(bus::probe_answered);
+    EXPECT_EQ(bus::bus_error, bus::kNoAcknowledge);
+    EXPECT_EQ(ui::message_lines.line2, "RECEIVER Not Answering");
+    bus::close_connection();
+
+    sim.command("selector 1");
+    ui::message_lines.line2.clear();
+    EXPECT_TRUE(radio::open_unit_connection("TRANSMITTER"));
+    EXPECT_TRUE(bus::probe_answered);
+    EXPECT_EQ(ui::message_lines.line2, "");
+    bus::close_connection();
+    EXPECT_EQ(bus::bus_error, 0);
+}
+
 }  // namespace

@@ -188,25 +188,28 @@ inline ExpectedStation t800_trunked() {
     return s;
 }
 
-inline ExpectedStation uhf1_110_digital_b() {
+// The 110-mode station and its second of the same kind (another serial,
+// modes from another frequency).
+inline ExpectedStation uhf1_110_digital(const char* file, const char* serial, double base_khz) {
     static const int kTones[41] = {670,  693,  719,  744,  770,  797,  825,  854,  885,  915,  948,
                                    974,  1000, 1035, 1072, 1109, 1148, 1188, 1230, 1273, 1318, 1365,
                                    1413, 1462, 1514, 1567, 1622, 1679, 1738, 1799, 1862, 1928, 2035,
                                    2065, 2107, 2181, 2257, 2291, 2336, 2418, 2503};
     ExpectedStation s;
-    s.file = "uhf1_110_digital_b.stn";
+    s.file = file;
     s.band = UHF_1;
     s.transmitter_unit_band = UHF_1;
     s.receiver_unit_band = UHF_1;
-    s.serial = "51U1004470";
+    s.serial = serial;
     s.radio_model = "Q51XKR9WB5_T  ";
     s.model_number = "KV403-430-X9    ";
     s.extended = 1;
     s.timeout = 30;
-    // Mode k: receive 406 MHz + 125 kHz steps, every 9th on the 6.25 kHz
-    // grid, transmit 5 MHz above; the squelch cycles TCQ, DCQ, DCQ/TCQ, CSQ.
+    // Mode k: receive from the base in 125 kHz steps, every 9th on the
+    // 6.25 kHz grid, transmit 5 MHz above; the squelch cycles TCQ, DCQ,
+    // DCQ/TCQ, CSQ.
     for (int k = 1; k <= 110; ++k) {
-        const double rx = 406000.0 + 125.0 * (k - 1) + (k % 9 == 0 ? 6.25 : 0.0);
+        const double rx = base_khz + 125.0 * (k - 1) + (k % 9 == 0 ? 6.25 : 0.0);
         int tenths = kTones[(k * 3) % 41];
         char code[8];
         std::snprintf(code, sizeof code, "%03d", dcq_codes[(k * 7) % 83 + 1]);
@@ -224,6 +227,11 @@ inline ExpectedStation uhf1_110_digital_b() {
     }
     s.board = ExpectedBoard{2, "VER 3.02 ", "B", {}, {}, 144, 160, "0", 150};
     return s;
+}
+
+inline ExpectedStation uhf1_110_digital_b() { return uhf1_110_digital("uhf1_110_digital_b.stn", "51U1004470", 406000.0); }
+inline ExpectedStation uhf1_110_digital_b_second() {
+    return uhf1_110_digital("uhf1_110_digital_b_second.stn", "51U1004471", 407500.0);
 }
 
 inline ExpectedStation low2_plain() {
@@ -272,8 +280,8 @@ inline ExpectedStation t801_trunked_tone_b() {
 }
 
 inline std::vector<ExpectedStation> all_sample_stations() {
-    return {vhf2_tone_b(), uhf_repeater_dc_a(), t800_trunked(), uhf1_110_digital_b(), low2_plain(),
-            t801_trunked_tone_b()};
+    return {vhf2_tone_b(),  uhf_repeater_dc_a(), t800_trunked(), uhf1_110_digital_b(), uhf1_110_digital_b_second(),
+            low2_plain(), t801_trunked_tone_b()};
 }
 
 // The mode page files keep no trailing blank: "023 " comes back as "023".

@@ -84,6 +84,7 @@ private:
         std::string upper;
         for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const bool made_by_a_run = upper == "KORVALIS.CFG" || upper == "KORVALIS.ARC" || upper == "KORVALIS.LCK" ||
+                                   upper == "KORVALIS.BUS" ||
                                    upper == "LPT1.PRN" || upper.rfind(".~KORVALIS-", 0) == 0 ||
                                    (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".TMP") == 0);
         return !made_by_a_run;

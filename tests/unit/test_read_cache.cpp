@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "codeplug_test_support.h"
 #include "radio/cover_plan.h"
+#include "radio/progress.h"
 #include "radio/read_cache.h"
 #include "radio/write_journal.h"
 
@@ -59,7 +63,13 @@ protected:
     ImageMemory unit;
     Wire wire{unit};
     uint64_t epoch = 0;
-    radio::CachedMemory cache{wire, {[this] { return epoch; }, [this] { return uint64_t{unit.writes().size()}; }}};
+    // The epoch moved from `recovered_from` to `recovered_to` by a bus
+    // recovery alone.
+    uint64_t recovered_from = ~uint64_t{0};
+    uint64_t recovered_to = 0;
+    radio::CachedMemory cache{wire,
+                              {[this] { return epoch; }, [this] { return uint64_t{unit.writes().size()}; },
+                               [this](uint64_t from) { return from == recovered_from && epoch == recovered_to; }}};
 };
 
 TEST_F(ReadCache, WhatASecondReadCostsAfterEachEvent) {
@@ -128,6 +138,47 @@ TEST_F(ReadCache, ARecoveryOnTheWayDropsWhatWasReadBeforeIt) {
     EXPECT_EQ(requests_for([&] { read(0xB610, 8); }), 0u);
 }
 
+// A recovery in mid-connection that the request went through after: the
+// unit's serial number is read again (two requests), and the cache is
+// kept when it is the same. Another unit, or an epoch moved by anything
+// else, drops it.
+TEST_F(ReadCache, ARecoveryKeepsTheCacheWhenTheSerialReadAgainIsTheSame) {
+    struct Case {
+        const char* what;
+        bool recovery;      // the epoch moved by a recovery alone
+        bool another_unit;  // its serial differs
+        uint64_t requests;  // of the read the recovery was in
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a recovery, the same unit", true, false, 1 + 2, true},
+        {"a recovery, another unit", true, true, 1 + 2, false},
+        {"another event", false, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit.put(0xB613, {'2'});
+        cache.drop();
+        read(0xB600, 0x20);  // the serial number with it
+        wire.during_read = [this, &c, first = true]() mutable {
+            if (!first) return;
+            first = false;
+            ++epoch;
+            if (c.recovery) {
+                recovered_from = epoch - 1;
+                recovered_to = epoch;
+            }
+            if (c.another_unit) unit.put(0xB613, {'9'});
+        };
+        EXPECT_EQ(requests_for([&] { read(0xB630, 8); }), c.requests);
+        wire.during_read = nullptr;
+        EXPECT_EQ(cache.holds(0xB600), c.kept);
+        EXPECT_TRUE(cache.holds(0xB630)) << "the reply after the recovery stands";
+        EXPECT_EQ(requests_for([&] { read(0xB600, 0x20); }), c.kept ? 0u : 4u);
+        EXPECT_EQ(read(0xB613, 1)[0], c.another_unit ? '9' : '2');
+    }
+}
+
 TEST_F(ReadCache, AReadAfreshSeesAWriteTheUnitAcknowledgedButDidNotKeep) {
     read(0xB600, 8);
     EXPECT_TRUE(cache.write(0xB603, 0x99));
@@ -157,9 +208,10 @@ TEST_F(ReadCache, PlannedAddressesGoOutInTheirCoverAsTheyAreNeeded) {
 
 // A journal that leaves out what the cache knows to hold already: the
 // write goes out only where the byte differs, and the read-back covers
-// every byte meant, sent or not, so that a unit whose byte is not what
-// was meant fails the verify either way.
-TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndStillVerifiesThem) {
+// the bytes sent, so that a unit that did not take one fails the verify.
+// A byte left out was read in this connection and not written since: it
+// is not read back, even when the unit's byte changed behind the bus.
+TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndVerifiesTheSentOnes) {
     struct Case {
         const char* what;
         uint8_t value;                   // written to 0xB605, which holds 16
@@ -172,7 +224,7 @@ TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndStillVerifiesThem) {
         {"the value it holds", 16, false, false, 0, {}},
         {"a new value", 0x5A, false, false, 1, {}},
         {"a new value the unit ignores", 0x5A, true, false, 1, {0xB605}},
-        {"the value it held, changed since the read", 16, false, true, 0, {0xB605}},
+        {"the value it held, changed since the read", 16, false, true, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +240,12 @@ TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndStillVerifiesThem) {
         EXPECT_TRUE(journal.write(0xB610, unit.at(0xB610))) << "a byte not read is written";
         EXPECT_EQ(wire.sent - writes, c.sent + 1);
         EXPECT_EQ(journal.written().size(), 3u);
-        const radio::VerifyResult result = radio::verify_writes(journal);
+        std::vector<uint16_t> sent_to{0xB610};
+        if (c.sent == 1) sent_to.insert(sent_to.begin(), 0xB605);
+        EXPECT_EQ(journal.sent_to_unit(), std::set<uint16_t>(sent_to.begin(), sent_to.end()));
+        radio::VerifyResult result;
+        EXPECT_EQ(requests_for([&] { result = radio::verify_writes(journal); }), radio::plan_cover(sent_to).size())
+            << "the bytes sent, no more";
         EXPECT_FALSE(result.read_failed);
         EXPECT_EQ(result.differing, c.differing);
     }
@@ -201,6 +258,44 @@ TEST_F(ReadCache, AJournalThatWritesEverythingSendsHeldBytes) {
     const size_t writes = wire.sent;
     EXPECT_TRUE(journal.write(0xB605, unit.at(0xB605)));
     EXPECT_EQ(wire.sent - writes, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A journal told how many writes it will send reports each one it sends,
+// and none it leaves out, as "write N of total".
+TEST_F(ReadCache, AJournalExpectingItsSendsReportsEachOne) {
+    // A byte held, a byte changed, the same byte again with its new value,
+    // a byte the read did not cover, and a byte read back after a write.
+    const auto writes = [this](radio::CodeplugMemory& memory) {
+        EXPECT_TRUE(memory.write(0xB605, unit.at(0xB605)));
+        EXPECT_TRUE(memory.write(0xB606, 0x5A));
+        EXPECT_TRUE(memory.write(0xB606, 0x5A));
+        EXPECT_TRUE(memory.write(0xB620, 0x11));
+        uint8_t back = 0;
+        EXPECT_TRUE(memory.read(0xB606, {&back, 1}));
+        EXPECT_TRUE(memory.write(0xB607, back));
+    };
+    for (const auto known : {radio::WriteJournal::Known::skip, radio::WriteJournal::Known::write}) {
+        const bool skip = known == radio::WriteJournal::Known::skip;
+        SCOPED_TRACE(skip ? "held bytes left out" : "every byte written");
+        cache.drop();
+        read(0xB600, 16);
+        const int sends = skip ? 3 : 5;
+        std::vector<std::string> steps;
+        const radio::ProgressScope scope([&](std::string_view what, int done, int total) {
+            steps.push_back(std::string(what) + " " + std::to_string(done) + " of " + std::to_string(total));
+        });
+        radio::WriteJournal journal(cache, known);
+        journal.expect_sent(static_cast<size_t>(sends));
+        writes(journal);
+        EXPECT_EQ(journal.sent(), static_cast<size_t>(sends));
+        std::vector<std::string> expected;
+        for (int n = 1; n <= sends; ++n) expected.push_back("write " + std::to_string(n) + " of " + std::to_string(sends));
+        EXPECT_EQ(steps, expected);
+    }
 }
 
 }  // namespace

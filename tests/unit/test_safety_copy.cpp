@@ -2,12 +2,15 @@
 // temporary drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
+#include "archive/held_units.h"
 #include "archive/mode_page.h"
 #include "codeplug_test_support.h"
 #include "file_test_support.h"
@@ -140,6 +143,75 @@ TEST_F(Generations, AFullDiskFailsTheCopyAndSaysWhy) {
     EXPECT_FALSE(std::filesystem::exists(host("B2701040.900")));
 }
 
+// More than 40 generations inside 30 days: the oldest give way from the
+// index and from the disk alike, so no file is left that GET cannot list
+// and no generation ever would remove; a technician's file stays.
+TEST_F(Generations, OnAFullIndexTheOldestGiveWayFromTheDiskToo) {
+    const std::time_t now = local(2027, 3, 1, 12, 0);
+    const std::string tech = keep(now - 2 * kDay);
+    ASSERT_EQ(archive::read_archive_index(directory), 1);
+    archive::archive_index.entry[1].customer = "TECH SAVE 0";
+    ASSERT_TRUE(archive::write_archive_index(directory));
+    std::vector<std::string> made;
+    for (int k = 0; k < 45; ++k) {
+        editor::RadioConfig record = editor::radio_config;
+        std::string name;
+        std::string why;
+        // Every other one lacks the board: its record goes with it.
+        ASSERT_TRUE(radio::write_generation(directory, "23V0410057", record, record, now + k * 3600, name, why,
+                                            {true, true, k % 2 == 0}))
+            << why;
+        made.push_back(name);
+    }
+    std::vector<std::string> expected{tech};
+    expected.insert(expected.end(), made.end() - 39, made.end());
+    EXPECT_EQ(names(), expected);
+    std::vector<std::string> on_disk;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        const std::string name = file.path().filename().string();
+        if (name[0] == 'B') on_disk.push_back(name);
+    }
+    std::sort(on_disk.begin(), on_disk.end());
+    EXPECT_EQ(on_disk, expected);
+    for (size_t k = 0; k < made.size(); ++k)
+        EXPECT_EQ(std::filesystem::exists(host(archive::held_units_name(made[k]))), k % 2 == 1 && k >= 6)
+            << made[k];
+}
+
+// An index that cannot be read whole, or whose lock cannot be taken: the
+// copy fails with the index's own reason, and no file is left behind.
+TEST_F(Generations, AnIndexNotReadWholeOrNotLockedIsTheReasonGiven) {
+    keep(local(2027, 1, 4, 8, 0));
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+        std::string why;
+    } cases[] = {
+        {"count line", [&] { test::spit(host("KORVALIS.ARC"), "x7;\r\n"); }, archive::kIndexCountDamaged},
+        {"lock a directory",
+         [&] {
+             std::filesystem::remove(host("KORVALIS.LCK"));
+             std::filesystem::create_directory(host("KORVALIS.LCK"));
+         },
+         "Index Not Locked: "},
+    };
+    for (const auto& c : cases) {
+        const std::string index = test::slurp(host("KORVALIS.ARC"));
+        c.damage();
+        editor::RadioConfig record = editor::radio_config;
+        std::string name;
+        std::string why;
+        EXPECT_FALSE(radio::write_generation(directory, "23V0410057", record, record, local(2027, 1, 4, 9, 0), name,
+                                             why))
+            << c.name;
+        EXPECT_EQ(why.substr(0, c.why.size()), c.why) << c.name;
+        EXPECT_GT(why.size(), std::string("Index Not Locked: ").size()) << c.name << ": " << why;
+        EXPECT_FALSE(std::filesystem::exists(host("B2701040.900"))) << c.name;
+        std::filesystem::remove_all(host("KORVALIS.LCK"));
+        test::spit(host("KORVALIS.ARC"), index);
+    }
+}
+
 class SafetyCopyOfImages : public test::CodeplugTest {
 protected:
     void SetUp() override {
@@ -229,6 +301,40 @@ TEST_F(SafetyCopyOfImages, AUnitNotReadKeepsThePreviousGenerationsPart) {
     }
     EXPECT_EQ(generation_text(serial), first);
     EXPECT_EQ(archive::read_archive_index(radio::safety_directory("C:\\ARC", serial)), 3);
+}
+
+// A unit not read and held by no earlier generation is recorded as not
+// held, beside the copy, and stays so in the generations that follow until
+// a read gives it.
+TEST_F(SafetyCopyOfImages, AUnitNoCopyCouldReadIsRecordedAsNotHeld) {
+    const std::string file = test::station_file("vhf2_tone_b.stn");
+    test::ImageMemory radio = test::station_unit(file, "transmitter");
+    test::ImageMemory board = test::station_unit(file, "board");
+    ASSERT_NO_FATAL_FAILURE(read_into_record(radio, board));
+    const std::string serial = "23V0410057";
+    const std::string directory = radio::safety_directory("C:\\ARC", serial);
+    auto latest_held = [&] {
+        const std::optional<radio::Generation> g = radio::latest_generation(directory, serial);
+        return g ? g->held : editor::HeldUnits{false, false, false};
+    };
+    const editor::HeldUnits whole;
+    const editor::HeldUnits no_board{true, true, false};
+    const struct {
+        bool radio, board;
+        editor::HeldUnits held;
+    } steps[] = {{true, false, no_board}, {true, false, no_board}, {true, true, whole}, {true, false, whole}};
+    for (const auto& step : steps) {
+        radio::SafetyCopy copy;
+        if (step.board) {
+            ASSERT_TRUE(copy.read_board(board));
+        }
+        if (step.radio) {
+            ASSERT_TRUE(copy.read_radio(0, radio));
+        }
+        ASSERT_EQ(copy.keep(), radio::SafetyCopy::Outcome::kept);
+        EXPECT_EQ(latest_held(), step.held) << copy.name();
+        EXPECT_EQ(archive::read_held_units(directory, copy.name()), step.held) << copy.name();
+    }
 }
 
 }  // namespace
