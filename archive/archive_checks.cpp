@@ -212,9 +212,4 @@ std::optional<LineRefusal> check_archive_values(std::span<const std::string> val
     return Checker(values, first_page, second_page, source, unchanged_from).run();
 }
 
-std::string refusal_text(const LineRefusal& refusal) {
-    const std::string& why = refusal.refusal.line1;
-    return "Line " + std::to_string(refusal.line) + ":" + (why.empty() || why[0] == ' ' ? "" : " ") + why;
-}
-
 }  // namespace archive

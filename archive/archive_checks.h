@@ -46,7 +46,4 @@ std::optional<LineRefusal> check_archive_values(std::span<const std::string> val
 // What a band line outside the band table gets.
 inline constexpr const char* kUnknownBandText = " BAND is not one of the table";
 
-// "Line 57: " and the refusal's first line, as one text.
-std::string refusal_text(const LineRefusal& refusal);
-
 }  // namespace archive

@@ -106,6 +106,7 @@ std::vector<Field<Text>> trailer_fields(Text& t) {
 template <class Text>
 std::vector<std::string> lines_of(const std::vector<Field<Text>>& fields) {
     std::vector<std::string> lines;
+    lines.reserve(fields.size());
     for (const auto& f : fields) lines.push_back(*f.text);
     return lines;
 }

@@ -10,7 +10,7 @@
 #include "archive/path_edit.h"
 #include "editor/radio_config.h"
 #include "platform/files.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/help_topics.h"
@@ -30,8 +30,8 @@ constexpr char kHorizontalLine = '\xC4';
 
 struct OperationSpec {
     ScreenSpec screen;
-    shell::ConfigPath* source;  // listed on row 1
-    shell::ConfigPath* target;  // row 2; none for delete
+    config::ConfigPath* source;  // listed on row 1
+    config::ConfigPath* target;  // row 2; none for delete
 };
 
 const OperationSpec& spec_of(ArchiveOperation operation) {
@@ -40,19 +40,19 @@ const OperationSpec& spec_of(ArchiveOperation operation) {
          .key_row = KeyRow::DeleteArchive,
          .help_topic = kDeleteArchiveHelpTopic,
          .prints_screen = true},
-        &shell::config.archive_path, nullptr};
+        &config::config.archive_path, nullptr};
     static const OperationSpec restore{
         {.title = " :RESTORE ARCHIVE",
          .key_row = KeyRow::RestoreArchive,
          .help_topic = kRestoreArchiveHelpTopic,
          .prints_screen = true},
-        &shell::config.backup_path, &shell::config.archive_path};
+        &config::config.backup_path, &config::config.archive_path};
     static const OperationSpec update{
         {.title = ":UPDATE BACKUP",
          .key_row = KeyRow::UpdateBackup,
          .help_topic = kUpdateBackupHelpTopic,
          .prints_screen = true},
-        &shell::config.archive_path, &shell::config.backup_path};
+        &config::config.archive_path, &config::config.backup_path};
     switch (operation) {
         case ArchiveOperation::restore: return restore;
         case ArchiveOperation::update: return update;
@@ -115,7 +115,7 @@ void delete_selected(const OperationSpec& op, ArchiveList& list) {
 
 // Whether the two paths name one directory: a copy onto itself would only
 // claim to have saved something.
-bool same_directory(const shell::ConfigPath& a, const shell::ConfigPath& b) {
+bool same_directory(const config::ConfigPath& a, const config::ConfigPath& b) {
     const auto first = platform::host_path(a.text());
     const auto second = platform::host_path(b.text());
     if (!first || !second) return false;
@@ -136,7 +136,7 @@ void copy_selected(const OperationSpec& op, ArchiveList& list) {
     if (result == CopyResult::target_full)
         popwarn("No more room for additional archives", "", "", "", BoxKind::Continue, row_number(op.screen.key_row));
     else if (editor::codeplug_from_archive)
-        draw_model();
+        draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
     read_archive_index(op.source->text());
     fit_selection(list, archive_index.count);
 }

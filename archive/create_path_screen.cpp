@@ -5,7 +5,7 @@
 #include "archive/index_update.h"
 #include "archive/path_edit.h"
 #include "platform/files.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
@@ -51,7 +51,7 @@ void create_path_screen(int row) {
     ScreenFrame frame(kCreateSpec, row);
     goto_xy(1, 1);
     write_str("Path Name:");
-    std::string path = shown_path(shell::config.archive_path);
+    std::string path = shown_path(config::config.archive_path);
     while (frame.running()) {
         show_message(msg::kEnterPathName);
         current_key = edit_field(path, true, true, true, 64, 15, 1);

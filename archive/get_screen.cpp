@@ -10,7 +10,7 @@
 #include "archive/path_edit.h"
 #include "archive/save_screen.h"
 #include "editor/radio_config.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/help_topics.h"
@@ -37,7 +37,7 @@ void draw_screen(const ArchiveList& list) {
     clear_window();
     goto_xy(1, 1);
     write_str("Archive Path:");
-    draw_path(shell::config.archive_path, 1);
+    draw_path(config::config.archive_path, 1);
     draw_heading(kGetHeading);
     draw_archive_list(archive_index, list, kDetailRow);
 }
@@ -79,7 +79,7 @@ bool get_selected(const ArchiveList& list) {
     }
     // The customer offered for the next SAVE is this station's.
     save_customer = std::string(trimmed(entry.customer));
-    draw_model();
+    draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
     popwarn("GET ARCHIVE FILE WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2", "", BoxKind::Continue, kGetRow);
     log_get(entry, OperationResult::success, "");
     return true;
@@ -98,7 +98,7 @@ void get_screen(int row) {
         switch (current_key) {
             case KEY_F4:
                 // No index is written first here, and F1 is no key of this edit.
-                edit_path(shell::config.archive_path, 1);
+                edit_path(config::config.archive_path, 1);
                 list_archive_index(archive_directory());
                 fit_selection(list, archive_index.count);
                 break;

@@ -8,7 +8,7 @@
 #include "editor/radio_config.h"
 #include "platform/files.h"
 #include "platform/serial.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/field_value.h"
 #include "ui/messages.h"
 
@@ -45,7 +45,7 @@ void log_operation(const ScreenOperation& done) {
     record.time = std::time(nullptr);
     record.program = "korvalis";
     record.user = current_user_name();
-    record.port = platform::com_device(shell::config.com_port);
+    record.port = platform::com_device(config::config.com_port);
     const std::string serial(ui::trimmed(done.serial.empty() ? editor::radio_config.serial_number : done.serial));
     if (!serial.empty()) record.serials = {{"station", serial}};
     record.operation = done.operation;

@@ -10,7 +10,7 @@
 #include "archive/page_directory.h"
 #include "editor/tones.h"
 #include "platform/files.h"
-#include "shell/config.h"
+#include "config/config.h"
 
 namespace archive {
 
@@ -235,7 +235,7 @@ void sweep_stale_pages(std::string_view directory, bool at_start) {
     });
 }
 
-std::string archive_directory() { return shell::config.archive_path.text(); }
+std::string archive_directory() { return config::config.archive_path.text(); }
 
 PageRead read_mode_page(int page, RadioConfig& record) {
     if (!valid_page(page)) return PageRead::unreadable;

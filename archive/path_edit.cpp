@@ -30,18 +30,18 @@ bool path_exists(std::string_view typed) {
     return platform::directory_exists(path);
 }
 
-std::string shown_path(const shell::ConfigPath& path) {
+std::string shown_path(const config::ConfigPath& path) {
     return std::string(without_trailing_blanks(path.text()));
 }
 
-void draw_path(const shell::ConfigPath& path, int row) {
+void draw_path(const config::ConfigPath& path, int row) {
     std::string text = shown_path(path);
     text.resize(kPathWidth, ' ');
     ui::goto_xy(kPathColumn, row);
     ui::write_str(text);
 }
 
-void edit_path(shell::ConfigPath& path, int row, PathEditKeys keys) {
+void edit_path(config::ConfigPath& path, int row, PathEditKeys keys) {
     ui::show_message(ui::msg::kEnterPathName);
     for (;;) {
         std::string text = shown_path(path);

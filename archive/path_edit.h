@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/config.h"
+#include "config/config.h"
 
 namespace archive {
 
@@ -14,10 +14,10 @@ namespace archive {
 // one trailing "\" goes unless it follows ":"; then the path exists when it
 // names a directory. Trailing blanks (paths are stored padded) are no part
 // of the path.
-bool path_exists(std::string_view path);
+bool path_exists(std::string_view typed);
 
 // The path text a screen shows: without its padding.
-std::string shown_path(const shell::ConfigPath& path);
+std::string shown_path(const config::ConfigPath& path);
 
 // How a path edit treats keys other than F10 and Enter.
 struct PathEditKeys {
@@ -31,9 +31,9 @@ struct PathEditKeys {
 // on a path that does not exist shows "Path Does Not Exist." and edits
 // again; any other key shows "Key Not Defined.  See Menu Below.". The path
 // stays as last typed and is drawn again at its place.
-void edit_path(shell::ConfigPath& path, int row, PathEditKeys keys = {});
+void edit_path(config::ConfigPath& path, int row, PathEditKeys keys = {});
 
 // Writes the path at column 15 of body row `row`, over the whole field.
-void draw_path(const shell::ConfigPath& path, int row);
+void draw_path(const config::ConfigPath& path, int row);
 
 }  // namespace archive

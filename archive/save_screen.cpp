@@ -12,7 +12,7 @@
 #include "archive/mode_page.h"
 #include "archive/path_edit.h"
 #include "editor/radio_config.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/field_value.h"
@@ -66,7 +66,7 @@ void write_at(int col, int row, std::string_view text) {
 void draw_layout() {
     text_colour();
     write_at(1, 1, "Archive Path:");
-    draw_path(shell::config.archive_path, 1);
+    draw_path(config::config.archive_path, 1);
     draw_heading(kSaveHeading);
     write_at(25, 6, "Model # :");
     write_at(41, 6, editor::radio_config.model_number);
@@ -185,7 +185,7 @@ void save_screen(int row) {
                 break;
             case KEY_F4:
                 rewrite_archive_index(archive_directory());
-                edit_path(shell::config.archive_path, 1, {.help_topic = kSaveFileHelpTopic, .key_row = kSaveRow});
+                edit_path(config::config.archive_path, 1, {.help_topic = kSaveFileHelpTopic, .key_row = kSaveRow});
                 list_archive_index(archive_directory());
                 break;
             case KEY_F8:

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "bus/stx_com.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "sim_process.h"
 
 namespace {
@@ -44,7 +44,7 @@ int main() {
     test::SimProcess sim;
     if (const std::string why = sim.start(stations.front(), {"--pace"}); !why.empty()) return fail(why.c_str());
     setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
-    shell::config.com_port = 1;
+    config::config.com_port = 1;
     sim.command("selector 1");
     bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
     if (!bus::open_connection()) return fail("the radio does not answer");

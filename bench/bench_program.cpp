@@ -43,7 +43,7 @@
 #include "radio/program_sequence.h"
 #include "radio/progress.h"
 #include "radio/remote_board.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/program_state.h"
 
 namespace {
@@ -128,8 +128,8 @@ int main() {
     const test::TempDir drive("bench", test::TempDir::drive_c);
     std::filesystem::create_directories(drive / "ARC");
     shell::reset_program_state();
-    shell::apply_config_defaults(0);
-    shell::config.archive_path.set("C:\\ARC");
+    config::apply_config_defaults(0);
+    config::config.archive_path.set("C:\\ARC");
     bench::read_dist_model_table(drive);
     platform::VirtualClock clock;  // the sequence's own waits take no time
     platform::use_clock(&clock);

@@ -39,7 +39,7 @@
 #include "editor/radio_config.h"
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_image.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/product_files.h"
 #include "bench_station.h"
 
@@ -242,7 +242,7 @@ int main() {
     // The page files of the second 55 modes go to a drive of their own, and
     // the model table comes from the program directory.
     const test::TempDir drive("bench", test::TempDir::drive_c);
-    shell::apply_config_defaults(2);
+    config::apply_config_defaults(2);
     bench::read_dist_model_table(drive);
 
     test::SimProcess sim;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bus/stx_com.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/product_files.h"
 #include "sim_process.h"
 #include "temp_dir.h"
@@ -31,7 +31,7 @@ inline std::string start_paced_station(test::SimProcess& sim, const std::string&
     if (std::string why = sim.start(test::SimProcess::stations_dir() + "/" + station, arguments); !why.empty())
         return why;
     setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
-    shell::config.com_port = 1;
+    config::config.com_port = 1;
     bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
     return "";
 }

@@ -11,8 +11,8 @@
 
 #include "bus/bus_trace.h"
 #include "bus/port_diagnosis.h"
+#include "config/config.h"
 #include "platform/files.h"
-#include "shell/config.h"
 #include "ui/catalogue.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
@@ -83,7 +83,7 @@ SerialLine& line() { return test_line != nullptr ? *test_line : platform::com_li
 
 int64_t steps(int n) { return n * kDelayStepUs; }
 
-int port_number() { return shell::config.com_port == 2 ? 2 : 1; }
+int port_number() { return config::config.com_port == 2 ? 2 : 1; }
 
 std::string port_device() {
     return test_line != nullptr ? std::string("a test line") : platform::com_device(port_number());

@@ -36,7 +36,7 @@
 #include "radio/read_sequence.h"
 #include "radio/safety_copy.h"
 #include "radio/station_probe.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
 #include "ui/messages.h"
@@ -124,16 +124,16 @@ const char* board_type_name(int type) {
 
 void open_session(const Common& common) {
     shell::reset_program_state();
-    shell::apply_config_defaults(0);
+    config::apply_config_defaults(0);
     shell::read_defaults_file();
     shell::read_model_file();
-    if (!shell::config_file_missing() && shell::read_config() != 0)
-        throw Stop{kUsage, std::string(shell::kConfigFileName) + ": cannot be read"};
-    if (!common.archive.empty()) shell::config.archive_path.set(cli::dos_path_of(common.archive));
+    if (!config::config_file_missing() && config::read_config() != 0)
+        throw Stop{kUsage, std::string(config::kConfigFileName) + ": cannot be read"};
+    if (!common.archive.empty()) config::config.archive_path.set(cli::dos_path_of(common.archive));
     if (!common.port.empty()) {
         ::setenv("KORVALIS_COM1", common.port.c_str(), 1);
-        shell::config.com_port = 1;
-        shell::config.other_port = 2;
+        config::config.com_port = 1;
+        config::config.other_port = 2;
     }
     if (!common.trace.empty()) ::setenv("KORVALIS_TRACE", common.trace.c_str(), 1);
     bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);

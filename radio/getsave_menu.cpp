@@ -49,12 +49,12 @@ void box_with_beep(const std::string& line1, const std::string& line2, const std
 void reset_both() {
     editor::reset_codeplug(radio_config);
     editor::reset_remote_option(radio_config);
-    ui::draw_model();
+    ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
 }
 
 void reset_radio_part() {
     editor::reset_codeplug(radio_config);
-    ui::draw_model();
+    ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
 }
 
 // A unit answered and the bus failed in the middle of its read: nothing of
@@ -99,7 +99,7 @@ void after_phase_b(int r) {
         case phase_b::one_radio:
         case phase_b::repeater:
             editor::codeplug_from_radio = true;
-            ui::draw_model();
+            ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
             break;
         default: break;
     }
@@ -127,7 +127,7 @@ void after_phase_a(int r) {
         case phase_a::board_transceiver:
         case phase_a::board_repeater:
             editor::codeplug_from_radio = true;
-            ui::draw_model();
+            ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
             break;
         default: break;  // declined at the first prompt: nothing
     }

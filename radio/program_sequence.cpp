@@ -138,6 +138,7 @@ std::optional<std::vector<uint16_t>> bytes_to_write(CodeplugMemory& memory) {
     if (!table || !block) return std::nullopt;
     std::vector<uint16_t> addresses;
     const int records = std::min(std::max<int>(table->count, 0), editor::kMaxModes);
+    addresses.reserve(static_cast<size_t>(mode_record::size * records));
     for (int i = 0; i < mode_record::size * records; ++i) addresses.push_back(static_cast<uint16_t>(table->first + i));
     for (int i = 0; i < accessory_block::data + 2 * accessory_block::pin_words; ++i)
         addresses.push_back(static_cast<uint16_t>(*block + i));

@@ -1,7 +1,7 @@
 #include "radio/progress_box.h"
 
 #include "platform/terminal.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
 
@@ -32,7 +32,7 @@ ProgressBox::ProgressBox(std::string_view text)
     open_ = true;
     depth_ = ui::open_popup_count();
     const uint8_t kept_attr = ui::text_attr;
-    ui::set_colour(shell::config.highlight_colour, kRed);
+    ui::set_colour(config::config.highlight_colour, kRed);
     ui::clear_window();
     write_centred(kTextRow, text);
     ui::text_attr = kept_attr;
@@ -71,7 +71,7 @@ void ProgressBox::draw_step_row() {
     const ui::Window kept_window = ui::window;
     const uint8_t kept_attr = ui::text_attr;
     select_inside();
-    ui::set_colour(shell::config.highlight_colour, kRed);
+    ui::set_colour(config::config.highlight_colour, kRed);
     ui::goto_xy(1, kStepRow);
     std::string row = " " + step_;  // a blank from the frame
     row.resize(kProgressInside, ' ');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/radio_config.h"
 #include "radio/read_sequence.h"
 #include "ui/frame.h"
 #include "ui/messages.h"
@@ -143,7 +144,7 @@ void ScreenHost::unit_ended(std::string_view text) {
     ui::show_message(-1);
 }
 
-void ScreenHost::record_reset() { ui::draw_model(); }
+void ScreenHost::record_reset() { ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number); }
 
 namespace {
 SequenceHost* host_in_force = nullptr;

@@ -4,7 +4,7 @@
 
 #include "bus/stx_com.h"
 #include "service/tune_screen.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/help_topics.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
@@ -22,7 +22,7 @@ void put_cell(int column, int row, uint8_t ch) {
     ui::write_str(std::string(1, static_cast<char>(ch)));
 }
 
-void outline_colour() { ui::set_colour(shell::config.outline_colour, shell::config.background); }
+void outline_colour() { ui::set_colour(config::config.outline_colour, config::config.background); }
 
 void show_level(int16_t level) {
     ui::goto_xy(50, 2);

@@ -7,7 +7,7 @@
 #include "bus/port_diagnosis.h"
 #include "bus/stx_com.h"
 #include "setup/f9_setup_menu.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
@@ -20,7 +20,7 @@ namespace setup {
 namespace {
 
 using namespace ui;
-using shell::config;
+using config::config;
 
 constexpr int kPathWidth = 64;
 constexpr std::string_view kDefaultPath = "\\HRSS\\KORVALIS\\ARCHIVE";

@@ -3,9 +3,10 @@
 #include <array>
 #include <string>
 
+#include "editor/radio_config.h"
 #include "setup/colour_names.h"
 #include "setup/f9_setup_menu.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/fkeys.h"
 #include "ui/forms.h"
@@ -19,7 +20,7 @@ namespace setup {
 namespace {
 
 using namespace ui;
-using shell::config;
+using config::config;
 
 constexpr int kFields = 7;
 using ColourForm = std::array<FormField, kFields>;
@@ -35,16 +36,16 @@ const ScreenSpec kSpec{.title = ":SCREEN",
 // The configured colour each of fields 2 to 7 shows, and its highest number.
 struct ColourItem {
     const char* name;
-    uint8_t shell::Config::*colour;
+    uint8_t config::Config::*colour;
     uint8_t highest;
 };
 constexpr ColourItem kItems[kFields - 1] = {
-    {"Text", &shell::Config::text_colour, 15},
-    {"Status Line", &shell::Config::status_colour, 15},
-    {"Message Line", &shell::Config::message_colour, 15},
-    {"Highlight", &shell::Config::highlight_colour, 15},
-    {"Background", &shell::Config::background, 7},
-    {"Screen Outline", &shell::Config::outline_colour, 15},
+    {"Text", &config::Config::text_colour, 15},
+    {"Status Line", &config::Config::status_colour, 15},
+    {"Message Line", &config::Config::message_colour, 15},
+    {"Highlight", &config::Config::highlight_colour, 15},
+    {"Background", &config::Config::background, 7},
+    {"Screen Outline", &config::Config::outline_colour, 15},
 };
 
 std::string dotted(std::string label, size_t length) {
@@ -102,7 +103,7 @@ void paint_colour_screen(const ColourForm& form, int field) {
     forget_shown_lines();
     show_status_steady(0);
     show_message(msg::kArrowsEnable);
-    draw_model();
+    draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
     draw_outline();
     set_colour(config.text_colour, config.background);
     select_window(kBodyWindow);
@@ -123,7 +124,7 @@ void change_colour_item(ColourForm& form, bool& monochrome, int field, bool up) 
         // The monitor type brings all eight colours of its kind, the title
         // and box frame colours that are not offered here included.
         monochrome = form[0].value == monitor_type_name(false);
-        shell::apply_config_defaults(monochrome ? 3 : 4);
+        config::apply_config_defaults(monochrome ? 3 : 4);
         set_colour_values(form, monochrome);
     } else {
         const ColourItem& item = kItems[field - 2];
@@ -176,7 +177,7 @@ void colour_screen(int caller_row) {
             case KEY_F9:
                 field = 0;
                 next_field(form, field);
-                shell::apply_config_defaults(1);
+                config::apply_config_defaults(1);
                 monochrome = is_monochrome();
                 set_colour_values(form, monochrome);
                 paint_colour_screen(form, 1);

@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "setup/f93_pc_config_screen.h"
 #include "setup/f97_colour_screen.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/fkeys.h"
 #include "ui/help_topics.h"
 #include "ui/messages.h"
@@ -45,7 +45,7 @@ const ui::MenuSpec& setup_menu_spec() {
 void setup_menu(int caller_row) { ui::run_menu(setup_menu_spec(), caller_row); }
 
 void save_configuration() {
-    if (shell::write_config() == 0) return;
+    if (config::write_config() == 0) return;
     ui::show_status_text("Configuration NOT Saved.", platform::last_file_error(), true);
     ui::beep();
 }

@@ -17,7 +17,7 @@ using archive::line_open_read;
 using archive::line_read;
 
 // The product files live in the current directory.
-constexpr std::string_view kHere = "";
+constexpr std::string_view kHere;
 
 bool is_end_line(const std::string& value) { return !value.empty() && value[0] == '*'; }
 

@@ -11,7 +11,7 @@
 #include "print/printer.h"
 #include "radio/getsave_menu.h"
 #include "service/tune.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/product_files.h"
 #include "shell/shell.h"
 #include "ui/fkeys.h"
@@ -28,7 +28,7 @@ void reset_program_state() {
     ui::reset_popups();
     ui::reset_message_state();
     ui::stop_link_timer();
-    reset_config_state();
+    config::reset_config_state();
     reset_shell_state();
     editor::reset_model_table();
     editor::reset_editor_state();

@@ -22,7 +22,7 @@
 #include "radio/getsave_menu.h"
 #include "service/rxtxleve_align_screen.h"
 #include "setup/f9_setup_menu.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
 #include "ui/critical_error.h"
@@ -98,7 +98,7 @@ const MenuSpec& main_menu_spec() {
 void propose_first_archive() {
     constexpr std::string_view kFirstArchive = "\\ARCHIVE";
     if (!platform::directory_exists(kFirstArchive)) platform::make_directory(kFirstArchive);
-    if (platform::directory_exists(kFirstArchive)) config.archive_path.set(kFirstArchive);
+    if (platform::directory_exists(kFirstArchive)) config::config.archive_path.set(kFirstArchive);
 }
 
 void clear_screen_outlined() {
@@ -140,7 +140,7 @@ bool start_up() {
     // the product-file reads (a missing drive) needs its colours, and a
     // configuration file that is short or unreadable leaves them rather
     // than a record of zeros (black on black).
-    apply_config_defaults(0);
+    config::apply_config_defaults(0);
 
     select_window(kFullWindow);
     clear_window();
@@ -151,14 +151,14 @@ bool start_up() {
     // A configuration that is there but cannot be opened just now is not
     // missing: it is read, which may fail and leave the defaults, and never
     // set up and written afresh.
-    if (!config_file_missing()) {
-        read_config();
+    if (!config::config_file_missing()) {
+        config::read_config();
     } else {
         text_colour();
         clear_window();
         set_border();
         draw_outline();
-        draw_model();
+        draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
         // A first-time user configures the PC before anything else.
         propose_first_archive();
         setup::setup_menu(kMainMenuRow);
@@ -190,7 +190,7 @@ bool start_up() {
 
     clear_screen_outlined();
     enter_screen(saved_main_title, "", kMainMenuRow);
-    config.backup_path = config.archive_path;
+    config::config.backup_path = config::config.archive_path;
     // A port that could not be taken is told now, where nothing wipes it;
     // with a good port, a bus trace that cannot be written.
     bus::start_trace();

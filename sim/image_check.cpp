@@ -1,24 +1,10 @@
 #include "sim/image_check.h"
 
-#include <cstdio>
+#include "sim/hex.h"
 
 namespace sim {
 
 namespace {
-
-std::string hex2(unsigned v)
-{
-    char t[8];
-    std::snprintf(t, sizeof t, "%02X", v & 0xFF);
-    return t;
-}
-
-std::string hex4(unsigned v)
-{
-    char t[8];
-    std::snprintf(t, sizeof t, "%04X", v & 0xFFFF);
-    return t;
-}
 
 // First address of [first, first + count) that holds no byte, if any.
 std::optional<std::uint16_t> hole(const Memory& m, std::size_t first, std::size_t count)

@@ -10,18 +10,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "sim/hex.h"
+
 namespace sim {
 
 namespace {
 
 constexpr std::size_t max_file_size = 4 * 1024 * 1024;
-
-std::string hex4(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-    return text;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 

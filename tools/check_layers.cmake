@@ -1,71 +1,41 @@
 # The layering check: every #include of the program's own code goes down
 # the floors or sideways, never up, and no two folders of one floor include
 # each other both ways. Run as `cmake -DSOURCE_DIR=<tree> -P check_layers.cmake`;
-# it fails listing every offending include.
-#
-# The floors, from the bottom. A file whose name ends in _screen or _menu
-# is a screen, whatever its folder.
-set(floor_platform 0)
-set(floor_ui 1)
-set(floor_bus 2)
-set(floor_archive 2)
-set(floor_radio 2)
-set(floor_editor 2)
-set(floor_print 2)
-set(floor_screens 3)
-set(floor_service 3)
-set(floor_setup 3)
-set(floor_shell 4)
-set(folders platform ui bus archive radio editor print service setup shell)
-
-# Headers that hold only records and data: includable from anywhere.
-set(data_headers shell/config.h editor/radio_config.h editor/model_table.h)
-# Allowed upward reaches, each with its reason:
-#  the help viewer's and the screens' shared F5 print the screen.
-set(allowed_reaches "ui/help.cpp>print/" "ui/screen_loop.cpp>print/")
+# it fails listing every offending include. The floors, and the files placed
+# on another floor than their folder's, are those of the build (floors.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/floors.cmake)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")
 endif()
 
-function(floor_of path out)
-  get_filename_component(name ${path} NAME_WE)
-  string(REGEX MATCH "^[a-z]+" folder ${path})
-  if(name MATCHES "_(screen|menu)$")
-    set(${out} ${floor_screens} PARENT_SCOPE)
-  else()
-    set(${out} ${floor_${folder}} PARENT_SCOPE)
-  endif()
+function(floor_number path out)
+  korvalis_floor_of(${path} floor)
+  set(${out} ${korvalis_floor_${floor}} PARENT_SCOPE)
 endfunction()
 
 set(errors "")
 set(arrows "")
-foreach(folder ${folders})
+foreach(folder ${korvalis_folders})
   file(GLOB files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(file ${files})
-    floor_of(${file} from_floor)
+    floor_number(${file} from_floor)
+    korvalis_group_of(${file} from_group)
     file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
     foreach(line ${lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" target "${line}")
       string(REGEX MATCH "^[a-z]+" target_folder "${target}")
-      list(FIND folders "${target_folder}" known)
+      list(FIND korvalis_folders "${target_folder}" known)
       if(known EQUAL -1)
         continue()
       endif()
-      list(FIND data_headers "${target}" is_data)
-      if(NOT is_data EQUAL -1)
-        continue()
-      endif()
-      list(FIND allowed_reaches "${file}>${target_folder}/" allowed)
-      if(NOT allowed EQUAL -1)
-        continue()
-      endif()
-      floor_of(${target} to_floor)
+      floor_number(${target} to_floor)
+      korvalis_group_of(${target} to_group)
       if(to_floor GREATER from_floor)
         string(APPEND errors "  upward: ${file} includes ${target}\n")
-      elseif(to_floor EQUAL from_floor AND NOT target_folder STREQUAL folder)
-        list(APPEND arrows "${from_floor}:${folder}>${target_folder}")
-        set(where_${from_floor}_${folder}_${target_folder} "${file} includes ${target}")
+      elseif(to_floor EQUAL from_floor AND NOT to_group STREQUAL from_group)
+        list(APPEND arrows "${from_floor}:${from_group}>${to_group}")
+        set(where_${from_floor}_${from_group}_${to_group} "${file} includes ${target}")
       endif()
     endforeach()
   endforeach()

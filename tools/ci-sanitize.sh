@@ -39,9 +39,15 @@ export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1
 # (110 modes, and the trunked one) is the same code as the other stations'
 # rounds, only longer on the bus: it too runs in the normal configuration
 # only, so the sanitizer run stays within its time.
+not_here=(
+  LauncherTest.RefusesWhenTheEightBlocksDoNotFit
+  Stations/ReadProgramE2E.TheStationHoldsItsAfterImage/uhf1_110_digital_b
+  Stations/ReadProgramE2E.TheStationHoldsItsAfterImage/t801_trunked_tone_b
+)
+# The names whole, their dots taken as dots.
+exclude=$(printf '%s\n' "${not_here[@]}" | sed 's/\./\\./g; s/.*/^&$/' | paste -sd '|')
 status=0
-stage "sanitizer tests" ctest --test-dir "$build" --output-on-failure -j"$test_jobs" \
-  -E '^LauncherTest\.RefusesWhenTheEightBlocksDoNotFit$|ReadProgramE2E\..*/(uhf1_110_digital_b|t801_trunked_tone_b)( |$)' ||
+stage "sanitizer tests" ctest --test-dir "$build" --output-on-failure -j"$test_jobs" -E "$exclude" ||
   status=$?
 
 # An instrumented program whose terminal an end-to-end test closed can hang

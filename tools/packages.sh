@@ -5,7 +5,7 @@
 korvalis_run_packages=(g++ cmake make libncurses-dev ncurses-base libssl-dev)
 korvalis_test_packages=("${korvalis_run_packages[@]}" ninja-build libgtest-dev tmux locales
                         libcli11-dev nlohmann-json3-dev mandoc)
-korvalis_ci_packages=("${korvalis_test_packages[@]}" lintian dpkg-dev)
+korvalis_ci_packages=("${korvalis_test_packages[@]}" lintian dpkg-dev clang-format clang-tidy)
 
 ensure_packages() {
   command -v dpkg >/dev/null 2>&1 || return 0

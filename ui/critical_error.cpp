@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/video.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/fkeys.h"
 #include "ui/glyphs.h"
 #include "ui/popwarn.h"
@@ -136,7 +136,7 @@ CriticalAnswer critical_error_box(const CriticalError& error) {
     draw_key_labels(answers_of(keys));
 
     draw_box(14, 9, 66, 20);
-    set_colour(shell::config.highlight_colour, kRed);
+    set_colour(config::config.highlight_colour, kRed);
     clear_window();
     draw_texts(error, keys);
 

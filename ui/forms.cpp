@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/edit_field.h"
 #include "ui/glyphs.h"
 #include "ui/messages.h"
@@ -110,7 +110,7 @@ void show_page(int page, int pages) {
     const uint8_t saved = text_attr;
     select_window(kFullWindow);
     // The title panel's colour, as the screen title below it.
-    set_colour(shell::config.status_colour, shell::config.background);
+    set_colour(config::config.status_colour, config::config.background);
     goto_xy(2, 4);
     write_str(pages > 1 ? page_text(page, pages) : std::string(kPageTextWidth, ' '));
     text_attr = saved;

@@ -48,7 +48,7 @@ void draw_form(Form form, int first, int last, bool values_only);
 // width) at the field's value place and returns the key that ended the edit.
 // The field's message is shown unless it is the one this operation showed
 // last (a screen change forgets that); a message of -1 is always redrawn.
-uint8_t edit_form_field(Form form, int field, std::string& value);
+uint8_t edit_form_field(Form form, int number, std::string& value);
 
 // Step field to the next / previous selectable field, wrapping at the ends;
 // field 0 steps to the first. With no selectable field, field stays as it

@@ -1,7 +1,6 @@
 #include "ui/frame.h"
 
-#include "editor/radio_config.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/fkeys.h"
 #include "ui/glyphs.h"
@@ -16,7 +15,7 @@ std::array<std::string, 11> menu_items;
 
 namespace {
 
-using shell::config;
+using config::config;
 
 constexpr const char* kHeadings[] = {
     "READ CODEPLUG DATA FROM ARCHIVE FILE",
@@ -61,16 +60,16 @@ void draw_title() {
     select_window(kBodyWindow);
 }
 
-void draw_model() {
+void draw_model(std::string_view model_text, std::string_view model_number) {
     const uint8_t saved = text_attr;
     select_window(kModelWindow);
     set_colour(config.title_colour, config.background);
     clear_window();
     goto_xy(1, 1);
-    write_str(editor::radio_config.model_text);
+    write_str(model_text);
     goto_xy(16, 1);
     write_str("Model: ");
-    write_str(editor::radio_config.model_number);
+    write_str(model_number);
     text_attr = saved;
     text_colour();
     select_window(kBodyWindow);

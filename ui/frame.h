@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -15,7 +16,9 @@ extern bool escape_pressed;
 extern std::array<std::string, 11> menu_items;
 
 void draw_title();
-void draw_model();
+// The model line of the title panel: the model's text and its number, as
+// the caller's record holds them.
+void draw_model(std::string_view model_text, std::string_view model_number);
 void menu_screen();
 void enter_screen(std::string& saved_title, const std::string& new_title, int row);
 void leave_screen(const std::string& title, int row);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/screen.h"
 
@@ -17,7 +17,7 @@ int last_field_message = kNothingShown;
 
 namespace {
 
-using shell::config;
+using config::config;
 
 // One line of the pair, at most the window's width. A second line that
 // fills the row ends in the window's last cell, where the ordinary writer
@@ -104,18 +104,6 @@ void show_status_text(const std::string& line1, const std::string& line2, bool b
 void show_message_text(const std::string& line1, const std::string& line2) {
     message_lines = cut_to_lines(line1, line2);
     show_message(-1);
-}
-
-void message_text(int n, std::string& line1, std::string& line2) {
-    const CatalogueEntry entry = message_entry(n);
-    line1 = entry.line1;
-    line2 = entry.line2;
-}
-
-void status_text(int n, std::string& line1, std::string& line2) {
-    const CatalogueEntry entry = status_entry(n);
-    line1 = entry.line1;
-    line2 = entry.line2;
 }
 
 void clear_status_lines() {

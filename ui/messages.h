@@ -37,8 +37,6 @@ inline void show_status_timed(int n) { show_status(false, true, n); }
 void show_status_text(const std::string& line1, const std::string& line2, bool blink = false);
 // Shows texts of a screen's own on the message lines, cut to 38 characters.
 void show_message_text(const std::string& line1, const std::string& line2);
-void message_text(int n, std::string& line1, std::string& line2);
-void status_text(int n, std::string& line1, std::string& line2);
 
 // Draw the buffers as they stand.
 void draw_message_lines();

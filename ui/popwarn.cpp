@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/video.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/fkeys.h"
 #include "ui/glyphs.h"
@@ -15,7 +15,7 @@
 namespace ui {
 namespace {
 
-using shell::config;
+using config::config;
 
 struct SavedArea {
     int left, top, right, bottom;  // 0-based, right/bottom exclusive

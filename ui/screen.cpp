@@ -5,7 +5,7 @@
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "ui/glyphs.h"
 
 namespace ui {
@@ -16,7 +16,7 @@ uint8_t text_attr = 0x07;
 
 namespace {
 
-using shell::config;
+using config::config;
 
 struct SavedVideo {
     platform::CursorShape shape;
@@ -94,10 +94,6 @@ void write_str(std::string_view text) {
 void write_line(std::string_view text) {
     write_str(text);
     new_line();
-}
-
-void write_cstr(const char* text) {
-    for (; *text != '\0' && *text != '\n'; ++text) put_char(*text);
 }
 
 void write_corner(char ch) {

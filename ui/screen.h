@@ -65,7 +65,6 @@ void goto_xy(int col, int row);
 void clear_window();
 void write_str(std::string_view text);
 void write_line(std::string_view text);
-void write_cstr(const char* text);
 void write_corner(char ch);
 void set_colour(int foreground, int background);
 void plain_colour();

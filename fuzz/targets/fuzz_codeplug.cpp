@@ -18,7 +18,7 @@
 #include "radio/codeplug_decode.h"
 #include "radio/remote_board.h"
 #include "screen_test_support.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/product_files.h"
 
 namespace fuzz {
@@ -149,7 +149,7 @@ void fuzz_codeplug(const uint8_t* data, size_t size) {
     reset_program_state();
     clear_workspace();
     DriveC drive;
-    shell::config.archive_path.set("");  // the page files go to the workspace
+    config::config.archive_path.set("");  // the page files go to the workspace
 
     Input in(data, size);
     const uint8_t kind = in.byte();

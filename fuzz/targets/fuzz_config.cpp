@@ -11,7 +11,7 @@
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
 #include "platform/files.h"
-#include "shell/config.h"
+#include "config/config.h"
 
 namespace fuzz {
 
@@ -20,40 +20,40 @@ void fuzz_config(const uint8_t* data, size_t size) {
     clear_workspace();
     DriveC drive;
 
-    const bool whole = size >= shell::kConfigFileSize;
-    shell::Config decoded;
-    FUZZ_CHECK(shell::decode_config(data, size, decoded) == whole);
+    const bool whole = size >= config::kConfigFileSize;
+    config::Config decoded;
+    FUZZ_CHECK(config::decode_config(data, size, decoded) == whole);
     if (whole) {
-        const auto encoded = shell::encode_config(decoded);
+        const auto encoded = config::encode_config(decoded);
         FUZZ_CHECK(std::equal(encoded.begin(), encoded.end(), data));
-        for (const shell::ConfigPath* path : {&decoded.spare_path, &decoded.archive_path, &decoded.backup_path})
-            FUZZ_CHECK(path->text().size() <= shell::ConfigPath::kPositions);
+        for (const config::ConfigPath* path : {&decoded.spare_path, &decoded.archive_path, &decoded.backup_path})
+            FUZZ_CHECK(path->text().size() <= config::ConfigPath::kPositions);
     }
 
     // Through the file, as the program reads and saves it.
-    put_file(shell::kConfigFileName, {data, size});
-    shell::config.com_port = 2;
-    const shell::Config before = shell::config;
-    const int read = shell::read_config();
+    put_file(config::kConfigFileName, {data, size});
+    config::config.com_port = 2;
+    const config::Config before = config::config;
+    const int read = config::read_config();
     FUZZ_CHECK(read == (whole ? 0 : 1));
     if (!whole) {
-        FUZZ_CHECK(shell::encode_config(shell::config) == shell::encode_config(before));
+        FUZZ_CHECK(config::encode_config(config::config) == config::encode_config(before));
         return;
     }
-    FUZZ_CHECK(shell::encode_config(shell::config) == shell::encode_config(decoded));
-    FUZZ_CHECK(shell::write_config() == 0);
-    const auto saved = file_text(shell::kConfigFileName);
-    FUZZ_CHECK(saved && saved->size() == shell::kConfigFileSize);
+    FUZZ_CHECK(config::encode_config(config::config) == config::encode_config(decoded));
+    FUZZ_CHECK(config::write_config() == 0);
+    const auto saved = file_text(config::kConfigFileName);
+    FUZZ_CHECK(saved && saved->size() == config::kConfigFileSize);
     FUZZ_CHECK(std::equal(saved->begin(), saved->end(), data, [](char a, uint8_t b) {
         return static_cast<uint8_t>(a) == b;
     }));
     // Nothing but the file itself is left beside it.
-    FUZZ_CHECK(workspace_entries() == std::vector<std::string>{shell::kConfigFileName});
+    FUZZ_CHECK(workspace_entries() == std::vector<std::string>{config::kConfigFileName});
 
     // The paths as the archive takes them: on drive C: a path without ".."
     // stays inside the drive's directory, and reading an index through any
     // of them gives a table that fits.
-    for (const shell::ConfigPath* path : {&shell::config.archive_path, &shell::config.backup_path}) {
+    for (const config::ConfigPath* path : {&config::config.archive_path, &config::config.backup_path}) {
         const std::string text = path->text();
         const std::string full = archive::line_full_name(text, archive::kIndexFileName);
         const auto host = platform::host_path(full);

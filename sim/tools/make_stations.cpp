@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "sim/frame.h"
+#include "sim/hex.h"
 #include "sim/image_check.h"
 #include "sim/memory.h"
 
 namespace {
 
 using sim::Bytes;
+using sim::hex2;
+using sim::hex4;
 using u8 = std::uint8_t;
 using u16 = std::uint16_t;
 
@@ -28,20 +31,6 @@ using u16 = std::uint16_t;
 {
     std::fprintf(stderr, "korvalis-stagen: %s\n", why.c_str());
     std::exit(1);
-}
-
-std::string hex2(unsigned v)
-{
-    char t[8];
-    std::snprintf(t, sizeof t, "%02X", v & 0xFF);
-    return t;
-}
-
-std::string hex4(unsigned v)
-{
-    char t[8];
-    std::snprintf(t, sizeof t, "%04X", v & 0xFFFF);
-    return t;
 }
 
 std::string mhz(double f)

@@ -18,6 +18,9 @@ struct EndCase {
     const char* name;
     int signal_number;  // 0: the terminal goes away (tmux kills the pane)
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 
 class AlignRemoteE2E : public testing::TestWithParam<EndCase> {};
 

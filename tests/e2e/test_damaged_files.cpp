@@ -99,6 +99,9 @@ struct Damage {
     // colour of the defaults and of the test's configuration file.
     const char* menu_background = "44m";
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+
 
 const std::vector<Damage>& damages() {
     static const std::vector<Damage> list = {

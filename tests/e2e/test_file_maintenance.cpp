@@ -16,7 +16,7 @@ using e2e::ProgramDir;
 using e2e::TmuxSession;
 
 fs::path archive_fixture(const std::string& name) {
-    return fs::path(__FILE__).parent_path().parent_path() / "unit" / "fixtures" / "archive" / name;
+    return fs::path(KORVALIS_TEST_FIXTURES_DIR) / "archive" / name;
 }
 
 TEST(FileMaintenanceE2E, CreateUpdateBackupAndDeleteFromTheMainMenu) {

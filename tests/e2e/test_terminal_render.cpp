@@ -96,6 +96,9 @@ struct TooSmallCase {
     const char* key;
     const char* second_key;
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const TooSmallCase& c, std::ostream* os) { *os << c.name; }
+
 
 const TooSmallCase kTooSmallCases[] = {
     {"StartedAt80x24F10", false, "F10", "F10"},
@@ -148,7 +151,7 @@ TEST(TerminalRender, TooSmallWarnsOfUnsavedChangesBeforeLeaving) {
     e2e::ProgramDir dir;
     e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // the archive is the program directory
     const std::filesystem::path fixtures =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "unit" / "fixtures" / "archive";
+        std::filesystem::path(KORVALIS_TEST_FIXTURES_DIR) / "archive";
     for (const char* name : {"KORVALIS.ARC", "B123ABC4.567"})
         std::filesystem::copy_file(fixtures / name, dir.file(name));
     e2e::TmuxSession session("./KORVALIS; echo $? > status; exec sleep 60", dir.path());

@@ -11,7 +11,7 @@
 #include "editor/radio_config.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
 #include "ui/fkeys.h"
@@ -31,8 +31,8 @@ inline void reset_program_state() {
     platform::video_reset();
     platform::key_clear();
     shell::reset_program_state();
-    shell::apply_config_defaults(4);
-    shell::apply_config_defaults(2);
+    config::apply_config_defaults(4);
+    config::apply_config_defaults(2);
     ui::plain_colour();
     ui::select_window(ui::kFullWindow);
 }

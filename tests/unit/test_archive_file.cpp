@@ -473,7 +473,7 @@ TEST_F(ArchiveFileTest, FullDiskDuringSaveLeavesTheOldFileAndTheRecord) {
 }
 
 TEST_F(ArchiveFileTest, FileThatCannotBeCreatedIsNotFound) {
-    shell::config.archive_path.set("C:\\NODIR");
+    config::config.archive_path.set("C:\\NODIR");
     EXPECT_FALSE(write_archive_file("C:\\NODIR", "BXXXXXXX.XXX", test::reset_record()));
     EXPECT_EQ(ui::status_lines.line1, "Archive File Not Found");
     EXPECT_FALSE(ui::status_lines.line2.empty());  // the system's text
@@ -665,7 +665,7 @@ protected:
         if (::mount("tmpfs", mount_.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
         mounted_ = true;
         ::setenv("KORVALIS_DRIVE_T", mount_.c_str(), 1);
-        shell::config.archive_path.set("T:");
+        config::config.archive_path.set("T:");
         return true;
     }
     uint64_t free_blocks() const {
@@ -695,10 +695,10 @@ TEST_F(SmallDriveTest, PageTwoNotFittingLeavesBothOldPages) {
     RadioConfig second;
     const RadioConfig other = test::conventional_station(110, &second);
     // The file itself comes from elsewhere: write it with page files on C:.
-    shell::config.archive_path.set("C:\\ARC");
+    config::config.archive_path.set("C:\\ARC");
     ASSERT_TRUE(store_mode_pages(other, second));
     ASSERT_TRUE(write_archive_file("C:\\ARC", "BOTHERXX.XXX", other));
-    shell::config.archive_path.set("T:");
+    config::config.archive_path.set("T:");
     // Page 1 takes the one block left; page 2 finds none.
     ASSERT_EQ(free_blocks(), 1u);
     ASSERT_LE(test::slurp(arc_ / page_file_name(1)).size(), 4096u);

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using namespace editor;
 using test::text_at;
 
-fs::path golden_dir() { return fs::path(__FILE__).parent_path() / "fixtures" / "report"; }
+fs::path golden_dir() { return fs::path(KORVALIS_TEST_FIXTURES_DIR) / "report"; }
 
 // The printout with the moment of printing taken out of the page header.
 std::string without_moment(std::string printed) {

@@ -1,4 +1,4 @@
-#include "shell/config.h"
+#include "config/config.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,16 @@
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
-using shell::config;
-using shell::kConfigFileSize;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
 
+using config::config;
+using config::kConfigFileSize;
+
 void put_path(Bytes& b, size_t at, uint8_t length, std::string_view text, char filler) {
     b[at] = length;
-    for (size_t i = 0; i < shell::ConfigPath::kPositions; ++i)
+    for (size_t i = 0; i < config::ConfigPath::kPositions; ++i)
         b[at + 1 + i] = static_cast<uint8_t>(i < text.size() ? text[i] : filler);
 }
 
@@ -51,7 +52,7 @@ class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv("NO_COLOR");
-        config = shell::Config{};
+        config = config::Config{};
     }
     void TearDown() override {
         platform::inject_file_error(0, 0);
@@ -67,7 +68,7 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
     static Bytes record_bytes() {
-        const auto a = shell::encode_config(config);
+        const auto a = config::encode_config(config);
         return Bytes(a.begin(), a.end());
     }
 
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(ConfigTest, ReadsEveryFieldFromItsOffset) {
     put_file(golden_file());
-    ASSERT_EQ(shell::read_config(), 0);
+    ASSERT_EQ(config::read_config(), 0);
     EXPECT_EQ(config.reserved, 0xBEEF);
     EXPECT_EQ(config.status_colour, 1);
     EXPECT_EQ(config.outline_colour, 2);
@@ -96,9 +97,9 @@ TEST_F(ConfigTest, ReadsEveryFieldFromItsOffset) {
 
 TEST_F(ConfigTest, RoundTripIsByteForByte) {
     put_file(golden_file());
-    ASSERT_EQ(shell::read_config(), 0);
+    ASSERT_EQ(config::read_config(), 0);
     fs::remove(file());
-    ASSERT_EQ(shell::write_config(), 0);
+    ASSERT_EQ(config::write_config(), 0);
     EXPECT_EQ(file_bytes(), golden_file());
 }
 
@@ -106,12 +107,12 @@ TEST_F(ConfigTest, LongerFileLoadsItsFirstRecord) {
     Bytes longer = golden_file();
     longer.insert(longer.end(), {0xAA, 0xBB, 0xCC});
     put_file(longer);
-    ASSERT_EQ(shell::read_config(), 0);
+    ASSERT_EQ(config::read_config(), 0);
     EXPECT_EQ(record_bytes(), golden_file());
 }
 
 TEST_F(ConfigTest, MissingOrShortFileFailsAndChangesNothing) {
-    shell::apply_config_defaults(0);
+    config::apply_config_defaults(0);
     const Bytes before = record_bytes();
     const Bytes golden = golden_file();
     const std::optional<Bytes> cases[] = {
@@ -122,7 +123,7 @@ TEST_F(ConfigTest, MissingOrShortFileFailsAndChangesNothing) {
     for (const auto& contents : cases) {
         fs::remove(file());
         if (contents) put_file(*contents);
-        EXPECT_EQ(shell::read_config(), 1) << (contents ? contents->size() : 0);
+        EXPECT_EQ(config::read_config(), 1) << (contents ? contents->size() : 0);
         EXPECT_EQ(record_bytes(), before);
     }
 }
@@ -144,15 +145,15 @@ constexpr Colours kMonochrome{7, 12, 7, 15, 15, 15, 15, 0};
 TEST_F(ConfigTest, DefaultsByTable) {
     const Colours untouched{};
 
-    shell::apply_config_defaults(4);
+    config::apply_config_defaults(4);
     EXPECT_EQ(colours(), kColourDisplay);
-    shell::apply_config_defaults(3);
+    config::apply_config_defaults(3);
     EXPECT_EQ(colours(), kMonochrome);
     EXPECT_EQ(config.archive_path.length, 0);  // colours only
 
-    config = shell::Config{};
+    config = config::Config{};
     config.com_port = 2;
-    shell::apply_config_defaults(2);
+    config::apply_config_defaults(2);
     EXPECT_EQ(colours(), untouched);  // ports and paths only
     EXPECT_EQ(config.com_port, 1);
     EXPECT_EQ(config.other_port, 2);
@@ -162,11 +163,11 @@ TEST_F(ConfigTest, DefaultsByTable) {
 
 TEST_F(ConfigTest, NoColorDisplayGetsMonochromeDefaults) {
     ::setenv("NO_COLOR", "1", 1);
-    shell::apply_config_defaults(0);
+    config::apply_config_defaults(0);
     EXPECT_EQ(colours(), kMonochrome);
     EXPECT_EQ(config.archive_path.text(), std::string(64, ' '));
-    config = shell::Config{};
-    shell::apply_config_defaults(1);
+    config = config::Config{};
+    config::apply_config_defaults(1);
     EXPECT_EQ(colours(), kMonochrome);
     EXPECT_EQ(config.archive_path.length, 0);  // colours only
 }
@@ -189,7 +190,7 @@ TEST_F(ConfigTest, MissingOnlyWhenThereIsNoSuchFile) {
         fs::remove(dir_ / "KORVALIS.CFG");
         if (c.present) put_file(golden_file());
         platform::inject_file_error(c.injected, c.injected != 0 ? 2 : 0);
-        EXPECT_EQ(shell::config_file_missing(), c.missing) << c.present << " " << c.injected;
+        EXPECT_EQ(config::config_file_missing(), c.missing) << c.present << " " << c.injected;
         platform::inject_file_error(0, 0);
     }
 }
@@ -200,17 +201,17 @@ TEST_F(ConfigTest, SaveSweepsWhatAKilledSaveLeft) {
     ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
     const fs::path stale = dir_ / (".~korvalis-" + std::to_string(dead) + "-0123abcd.tmp");
     std::ofstream(stale) << "half a configuration";
-    shell::apply_config_defaults(0);
-    EXPECT_EQ(shell::write_config(), 0);
+    config::apply_config_defaults(0);
+    EXPECT_EQ(config::write_config(), 0);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
 }
 
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
     put_file(golden_file());
-    shell::apply_config_defaults(0);
+    config::apply_config_defaults(0);
     platform::inject_file_error(ENOSPC, 1, platform::FileOp::write);
-    EXPECT_EQ(shell::write_config(), 1);
+    EXPECT_EQ(config::write_config(), 1);
     EXPECT_EQ(file_bytes(), golden_file());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
 }
@@ -218,7 +219,7 @@ TEST_F(ConfigTest, FailedWriteKeepsTheOldFile) {
 TEST_F(ConfigTest, FileThatCannotBeCreatedIsReportedOnTheScreen) {
     ::setenv("KORVALIS_DRIVE_C", (dir_ / "gone").c_str(), 1);
     platform::video_reset();
-    EXPECT_EQ(shell::write_config(), 1);
+    EXPECT_EQ(config::write_config(), 1);
     char buf[platform::kScreenCols + 1];
     const std::string_view row = platform::screen_row_text(1, buf);
     EXPECT_EQ(row.substr(0, 37), "fopen(CONFIG_FILENAME) returned NULL ");
@@ -227,7 +228,7 @@ TEST_F(ConfigTest, FileThatCannotBeCreatedIsReportedOnTheScreen) {
 }
 
 TEST(ConfigPath, SetCutsTextAndKeepsLaterPositions) {
-    shell::ConfigPath p;
+    config::ConfigPath p;
     p.set("ABCDEF");
     p.set("XY");
     EXPECT_EQ(p.length, 2);

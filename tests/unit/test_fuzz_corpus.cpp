@@ -16,6 +16,11 @@
 
 namespace fs = std::filesystem;
 
+namespace fuzz {
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const Target& target, std::ostream* os) { *os << target.name; }
+}  // namespace fuzz
+
 namespace {
 
 struct CheckFailed : std::runtime_error {

@@ -223,7 +223,7 @@ protected:
         ui::text_colour();
     }
     static uint8_t highlight() {
-        return ui::colour_attr(shell::config.highlight_colour, shell::config.background);
+        return ui::colour_attr(config::config.highlight_colour, config::config.background);
     }
     // Runs the page; true when it stopped waiting for a key that never came.
     static bool show_without_key() { return !test::run_screen("", shell::show_title_page); }
@@ -242,7 +242,7 @@ TEST_F(TitlePageTest, ShowsTheLinesUpToTheStarAndWaitsForAKey) {
     platform::key_push("x");
     shell::show_title_page();
     EXPECT_FALSE(platform::key_available());
-    EXPECT_EQ(ui::text_attr, ui::colour_attr(shell::config.text_colour, shell::config.background));
+    EXPECT_EQ(ui::text_attr, ui::colour_attr(config::config.text_colour, config::config.background));
 }
 
 TEST_F(TitlePageTest, EmptyColouredScreenWhenTheFileGivesNoLines) {

@@ -292,7 +292,7 @@ TEST_F(SaveScreenTest, ChangeArchiveEditsUntilThePathExists) {
     EXPECT_FALSE(save(key(4) + typed_path("C:\\NOWHERE")));
     EXPECT_EQ(ui::status_lines.line1, "Path Does Not Exist.");
     EXPECT_FALSE(save(key(4) + typed_path("C:\\NOWHERE") + typed_path("C:\\OTHER")));
-    EXPECT_EQ(test::rstrip(shell::config.archive_path.text()), "C:\\OTHER");
+    EXPECT_EQ(test::rstrip(config::config.archive_path.text()), "C:\\OTHER");
     EXPECT_EQ(archive_index.count, 2);  // the new path's index
     EXPECT_EQ(body_row(1), "Archive Path: C:\\OTHER");
     EXPECT_TRUE(fs::exists(arc_ / "KORVALIS.ARC"));  // the old path's index was written first
@@ -322,7 +322,7 @@ TEST_F(GetScreenTest, ListAndDetailsOfTheSelectedEntry) {
     EXPECT_EQ(body_at(31, 6, 22), "Description : KORVALIS");
     EXPECT_EQ(body_at(45, 7, 15), "UHF 449-470 MHz");
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(test::rstrip(body_at(4, 6 + r, 21)), "SER" + std::to_string(r + 2));
-    EXPECT_EQ(test::attr_at(4 + 1, 14 + 6), ui::colour_attr(shell::config.highlight_colour, shell::config.background));
+    EXPECT_EQ(test::attr_at(4 + 1, 14 + 6), ui::colour_attr(config::config.highlight_colour, config::config.background));
 }
 
 TEST_F(GetScreenTest, GetReplacesTheCodeplugAndLeaves) {
@@ -482,7 +482,7 @@ TEST_F(SaveScreenTest, A110ModeCodeplugIsSavedElsewhereAfterChangeArchive) {
     EXPECT_TRUE(fs::exists(drive_ / "OTHER" / page_file_name(2)));
     // Deleting the pages (a new read from the radios) lets the next go to
     // the archive directory.
-    shell::config.archive_path.set("C:\\ARC");
+    config::config.archive_path.set("C:\\ARC");
     delete_mode_pages();
     EXPECT_FALSE(fs::exists(drive_ / "OTHER" / page_file_name(2)));
     EXPECT_EQ(page_directory(), "C:\\ARC");

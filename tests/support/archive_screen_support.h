@@ -19,7 +19,7 @@ protected:
         ArchiveTest::SetUp();
         bak_ = drive_ / "BAK";
         fs::create_directories(bak_);
-        shell::config.backup_path.set("C:\\BAK");
+        config::config.backup_path.set("C:\\BAK");
         platform::use_clock(&clock_);
         ui::select_window(ui::kBodyWindow);
     }

@@ -53,12 +53,6 @@ TEST_F(ScreenTest, WriteLineGoesToTheStartOfTheNextRow) {
     EXPECT_EQ(text_at(2, 8, 3), "two");
 }
 
-TEST_F(ScreenTest, WriteCstrStopsAtLineFeed) {
-    select_window(kBodyWindow);
-    write_cstr("abc\ndef");
-    EXPECT_EQ(text_at(2, 7, 6), "abc   ");
-}
-
 TEST_F(ScreenTest, CornerCellIsWrittenWithoutScrolling) {
     select_window(kKeyBarWindow);
     goto_xy(1, 3);

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../idle_line.h"
+#include "idle_line.h"
 #include "bus/stx_com.h"
 #include "file_test_support.h"
 #include "platform/files.h"
@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace ui;
-using shell::config;
+using config::config;
 using test::attr_at;
 using test::fkey;
 using test::row_text;
@@ -145,8 +145,8 @@ TEST_F(SetupTest, FirstStartWithoutConfigurationRunsSetupBeforeTheTitlePage) {
 
 TEST_F(SetupTest, MainMenuF9ProgramsTheLineForThePortChosenAndTellsItsProblem) {
     ::setenv("KORVALIS_COM2", "/nonexistent/ttyKORVALIS2", 1);
-    shell::apply_config_defaults(0);
-    ASSERT_EQ(shell::write_config(), 0);
+    config::apply_config_defaults(0);
+    ASSERT_EQ(config::write_config(), 0);
     test::reset_program_state();
     // Title page, F9, the PC configuration, COM 2, back twice to the main menu.
     platform::key_push(" " + fkey(9) + fkey(3) + kTab + kUp + fkey(10) + fkey(10));
@@ -316,7 +316,7 @@ TEST_F(SetupTest, SaveWritesTheRecordAsTheGoldenFile) {
     fs::create_directories(dir_ / "hrss" / "korvalis" / "archive");
     EXPECT_FALSE(pc_config(fkey(9) + kTab + kUp + fkey(8)));
     const std::string golden =
-        test::slurp(fs::path(__FILE__).parent_path() / "fixtures" / "setup" / "saved_com2.cfg");
+        test::slurp(fs::path(KORVALIS_TEST_FIXTURES_DIR) / "setup" / "saved_com2.cfg");
     ASSERT_EQ(golden.size(), 212u);
     EXPECT_EQ(test::slurp(dir_ / "KORVALIS.CFG"), golden);
     EXPECT_EQ(status1(), "");
@@ -431,21 +431,21 @@ TEST_F(SetupTest, ColourScreenLayout) {
 TEST_F(SetupTest, ColoursWrapAndShowAtOnce) {
     struct Case {
         const char* what;
-        uint8_t shell::Config::*colour;
+        uint8_t config::Config::*colour;
         uint8_t from;
         int field;  // Tabs from MONITOR TYPE
         bool up;
         uint8_t to;
         const char* shown;
     } cases[] = {
-        {"Text up from White", &shell::Config::text_colour, 15, 1, true, 0, ".....Black"},
-        {"Text down from Black", &shell::Config::text_colour, 0, 1, false, 15, ".....White"},
-        {"Background down from Black", &shell::Config::background, 0, 5, false, 7, "...Lt Gray"},
-        {"Background up from Lt Gray", &shell::Config::background, 7, 5, true, 0, ".....Black"},
-        {"Outline up", &shell::Config::outline_colour, 12, 6, true, 13, "Lt Magenta"},
-        {"Status Line up from 20", &shell::Config::status_colour, 20, 2, true, 0, ".....Black"},
-        {"Status Line down from 20", &shell::Config::status_colour, 20, 2, false, 15, ".....White"},
-        {"Background up from 9", &shell::Config::background, 9, 5, true, 0, ".....Black"},
+        {"Text up from White", &config::Config::text_colour, 15, 1, true, 0, ".....Black"},
+        {"Text down from Black", &config::Config::text_colour, 0, 1, false, 15, ".....White"},
+        {"Background down from Black", &config::Config::background, 0, 5, false, 7, "...Lt Gray"},
+        {"Background up from Lt Gray", &config::Config::background, 7, 5, true, 0, ".....Black"},
+        {"Outline up", &config::Config::outline_colour, 12, 6, true, 13, "Lt Magenta"},
+        {"Status Line up from 20", &config::Config::status_colour, 20, 2, true, 0, ".....Black"},
+        {"Status Line down from 20", &config::Config::status_colour, 20, 2, false, 15, ".....White"},
+        {"Background up from 9", &config::Config::background, 9, 5, true, 0, ".....Black"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -487,7 +487,7 @@ TEST_F(SetupTest, MonitorTypeSwitchesAllEightColours) {
     // A monochrome display opens on Mono alone; Up brings the colour set.
     fresh();
     ::setenv("NO_COLOR", "1", 1);
-    shell::apply_config_defaults(3);
+    config::apply_config_defaults(3);
     EXPECT_FALSE(colours(""));
     EXPECT_EQ(test::rstrip(item_row(5)), "   MONITOR TYPE............... Mono");
     EXPECT_EQ(test::rstrip(item_row(6)), "");
@@ -515,8 +515,8 @@ TEST_F(SetupTest, ResetDefaultBringsTheDisplaysColours) {
 
 TEST_F(SetupTest, ColoursKeptForTheRunAndTheFilesAfterARestart) {
     fs::create_directory(dir_ / "ARCH");
-    shell::apply_config_defaults(0);
-    ASSERT_EQ(shell::write_config(), 0);
+    config::apply_config_defaults(0);
+    ASSERT_EQ(config::write_config(), 0);
     // Background stepped to Green, left with F10 unsaved.
     EXPECT_TRUE(colours(std::string(5, '\t') + kUp + fkey(10)));
     EXPECT_EQ(config.background, 2);

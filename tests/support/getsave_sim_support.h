@@ -94,7 +94,7 @@ protected:
         }
         ASSERT_EQ(sim.start(path, arguments), "");
         ::setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
-        shell::config.com_port = 1;
+        config::config.com_port = 1;
         bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
     }
 

@@ -18,7 +18,7 @@
 #include "editor/remote_screen.h"
 #include "file_test_support.h"
 #include "screen_test_support.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "shell/product_files.h"
 #include "ui/field_value.h"
 #include "ui/fkeys.h"
@@ -60,8 +60,8 @@ uint8_t body_attr(int col, int row) { return test::attr_at(col + 1, row + 6); }
 std::string title() { return rstrip(text_at(2, 5, 39)); }
 std::string message_line(int n) { return rstrip(text_at(42, 1 + n, 38)); }
 std::string status_line(int n) { return rstrip(text_at(42, 3 + n, 38)); }
-uint8_t highlight_attr() { return colour_attr(shell::config.highlight_colour, shell::config.background); }
-uint8_t text_attr_of_config() { return colour_attr(shell::config.text_colour, shell::config.background); }
+uint8_t highlight_attr() { return colour_attr(config::config.highlight_colour, config::config.background); }
+uint8_t text_attr_of_config() { return colour_attr(config::config.text_colour, config::config.background); }
 
 // A station with a remote option board, on the archive's drive C:, as the
 // CHANGE/VIEW menu leaves it: title panel blank, body window selected.

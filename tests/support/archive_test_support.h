@@ -17,7 +17,7 @@
 #include "file_test_support.h"
 #include "platform/files.h"
 #include "screen_test_support.h"
-#include "shell/config.h"
+#include "config/config.h"
 #include "temp_dir.h"
 
 namespace test {
@@ -25,7 +25,7 @@ namespace test {
 namespace fs = std::filesystem;
 
 inline fs::path archive_fixture(const std::string& name) {
-    return fs::path(__FILE__).parent_path() / "fixtures" / "archive" / name;
+    return fs::path(KORVALIS_TEST_FIXTURES_DIR) / "archive" / name;
 }
 
 // Drive C: on a temporary directory with the archive directory C:\ARC.
@@ -36,7 +36,7 @@ protected:
         fs::create_directories(arc_);
         reset_program_state();
         archive::reset_archive_index();
-        shell::config.archive_path.set("C:\\ARC");
+        config::config.archive_path.set("C:\\ARC");
     }
     void TearDown() override {
         platform::inject_file_error(0, 0);

@@ -131,7 +131,7 @@ void validate(const json& root, const json& schema, const json& value, const std
 }
 
 std::vector<std::string> schema_faults(const Document& doc) {
-    std::ifstream in(fs::path(__FILE__).parent_path().parent_path().parent_path() / "cli" / "archive-export.schema.json");
+    std::ifstream in(fs::path(KORVALIS_SOURCE_DIR) / "cli" / "archive-export.schema.json");
     const json schema = json::parse(in);
     std::vector<std::string> faults;
     validate(schema, schema, json::parse(doc.dump()), "", faults);

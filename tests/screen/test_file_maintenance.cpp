@@ -76,7 +76,7 @@ TEST_F(FileMaintenanceTest, CreatePathNewExistingAndMissingParent) {
     EXPECT_EQ(slurp(drive_ / "NEWARC" / "KORVALIS.ARC"), "  0;\r\n");
     EXPECT_FALSE(fs::exists(drive_ / "NOPARENT"));
     // The configured path is not changed, and starts the field.
-    EXPECT_EQ(shell::config.archive_path.text(), "C:\\ARC");
+    EXPECT_EQ(config::config.archive_path.text(), "C:\\ARC");
     EXPECT_FALSE(run("", [] { create_path_screen(18); }));
     EXPECT_EQ(body_at(1, 1, 20), "Path Name:    C:\\ARC");
 }
@@ -114,7 +114,7 @@ TEST_F(FileMaintenanceTest, DeletingTheLastEntryMovesTheSelectionToTheNewLast) {
     EXPECT_FALSE(fs::exists(arc_ / make_archive_name("A3")));
     EXPECT_TRUE(fs::exists(arc_ / make_archive_name("A2")));
     // The list shows the new last entry selected, its details on row 5.
-    EXPECT_EQ(test::attr_at(4 + 1, 8 + 6), ui::colour_attr(shell::config.highlight_colour, shell::config.background));
+    EXPECT_EQ(test::attr_at(4 + 1, 8 + 6), ui::colour_attr(config::config.highlight_colour, config::config.background));
     EXPECT_EQ(test::rstrip(body_at(4, 8, 21)), "A2");
     EXPECT_EQ(body_at(2, 5, 20), "Model : KV450-470-C5");
     EXPECT_EQ(body_at(30, 3, 20), "RADIO SERIAL NUMBERS");
@@ -190,7 +190,7 @@ TEST_F(FileMaintenanceTest, UpdateCopiesToTheBackup) {
     // A backup path naming the working archive (another spelling of it
     // included) copies nothing onto itself.
     for (const char* backup : {"C:\\ARC", "\\arc\\"}) {
-        shell::config.backup_path.set(backup);
+        config::config.backup_path.set(backup);
         const std::string file = slurp(arc_ / make_archive_name("U1"));
         const int beeps = ui::beep_count();
         EXPECT_FALSE(operation(ArchiveOperation::update, key(7)));
@@ -251,13 +251,13 @@ TEST_F(FileMaintenanceTest, ChangeSourceAndTargetEditTheirRows) {
     fs::create_directories(drive_ / "BAK2");
     write_index("C:\\BAK2", {"B1", "B2"});
     EXPECT_FALSE(operation(ArchiveOperation::restore, key(3) + typed_path("C:\\BAK2")));
-    EXPECT_EQ(shell::config.backup_path.text(), "C:\\BAK2");
+    EXPECT_EQ(config::config.backup_path.text(), "C:\\BAK2");
     EXPECT_EQ(archive_index.count, 2);
     EXPECT_EQ(body_at(1, 1, 20), "Source Path:  C:\\BAK");
     EXPECT_FALSE(operation(ArchiveOperation::restore, key(4) + typed_path("C:\\NOPE")));
     EXPECT_EQ(ui::status_lines.line1, "Path Does Not Exist.");
     EXPECT_FALSE(operation(ArchiveOperation::update, key(4) + typed_path("C:\\BAK")));
-    EXPECT_EQ(shell::config.backup_path.text(), "C:\\BAK");
+    EXPECT_EQ(config::config.backup_path.text(), "C:\\BAK");
     EXPECT_EQ(body_at(1, 2, 20), "Target Path:  C:\\BAK");
 }
 

@@ -3,6 +3,7 @@
 // saves them again and again until it is killed, and the tests, which
 // check what a kill or a failed save leaves.
 #pragma once
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,7 @@
 #include "archive/mode_page.h"
 #include "editor/radio_config.h"
 #include "platform/files.h"
-#include "shell/config.h"
+#include "config/config.h"
 
 namespace test::saves {
 
@@ -23,6 +24,9 @@ struct KindInfo {
     Kind kind;
     const char* file;  // the file the save replaces
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const KindInfo& c, std::ostream* os) { *os << c.name; }
+
 
 inline constexpr KindInfo kKinds[] = {
     {"config", Kind::config, "KORVALIS.CFG"},
@@ -61,12 +65,12 @@ inline editor::RadioConfig codeplug(int version) {
 inline bool save(Kind kind, int version, std::string* error_text = nullptr) {
     switch (kind) {
         case Kind::config:
-            shell::apply_config_defaults(0);
-            shell::config.text_colour = static_cast<uint8_t>(version == 0 ? 14 : 7);
-            shell::config.archive_path.set(version == 0 ? "C:\\ARCHIVE" : "A:\\FIELD\\BACKUP");
-            shell::config.com_port = static_cast<uint16_t>(version == 0 ? 1 : 2);
-            shell::config.other_port = static_cast<uint16_t>(version == 0 ? 2 : 1);
-            return shell::write_config() == 0;
+            config::apply_config_defaults(0);
+            config::config.text_colour = static_cast<uint8_t>(version == 0 ? 14 : 7);
+            config::config.archive_path.set(version == 0 ? "C:\\ARCHIVE" : "A:\\FIELD\\BACKUP");
+            config::config.com_port = static_cast<uint16_t>(version == 0 ? 1 : 2);
+            config::config.other_port = static_cast<uint16_t>(version == 0 ? 2 : 1);
+            return config::write_config() == 0;
         case Kind::line_file: {
             if (archive::line_open_write("", "LINES.TXT", error_text) != archive::kLineOpened) return false;
             const int lines = version == 0 ? 150 : 400;
@@ -88,11 +92,11 @@ inline bool save(Kind kind, int version, std::string* error_text = nullptr) {
             return archive::write_archive_index("", error_text);
         }
         case Kind::archive_file:
-            shell::config.archive_path.set("");
+            config::config.archive_path.set("");
             editor::radio_config = codeplug(version);
             return archive::write_archive_file("", "B1234567.890", editor::radio_config);
         case Kind::mode_page:
-            shell::config.archive_path.set("");  // the page files' directory
+            config::config.archive_path.set("");  // the page files' directory
             editor::radio_config = codeplug(version);
             platform::use_process_tag("0-saves");
             {

@@ -134,8 +134,7 @@ TEST_F(FrameTest, HeadingIsCentredAndUnderlined) {
 }
 
 TEST_F(FrameTest, ModelLine) {
-    editor::radio_config.model_number = "Q33XKR7PB5_T";
-    draw_model();
+    draw_model("KORVALIS", "Q33XKR7PB5_T");
     EXPECT_EQ(text_at(2, 3, 39), "KORVALIS       Model: Q33XKR7PB5_T     ");
     EXPECT_EQ(test::attr_at(2, 3), colour_attr(11, 1));
 }

@@ -1,4 +1,4 @@
-#include "shell/config.h"
+#include "config/config.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "platform/terminal.h"
 #include "platform/video.h"
 
-namespace shell {
+namespace config {
 
 Config config;
 
@@ -171,4 +171,4 @@ void reset_config_state() {
     config.com_port = 1;
 }
 
-}  // namespace shell
+}  // namespace config

@@ -52,6 +52,9 @@ struct ReadCase {
     int remote_installed = 0;
     bool repeater_trunked_row = false;  // a model row both repeater and trunked
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ReadOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -157,7 +160,7 @@ TEST_F(CutOffReadOnSim, AnUnplugInTheTransmittersReadIsABusFailureAndTheNextRead
     // transmitter's connection is open, and the box is unplugged there.
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn", {{"transmitter", "B61F: 7F"}}));
     radio_config.model_number = "KV-BEFORE";
-    ui::draw_model();
+    ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
     ui::current_key = ui::KEY_NONE;
     EXPECT_TRUE(run({"sim:selector 3", "F2", "sim:unplug", "F2", "sim:plug", "F2"},
                     [] { radio::read_codeplug(radio::kGetSaveRow); }));
@@ -213,6 +216,9 @@ struct ProgramCase {
     std::function<void()> change = {};  // to the record before programming
     const char* logged = "success";     // the result in the operation log
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
 
 
 const std::string kPos1Box = kPos1 + "|Press F2 to Continue Program";
@@ -686,6 +692,9 @@ struct StationCase {
     int generations;                   // of the station, after
     std::vector<uint16_t> board_kept = {};  // board bytes that must keep their value
 };
+// Printed as its name: test output without memory addresses.
+inline void PrintTo(const StationCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ProgramStationOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<StationCase> {
 public:
@@ -931,7 +940,7 @@ protected:
             << why;
         // Brought back as a technician does: GET from the station's
         // safety directory.
-        shell::config.archive_path.set(directory);
+        config::config.archive_path.set(directory);
         answer({"F8", "F2"}, [] { archive::get_screen(5); });
         ASSERT_TRUE(codeplug_from_archive);
         ASSERT_EQ(editor::codeplug_held, c.held);
@@ -985,10 +994,10 @@ TEST_F(ProgramCopyLackingOnSim, ASaveOfItKeepsTheUnitsItLacks) {
     ASSERT_TRUE(radio::write_generation(directory, radio_config.serial_number, radio_config, radio_config,
                                         std::time(nullptr), kept, why, no_board))
         << why;
-    shell::config.archive_path.set(directory);
+    config::config.archive_path.set(directory);
     answer({"F8", "F2"}, [] { archive::get_screen(5); });
     ASSERT_EQ(editor::codeplug_held, no_board);
-    shell::config.archive_path.set("C:\\ARC");
+    config::config.archive_path.set("C:\\ARC");
     answer({"F8", "F2"}, [] { archive::save_screen(5); });
     editor::codeplug_held = {};
     answer({"F8", "F2"}, [] { archive::get_screen(5); });

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace shell {
+namespace config {
 
 // A path as the file stores it: a length byte and 65 character positions.
 // The raw length byte and every position are kept so that a record read and
@@ -63,4 +63,4 @@ int write_config();
 std::array<uint8_t, kConfigFileSize> encode_config(const Config& record);
 bool decode_config(const uint8_t* bytes, size_t size, Config& record);
 
-}  // namespace shell
+}  // namespace config

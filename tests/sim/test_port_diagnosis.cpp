@@ -16,7 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "../idle_line.h"
+#include "idle_line.h"
 #include "bus/port_diagnosis.h"
 #include "bus/stx_com.h"
 #include "screen_test_support.h"

@@ -61,7 +61,7 @@ protected:
     void fresh() {
         for (const auto& entry : std::filesystem::directory_iterator(arc_)) std::filesystem::remove_all(entry.path());
         test::reset_program_state();
-        shell::config.archive_path.set("C:\\ARC");
+        config::config.archive_path.set("C:\\ARC");
         start_record();
     }
     // One conventional UHF mode of number 7: RX 450.0 MHz with TCQ 67.0, TX

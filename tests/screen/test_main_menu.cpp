@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "../idle_line.h"
+#include "idle_line.h"
 #include "bus/bus_trace.h"
 #include "bus/stx_com.h"
 #include "screen_test_support.h"
@@ -36,8 +36,8 @@ protected:
     // A fresh program with the default configuration on disk.
     void restart() {
         test::reset_program_state();
-        shell::apply_config_defaults(0);
-        ASSERT_EQ(shell::write_config(), 0);
+        config::apply_config_defaults(0);
+        ASSERT_EQ(config::write_config(), 0);
         ended_by_script_ = false;
     }
     void TearDown() override {
@@ -175,11 +175,11 @@ TEST_F(MainMenuTest, UnsavedChangesWarnOnExit) {
 }
 
 TEST_F(MainMenuTest, StartUpTakesTheArchivePathAsBackupPath) {
-    shell::config.archive_path.set("\\ARCH");
-    shell::config.backup_path.set("\\ELSEWHERE");
-    ASSERT_EQ(shell::write_config(), 0);
+    config::config.archive_path.set("\\ARCH");
+    config::config.backup_path.set("\\ELSEWHERE");
+    ASSERT_EQ(config::write_config(), 0);
     run_menu("");
-    EXPECT_EQ(shell::config.backup_path.text(), "\\ARCH");
+    EXPECT_EQ(config::config.backup_path.text(), "\\ARCH");
 }
 
 // A trace that cannot be written, and one that is no regular file (a FIFO

@@ -115,7 +115,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(drive_ / "ARC");
         reset_program_state();
-        shell::config.archive_path.set("C:\\ARC");
+        config::config.archive_path.set("C:\\ARC");
         bus::bus_error = 0;
     }
     void TearDown() override {

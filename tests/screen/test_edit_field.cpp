@@ -144,8 +144,8 @@ TEST_F(EditFieldTest, EveryNavigationAndFunctionKeyEndsWithItsCode) {
 
 TEST_F(EditFieldTest, FieldDrawnLightGreyWithTheCursorWhileEditing) {
     text_attr = 0x4F;
-    shell::config.text_colour = 13;
-    shell::config.background = 2;
+    config::config.text_colour = 13;
+    config::config.background = 2;
     std::string text = "HELLO";
     platform::key_push("ab");
     // The script runs dry mid-edit: the field is on the screen as the user sees it.

@@ -82,7 +82,7 @@ protected:
         ASSERT_FALSE(station.empty()) << "no such sample station";
         ASSERT_EQ(sim.start(station, options), "");
         setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
-        shell::config.com_port = 1;
+        config::config.com_port = 1;
         bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
     }
     void start_at_board() {
@@ -369,9 +369,9 @@ TEST_F(BusOnSim, EachRunOfTheTraceStartsWithItsHeader) {
     }
     // A change of port later in the run is noted where it happens.
     setenv("KORVALIS_COM2", sim.slave().c_str(), 1);
-    shell::config.com_port = 2;
+    config::config.com_port = 2;
     bus::use_board_rate();
-    shell::config.com_port = 1;
+    config::config.com_port = 1;
     bus::use_board_rate();
     bus::reset_trace();
 
@@ -551,13 +551,13 @@ TEST_F(BusOnSim, SecondPortIsTheConfiguredOne) {
     EXPECT_EQ(bus::bus_error, bus::kNoEcho);
 
     // The set-up screen switched to COM 2; the next programming uses it.
-    shell::config.com_port = 2;
+    config::config.com_port = 2;
     EXPECT_TRUE(bus::open_connection());
     bus::close_connection();
     EXPECT_EQ(bus::bus_error, 0);
 
     // Any other number is COM 1.
-    shell::config.com_port = 3;
+    config::config.com_port = 3;
     bus::set_slow_rate();
     bus::open_step1();
     EXPECT_EQ(bus::bus_error, bus::kNoEcho);

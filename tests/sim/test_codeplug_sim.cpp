@@ -127,7 +127,7 @@ protected:
     void start(const std::string& file) {
         ASSERT_EQ(sim.start(test::station_file(file)), "");
         ::setenv("KORVALIS_COM1", sim.slave().c_str(), 1);
-        shell::config.com_port = 1;
+        config::config.com_port = 1;
         bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
     }
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../idle_line.h"
+#include "idle_line.h"
 #include "temp_dir.h"
 #include "stuck_leak_checks.h"
 #include "test_timing.h"
@@ -174,7 +174,9 @@ public:
     // Waits for the command to end; its exit status, or -1 on time-out.
     int wait_exit(int timeout_ms = 5000) const {
         if (!poll_until([&] { return dead(); }, timeout_ms)) return -1;
-        return std::stoi(query("#{pane_dead_status}"));
+        const std::string status = query("#{pane_dead_status}");
+        if (status.empty()) return 1000 + std::stoi("0" + query("#{pane_dead_signal}"));
+        return std::stoi(status);
     }
     int pane_pid() const { return std::stoi(query("#{pane_pid}")); }
     // The cursor as tmux shows it: visible flag and position.

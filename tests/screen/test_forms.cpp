@@ -17,9 +17,9 @@ class FormsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::reset_program_state();
-        shell::config.text_colour = 14;
-        shell::config.highlight_colour = 11;
-        shell::config.background = 1;
+        config::config.text_colour = 14;
+        config::config.highlight_colour = 11;
+        config::config.background = 1;
         select_window(kBodyWindow);
         form_ = {
             {"Path", 3, 2, "C:\\KOR", kFieldSelectable, true, true, kValueAfterLabel, 13},

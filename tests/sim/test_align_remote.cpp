@@ -96,7 +96,7 @@ protected:
         trace_ = dir_ / "sim.trace";
         ASSERT_EQ(sim_.start(test::SimProcess::stations_dir() + "/" + station, {"--trace", trace_.string()}), "");
         ::setenv("KORVALIS_COM1", sim_.slave().c_str(), 1);
-        shell::config.com_port = 1;
+        config::config.com_port = 1;
         bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
         sim_.command("selector 3");
         requests_seen_ = 0;
@@ -433,7 +433,7 @@ TEST(LevelBar, DrawnMarkerStandsOnItsCellAndTheOldCellComesBack) {
     EXPECT_EQ(static_cast<uint8_t>(scale[2]), 0xC5);
     EXPECT_EQ(static_cast<uint8_t>(scale[29]), 0xC4);
     EXPECT_EQ(static_cast<uint8_t>(scale.back()), 0xB4);
-    const uint8_t marker_attr = ui::colour_attr(shell::config.outline_colour, shell::config.background);
+    const uint8_t marker_attr = ui::colour_attr(config::config.outline_colour, config::config.background);
     struct Step {
         bool first;
         int level, cell;
