@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archive/archive_file.h"
@@ -22,6 +25,8 @@
 #include "archive/archive_store.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
+#include "archive/logged_operation.h"
+#include "archive/operation_log.h"
 #include "archive/save_screen.h"
 #include "bus/port_diagnosis.h"
 #include "bus/stx_com.h"
@@ -102,6 +107,7 @@ struct Results {
     std::string command;
     std::vector<std::string> lines;  // the text results
     Document extra = Document::object();
+    std::string restored_file;       // a restore's safety copy, its host path
 };
 
 // A failure the command reports on one line and ends with `status`.
@@ -632,6 +638,7 @@ int run_restore(cli::StationHost& host, const std::string& serial, bool list, st
     }
     const std::string name = trimmed(chosen->entry.file_name);
     results.extra["restored"] = cli::utf8_of_cp437(name);
+    results.restored_file = platform::host_path(dir).value_or(dir) + "/" + cli::utf8_of_cp437(name);
     results.lines.push_back("restoring " + name + " kept " + shown_time(chosen->stamp));
     if (!archive::get_archive_entry(dir, chosen->entry))
         throw Stop{kUsage, name + ": " + trimmed(ui::status_lines.line1) + " " + trimmed(ui::status_lines.line2)};
@@ -653,6 +660,53 @@ void print_results(const Common& common, const Results& results, int status, con
         return;
     }
     for (const std::string& line : results.lines) std::cout << line << "\n";
+}
+
+// The operation log's result for how the command ended.
+archive::OperationResult logged_result(int status) {
+    switch (status) {
+        case kDone: return archive::OperationResult::success;
+        case kPartlyWritten: return archive::OperationResult::partial;
+        case kStopped: return archive::OperationResult::cancelled;
+        case kUsage:
+        case kSerialMismatch: return archive::OperationResult::refused;
+        default: return archive::OperationResult::failed;
+    }
+}
+
+// A read, program or restore leaves its line in the program directory's
+// operation log, as the full-screen program's operations do. A line that
+// cannot be written changes nothing of the command's result; it is said on
+// standard error.
+void log_command(const Common& common, const Results& results, const std::string& file, int status,
+                 const std::string& message) {
+    archive::OperationRecord record;
+    if (results.command == "read") record.operation = archive::Operation::read;
+    else if (results.command == "program") record.operation = archive::Operation::program;
+    else if (results.command == "restore") record.operation = archive::Operation::restore;
+    else return;
+    record.time = std::time(nullptr);
+    record.program = "korvalis-station";
+    record.user = archive::current_user_name();
+    record.port = common.port.empty() ? platform::com_device(config::config.com_port) : common.port;
+    const std::string serial = trimmed(editor::radio_config.serial_number);
+    if (!serial.empty()) record.serials = {{"station", serial}};
+    std::string logged_file = results.restored_file;
+    if (results.extra.contains("archive_file")) logged_file = results.extra["archive_file"].get<std::string>();
+    else if (record.operation == archive::Operation::program) logged_file = file;
+    if (!logged_file.empty() && logged_file != "-") {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(logged_file, error);
+        record.file = error ? logged_file : absolute.lexically_normal().string();
+        record.sha256 = archive::file_sha256(record.file).value_or("");
+    }
+    record.result = logged_result(status);
+    if (record.operation != archive::Operation::read) record.safety_copy = radio::last_program_report().safety_copy;
+    record.detail = message;
+    std::string why;
+    if (!archive::append_operation(archive::program_log_path(), record, &why) && !common.host.quiet)
+        std::cerr << "korvalis-station: the operation log " << archive::program_log_path() << " was not written: "
+                  << why << "\n";
 }
 
 }  // namespace
@@ -711,6 +765,8 @@ int main(int argc, char** argv) {
     auto* before_opt = restore->add_option("--before", before, "The latest copy kept before DATE (YYYY-MM-DD[ HH:MM])");
     gen_opt->excludes(before_opt);
 
+    app.add_subcommand("log", "Prints the operation log of this program directory, oldest line first");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -720,6 +776,12 @@ int main(int argc, char** argv) {
 
     Results results;
     results.command = app.get_subcommands().front()->get_name();
+    if (results.command == "log") {
+        std::string why;
+        if (archive::print_operation_log(std::cout, archive::program_log_path(), &why)) return kDone;
+        std::cerr << "korvalis-station: " << archive::program_log_path() << ": " << why << "\n";
+        return kUsage;
+    }
     cli::StationHost host(common.host);
     radio::HostScope scope(host);
     int status = kDone;
@@ -752,6 +814,9 @@ int main(int argc, char** argv) {
     }
     if (!host.notices().empty()) results.extra["notices"] = host.notices();
     if (session) close_session();
+    // A dry run and a listing of the safety copies change nothing.
+    if (!(results.command == "program" && dry_run) && !(results.command == "restore" && list))
+        log_command(common, results, file, status, message);
     if (!message.empty()) std::cerr << "korvalis-station: " << message << "\n";
     print_results(common, results, status, message);
     return status;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,8 @@ TEST_P(StationCommandRead, EqualsWhatReadAndSaveWrite) {
     ASSERT_TRUE(session_->wait_for("MAIN MENU")) << session_->screen_text();
     session_->send_keys("F10");
     answer("Press F10 to Exit to DOS", "F10");
-    ASSERT_EQ(session_->wait_exit(30'000), 0) << session_->screen_text();
+    const int exited = session_->wait_exit(30'000);
+    ASSERT_TRUE(exited == 0 || exited == e2e::TmuxSession::kExitUnknown) << exited << "\n" << session_->screen_text();
 
     const std::string saved = archive_file();
     ASSERT_FALSE(saved.empty());
@@ -252,6 +254,31 @@ TEST_F(StationCommandRound, DryRunProgramVerifyAndRestore) {
     ASSERT_EQ(restored.status, 0) << restored.err;
     EXPECT_EQ(memory(), before) << "the station's image before the program";
     EXPECT_EQ(run("--quiet verify " + fs::path(original_).filename().string()).status, 0);
+
+    // The read, the program and the restore left their lines in the
+    // operation log; the dry run and the verifies, which change nothing,
+    // did not.
+    const Ran logged = run("log", false);
+    ASSERT_EQ(logged.status, 0) << logged.err;
+    std::vector<json> lines;
+    std::istringstream log(logged.out);
+    for (std::string line; std::getline(log, line);) {
+        const json entry = json::parse(line);
+        if (entry["program"] == "korvalis-station") lines.push_back(entry);
+    }
+    ASSERT_EQ(lines.size(), 3u) << logged.out;
+    const std::string operations[] = {"read", "program", "restore"};
+    const std::string files[] = {fs::path(original_).filename().string(), fs::path(changed_).filename().string(),
+                                 restored.document()["restored"].get<std::string>()};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i]["operation"], operations[i]) << lines[i].dump();
+        EXPECT_EQ(lines[i]["result"], "success") << lines[i].dump();
+        EXPECT_EQ(lines[i]["serials"]["station"], serial_) << lines[i].dump();
+        EXPECT_EQ(fs::path(lines[i]["file"].get<std::string>()).filename().string(), files[i]) << lines[i].dump();
+        EXPECT_EQ(lines[i]["sha256"].get<std::string>().size(), 64u) << lines[i].dump();
+    }
+    EXPECT_EQ(lines[1]["safety_copy"], report["safety_copy"]);
+    EXPECT_TRUE(lines[2]["safety_copy"].is_string()) << "a copy programmed back is itself kept first";
 }
 
 // ---- Exit statuses from real causes ----

@@ -171,12 +171,24 @@ public:
     // Closes the pane's terminal under the program, as a dropped connection
     // or a closed terminal window would.
     void kill_pane() { tmux("kill-pane -t main"); }
-    // Waits for the command to end; its exit status, or -1 on time-out.
+    // Waits for the command to end: its exit status, 1000 + the signal's
+    // number when a signal ended it, kExitUnknown when the pane died and
+    // tmux never gave its status, or -1 on time-out. tmux shows a pane dead
+    // once its terminal is closed and sets the status only once it has
+    // collected the process, which now and then it never reports.
+    static constexpr int kExitUnknown = -2;
     int wait_exit(int timeout_ms = 5000) const {
         if (!poll_until([&] { return dead(); }, timeout_ms)) return -1;
-        const std::string status = query("#{pane_dead_status}");
-        if (status.empty()) return 1000 + std::stoi("0" + query("#{pane_dead_signal}"));
-        return std::stoi(status);
+        std::string status, signal;
+        poll_until(
+            [&] {
+                status = query("#{pane_dead_status}");
+                signal = query("#{pane_dead_signal}");
+                return !status.empty() || !signal.empty();
+            },
+            2000);
+        if (!status.empty()) return std::stoi(status);
+        return signal.empty() ? kExitUnknown : 1000 + std::stoi(signal);
     }
     int pane_pid() const { return std::stoi(query("#{pane_pid}")); }
     // The cursor as tmux shows it: visible flag and position.
