@@ -61,8 +61,7 @@ public:
 private:
     const std::string& at(int line) const {
         static const std::string none;
-        return line >= 1 && static_cast<size_t>(line) <= values_.size() ? values_[static_cast<size_t>(line - 1)]
-                                                                          : none;
+        return line >= 1 && static_cast<size_t>(line) <= values_.size() ? values_[static_cast<size_t>(line - 1)] : none;
     }
 
     // Whose value the line holds.
@@ -79,8 +78,7 @@ private:
     }
 
     template <class T>
-    void take(int line, const char* section, const char* field, const Checked<T>& checked, int mode = 0,
-              int item = 0) {
+    void take(int line, const char* section, const char* field, const Checked<T>& checked, int mode = 0, int item = 0) {
         if (!checked) refuse(line, section, field, checked.refusal, mode, item);
     }
 
@@ -117,19 +115,20 @@ private:
         for (int k = 1; k <= editor::kFunctionTones; ++k)
             function(kFirstToneFunctionLine + k - 1, "tone_functions", k, tone && k <= kShownToneFunctions);
         number(kRemoteTypeLine, "remote", "type");
-        for (int k = 1; k <= editor::kLineCurrents; ++k)
-            function(kFirstDcFunctionLine + k - 1, "dc_functions", k, dc);
+        for (int k = 1; k <= editor::kLineCurrents; ++k) function(kFirstDcFunctionLine + k - 1, "dc_functions", k, dc);
         for (int k = 1; k <= editor::kToneDurations; ++k) {
             const int line = kFirstDurationLine + k - 1;
             if (tone && k <= editor::duration_count(r))
-                take(line, "remote", "durations", editor::check_duration(r.tone_durations[k], at(line), source(line)), 0, k);
+                take(line, "remote", "durations", editor::check_duration(r.tone_durations[k], at(line), source(line)),
+                     0, k);
             else
                 number(line, "remote", "durations", k);
         }
         number(kRxLevelLine, "remote", "rx_level");
         number(kTxLevelLine, "remote", "tx_level");
         if (!decode_integer(at(kModeCountLine), 0, editor::kMaxModes))
-            refuse(kModeCountLine, "header", "mode_count", {ui::value_range_text(0, editor::kMaxModes), "", ui::Ring::beep_and_bell});
+            refuse(kModeCountLine, "header", "mode_count",
+                   {ui::value_range_text(0, editor::kMaxModes), "", ui::Ring::beep_and_bell});
     }
 
     void modes() {

@@ -39,8 +39,7 @@ struct LineRefusal {
 // the export came from) is the station's value as it was, not typed.
 std::optional<LineRefusal> check_archive_values(std::span<const std::string> values,
                                                 const editor::RadioConfig& first_page,
-                                                const editor::RadioConfig& second_page,
-                                                editor::ValueSource source,
+                                                const editor::RadioConfig& second_page, editor::ValueSource source,
                                                 std::span<const std::string> unchanged_from = {});
 
 // What a band line outside the band table gets.

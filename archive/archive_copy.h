@@ -21,10 +21,10 @@ bool delete_entry(ArchiveIndex& index, int k);
 bool delete_archive(std::string_view path, const ArchiveEntry& entry);
 
 enum class CopyResult {
-    copied,         // the file is in the target and its entry in the target index
-    not_copied,     // the read or the write failed, or the index was busy: the status line says why
-    target_full,    // a new name for a target index of 40 entries: nothing done
-    invalid_name,   // the entry's file name is not a plain name: nothing done
+    copied,        // the file is in the target and its entry in the target index
+    not_copied,    // the read or the write failed, or the index was busy: the status line says why
+    target_full,   // a new name for a target index of 40 entries: nothing done
+    invalid_name,  // the entry's file name is not a plain name: nothing done
 };
 
 // Copies the archive file of `entry` from directory `source` to directory

@@ -10,9 +10,9 @@
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
 #include "archive/text_form.h"
+#include "editor/freqtab.h"
 #include "editor/remote_labels.h"
 #include "platform/files.h"
-#include "editor/freqtab.h"
 
 namespace archive {
 
@@ -73,11 +73,16 @@ struct Field {
 template <class Text>
 std::vector<Field<Text>> header_fields(Text& t) {
     std::vector<Field<Text>> f{
-        {&t.model_number, width::model_number},   {&t.radio_model, width::radio_model},
-        {&t.description, width::description},     {&t.trunked, kAnyWidth},
-        {&t.remote, kAnyWidth},                   {&t.repeater, kAnyWidth},
-        {&t.station_kind, kAnyWidth},             {&t.model_text, width::model_text},
-        {&t.remote_option, kAnyWidth},            {&t.band_name, kAnyWidth},
+        {&t.model_number, width::model_number},
+        {&t.radio_model, width::radio_model},
+        {&t.description, width::description},
+        {&t.trunked, kAnyWidth},
+        {&t.remote, kAnyWidth},
+        {&t.repeater, kAnyWidth},
+        {&t.station_kind, kAnyWidth},
+        {&t.model_text, width::model_text},
+        {&t.remote_option, kAnyWidth},
+        {&t.band_name, kAnyWidth},
         {&t.timeout_timer, kAnyWidth},
     };
     for (int k = 1; k <= editor::kFunctionTones; ++k) f.push_back({&t.tone_function[k], 20});
@@ -224,7 +229,9 @@ std::vector<std::string> encode_archive_file(const RadioConfig& first_page, cons
     const ArchiveText text = encode_archive_text(first_page);
     std::vector<std::string> lines = header_lines(text);
     const int count = archived_mode_count(first_page);
-    auto append = [&lines](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
+    auto append = [&lines](const std::vector<std::string>& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+    };
     append(encode_mode_block(first_page, block_mode_count(count, 0)));
     if (two_pages(count)) append(encode_mode_block(second_page, block_mode_count(count, kPageSlots)));
     append(trailer_lines(text));

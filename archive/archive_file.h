@@ -35,32 +35,32 @@ std::string_view band_description(int band, bool trunked);
 // The text of every header and trailer line, as encode_archive_text makes
 // them from the record and the reader takes them from the file.
 struct ArchiveText {
-    std::string model_number;    // 1
-    std::string radio_model;     // 2
-    std::string description;     // 3
-    std::string trunked;         // 4   "1" / "0"
-    std::string remote;          // 5   "remote = 1" / "remote = 0"
-    std::string repeater;        // 6   "repeater = 1" / "repeater = 0"
-    std::string station_kind;    // 7   "REPEATER" / "KORVALIS"
-    std::string model_text;      // 8
-    std::string remote_option;   // 9   " WITH REMOTE OPTION" / " NO REMOTE OPTION"
-    std::string band_name;       // 10
-    std::string timeout_timer;   // 11
+    std::string model_number;   // 1
+    std::string radio_model;    // 2
+    std::string description;    // 3
+    std::string trunked;        // 4   "1" / "0"
+    std::string remote;         // 5   "remote = 1" / "remote = 0"
+    std::string repeater;       // 6   "repeater = 1" / "repeater = 0"
+    std::string station_kind;   // 7   "REPEATER" / "KORVALIS"
+    std::string model_text;     // 8
+    std::string remote_option;  // 9   " WITH REMOTE OPTION" / " NO REMOTE OPTION"
+    std::string band_name;      // 10
+    std::string timeout_timer;  // 11
     std::array<std::string, editor::kFunctionTones + 1> tone_function;  // 12-27, [1..16]
-    std::string remote_type;     // 28
+    std::string remote_type;                                            // 28
     std::array<std::string, editor::kLineCurrents + 1> dc_function;     // 29-34, [1..6]
     std::array<std::string, editor::kToneDurations + 1> duration;       // 35-42, [1..8], ms
-    std::string rx_level;        // 43
-    std::string tx_level;        // 44
-    std::string transmitter_id;  // 45
-    std::string receiver_id;     // 46
-    std::string mode_count;      // 47
-    std::string remote_version;  // T1
-    std::string remote_board;    // T2
-    std::string mode_layout;     // T3  "Y" / "N"
-    std::string rx_audio_path;   // T4
-    std::string dc_delay;        // T5
-    std::string extended_model;  // T6  "99", else the text of T5 again
+    std::string rx_level;                                               // 43
+    std::string tx_level;                                               // 44
+    std::string transmitter_id;                                         // 45
+    std::string receiver_id;                                            // 46
+    std::string mode_count;                                             // 47
+    std::string remote_version;                                         // T1
+    std::string remote_board;                                           // T2
+    std::string mode_layout;                                            // T3  "Y" / "N"
+    std::string rx_audio_path;                                          // T4
+    std::string dc_delay;                                               // T5
+    std::string extended_model;                                         // T6  "99", else the text of T5 again
 
     bool operator==(const ArchiveText&) const = default;
 };

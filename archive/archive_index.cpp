@@ -177,10 +177,10 @@ ArchiveEntry describe_codeplug(const editor::RadioConfig& record) {
     entry.remote_text = " ";
     if (record.remote_installed == 1) {
         switch (record.remote_type) {
-            case editor::REMOTE_TONE: entry.remote_text = "TONE"; break;
-            case editor::REMOTE_DC: entry.remote_text = "DC"; break;
-            case editor::REMOTE_DIGITAL: entry.remote_text = "DIGITAL"; break;
-            default: break;
+        case editor::REMOTE_TONE: entry.remote_text = "TONE"; break;
+        case editor::REMOTE_DC: entry.remote_text = "DC"; break;
+        case editor::REMOTE_DIGITAL: entry.remote_text = "DIGITAL"; break;
+        default: break;
         }
     }
     return entry;

@@ -2,8 +2,8 @@
 
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
-#include "platform/files.h"
 #include "config/config.h"
+#include "platform/files.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
@@ -20,7 +20,8 @@ std::vector<std::string> read_line_values() {
 }
 
 void sweep_save_directories() {
-    for (const std::string& dir : {std::string(), config::config.archive_path.text(), config::config.backup_path.text()}) {
+    for (const std::string& dir :
+         {std::string(), config::config.archive_path.text(), config::config.backup_path.text()}) {
         platform::remove_stale_temporaries(dir);
         sweep_stale_pages(dir, true);
     }

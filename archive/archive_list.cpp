@@ -42,48 +42,47 @@ void place_selection(ArchiveList& list, int selected) {
 bool move_selection(ArchiveList& list, uint8_t key, int count) {
     const ArchiveList first{};
     switch (key) {
-        case ui::KEY_DOWN:
-        case ui::KEY_ENTER:
-        case ui::KEY_TAB:
-            if (list.selected < count) {
-                ++list.selected;
-                if (list.selected > kListRows) {
-                    list.highlight = kListRows;
-                    ++list.top;
-                } else {
-                    list.highlight = list.selected;
-                    list.top = 1;
-                }
+    case ui::KEY_DOWN:
+    case ui::KEY_ENTER:
+    case ui::KEY_TAB:
+        if (list.selected < count) {
+            ++list.selected;
+            if (list.selected > kListRows) {
+                list.highlight = kListRows;
+                ++list.top;
             } else {
-                list = first;
+                list.highlight = list.selected;
+                list.top = 1;
             }
-            return true;
-        case ui::KEY_UP:
-        case ui::KEY_BACKTAB:
-            place_selection(list, list.selected - 1 < 1 ? std::max(count, 1) : list.selected - 1);
-            return true;
-        case ui::KEY_PGUP:
-            if (list.selected - 4 >= 1) {
-                list.selected -= 4;
-                if (list.selected >= kListRows) {
-                    list.highlight = kListRows;
-                    list.top = std::max(1, list.top - 4);
-                } else {
-                    list.top = 1;
-                    list.highlight = list.selected;
-                }
+        } else {
+            list = first;
+        }
+        return true;
+    case ui::KEY_UP:
+    case ui::KEY_BACKTAB:
+        place_selection(list, list.selected - 1 < 1 ? std::max(count, 1) : list.selected - 1);
+        return true;
+    case ui::KEY_PGUP:
+        if (list.selected - 4 >= 1) {
+            list.selected -= 4;
+            if (list.selected >= kListRows) {
+                list.highlight = kListRows;
+                list.top = std::max(1, list.top - 4);
             } else {
-                place_selection(list, std::max(count, 1));
+                list.top = 1;
+                list.highlight = list.selected;
             }
-            return true;
-        case ui::KEY_PGDN:
-            if (list.selected + 4 <= count)
-                place_selection(list, list.selected + 4);
-            else
-                list = first;
-            return true;
-        default:
-            return false;
+        } else {
+            place_selection(list, std::max(count, 1));
+        }
+        return true;
+    case ui::KEY_PGDN:
+        if (list.selected + 4 <= count)
+            place_selection(list, list.selected + 4);
+        else
+            list = first;
+        return true;
+    default: return false;
     }
 }
 

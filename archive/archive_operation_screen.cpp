@@ -8,9 +8,9 @@
 #include "archive/archive_index.h"
 #include "archive/archive_list.h"
 #include "archive/path_edit.h"
+#include "config/config.h"
 #include "editor/radio_config.h"
 #include "platform/files.h"
-#include "config/config.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/help_topics.h"
@@ -35,28 +35,28 @@ struct OperationSpec {
 };
 
 const OperationSpec& spec_of(ArchiveOperation operation) {
-    static const OperationSpec remove{
-        {.title = ":DELETE ARCHIVE",
-         .key_row = KeyRow::DeleteArchive,
-         .help_topic = kDeleteArchiveHelpTopic,
-         .prints_screen = true},
-        &config::config.archive_path, nullptr};
-    static const OperationSpec restore{
-        {.title = " :RESTORE ARCHIVE",
-         .key_row = KeyRow::RestoreArchive,
-         .help_topic = kRestoreArchiveHelpTopic,
-         .prints_screen = true},
-        &config::config.backup_path, &config::config.archive_path};
-    static const OperationSpec update{
-        {.title = ":UPDATE BACKUP",
-         .key_row = KeyRow::UpdateBackup,
-         .help_topic = kUpdateBackupHelpTopic,
-         .prints_screen = true},
-        &config::config.archive_path, &config::config.backup_path};
+    static const OperationSpec remove{{.title = ":DELETE ARCHIVE",
+                                       .key_row = KeyRow::DeleteArchive,
+                                       .help_topic = kDeleteArchiveHelpTopic,
+                                       .prints_screen = true},
+                                      &config::config.archive_path,
+                                      nullptr};
+    static const OperationSpec restore{{.title = " :RESTORE ARCHIVE",
+                                        .key_row = KeyRow::RestoreArchive,
+                                        .help_topic = kRestoreArchiveHelpTopic,
+                                        .prints_screen = true},
+                                       &config::config.backup_path,
+                                       &config::config.archive_path};
+    static const OperationSpec update{{.title = ":UPDATE BACKUP",
+                                       .key_row = KeyRow::UpdateBackup,
+                                       .help_topic = kUpdateBackupHelpTopic,
+                                       .prints_screen = true},
+                                      &config::config.archive_path,
+                                      &config::config.backup_path};
     switch (operation) {
-        case ArchiveOperation::restore: return restore;
-        case ArchiveOperation::update: return update;
-        default: return remove;
+    case ArchiveOperation::restore: return restore;
+    case ArchiveOperation::update: return update;
+    default: return remove;
     }
 }
 
@@ -153,23 +153,21 @@ void archive_operation(ArchiveOperation operation, int row) {
         current_key = read_key();
         if (move_selection(list, current_key, archive_index.count)) continue;
         switch (current_key) {
-            case KEY_F3:
-                edit_path(*op.source, 1);
-                list_archive_index(op.source->text());
-                fit_selection(list, archive_index.count);
-                break;
-            case KEY_F4:
-                if (op.target) edit_path(*op.target, 2);
-                break;
-            case KEY_F7:
-                if (operation == ArchiveOperation::remove)
-                    delete_selected(op, list);
-                else
-                    copy_selected(op, list);
-                break;
-            default:
-                answer_shared_key(op.screen);
-                break;
+        case KEY_F3:
+            edit_path(*op.source, 1);
+            list_archive_index(op.source->text());
+            fit_selection(list, archive_index.count);
+            break;
+        case KEY_F4:
+            if (op.target) edit_path(*op.target, 2);
+            break;
+        case KEY_F7:
+            if (operation == ArchiveOperation::remove)
+                delete_selected(op, list);
+            else
+                copy_selected(op, list);
+            break;
+        default: answer_shared_key(op.screen); break;
         }
     }
 }

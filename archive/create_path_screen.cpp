@@ -4,8 +4,8 @@
 
 #include "archive/index_update.h"
 #include "archive/path_edit.h"
-#include "platform/files.h"
 #include "config/config.h"
+#include "platform/files.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
@@ -29,19 +29,19 @@ const ScreenSpec kCreateSpec{.title = ":CREATE PATH",
 
 void create(const std::string& path) {
     switch (platform::create_directory(path)) {
-        case platform::NewDirectory::created:
-            if (write_empty_index(path)) {
-                show_status_text("Directory Created", "");
-            } else {
-                show_status_text("Directory Created", "Archive NOT Created");
-                beep();
-            }
-            break;
-        case platform::NewDirectory::exists:
-            show_status_text("Directory Already Exists", "");
+    case platform::NewDirectory::created:
+        if (write_empty_index(path)) {
+            show_status_text("Directory Created", "");
+        } else {
+            show_status_text("Directory Created", "Archive NOT Created");
             beep();
-            break;
-        case platform::NewDirectory::failed: not_valid_entry(); break;
+        }
+        break;
+    case platform::NewDirectory::exists:
+        show_status_text("Directory Already Exists", "");
+        beep();
+        break;
+    case platform::NewDirectory::failed: not_valid_entry(); break;
     }
 }
 

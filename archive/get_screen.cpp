@@ -9,8 +9,8 @@
 #include "archive/mode_page.h"
 #include "archive/path_edit.h"
 #include "archive/save_screen.h"
-#include "editor/radio_config.h"
 #include "config/config.h"
+#include "editor/radio_config.h"
 #include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/help_topics.h"
@@ -29,8 +29,8 @@ constexpr int kGetRow = row_number(KeyRow::GetFile);
 constexpr int kGetHeading = 1;
 constexpr int kDetailRow = 4;
 
-const ScreenSpec kGetSpec{.title = "GET/SAVE:READ FILE", .key_row = KeyRow::GetFile, .help_topic = kGetFileHelpTopic,
-                          .prints_screen = true};
+const ScreenSpec kGetSpec{
+    .title = "GET/SAVE:READ FILE", .key_row = KeyRow::GetFile, .help_topic = kGetFileHelpTopic, .prints_screen = true};
 
 void draw_screen(const ArchiveList& list) {
     text_colour();
@@ -96,18 +96,16 @@ void get_screen(int row) {
         current_key = read_key();
         if (move_selection(list, current_key, archive_index.count)) continue;
         switch (current_key) {
-            case KEY_F4:
-                // No index is written first here, and F1 is no key of this edit.
-                edit_path(config::config.archive_path, 1);
-                list_archive_index(archive_directory());
-                fit_selection(list, archive_index.count);
-                break;
-            case KEY_F8:
-                if (get_selected(list)) check_escape();
-                break;
-            default:
-                answer_shared_key(kGetSpec);
-                break;
+        case KEY_F4:
+            // No index is written first here, and F1 is no key of this edit.
+            edit_path(config::config.archive_path, 1);
+            list_archive_index(archive_directory());
+            fit_selection(list, archive_index.count);
+            break;
+        case KEY_F8:
+            if (get_selected(list)) check_escape();
+            break;
+        default: answer_shared_key(kGetSpec); break;
         }
     }
 }

@@ -45,7 +45,9 @@ editor::HeldUnits read_held_units(std::string_view directory, std::string_view n
     const std::vector<std::string> values = read_line_values();
     line_close_read();
     if (values.empty() || values.front() != kHeading) return held;
-    auto listed = [&](std::string_view unit) { return std::find(values.begin() + 1, values.end(), unit) != values.end(); };
+    auto listed = [&](std::string_view unit) {
+        return std::find(values.begin() + 1, values.end(), unit) != values.end();
+    };
     held.transmitter = listed(kTransmitter);
     held.receiver = listed(kReceiver);
     held.board = listed(kBoard);

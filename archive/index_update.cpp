@@ -10,15 +10,15 @@ IndexUpdate update_archive_index(std::string_view path, const std::function<bool
                                  std::string* why) {
     platform::FileLock lock(line_full_name(path, kIndexLockName), kIndexLockWaitMs);
     switch (lock.state()) {
-        case platform::FileLock::State::held: break;
-        case platform::FileLock::State::busy:
-            show_archive_status("Archive Index In Use", "By Another Program.", true);
-            return IndexUpdate::busy;
-        case platform::FileLock::State::unavailable:
-            // Without the lock another program's change could be lost.
-            show_archive_status(kIndexNotLocked, lock.error_text(), true);
-            if (why != nullptr) *why = lock.error_text();
-            return IndexUpdate::not_locked;
+    case platform::FileLock::State::held: break;
+    case platform::FileLock::State::busy:
+        show_archive_status("Archive Index In Use", "By Another Program.", true);
+        return IndexUpdate::busy;
+    case platform::FileLock::State::unavailable:
+        // Without the lock another program's change could be lost.
+        show_archive_status(kIndexNotLocked, lock.error_text(), true);
+        if (why != nullptr) *why = lock.error_text();
+        return IndexUpdate::not_locked;
     }
     read_archive_index(path);
     if (archive_index.unread_path == path) {

@@ -80,8 +80,7 @@ int line_open_read(std::string_view path, std::string_view name) {
     line_close_read();
     const std::string full = line_full_name(path, name);
     // A drive that cannot be asked is left to the open to refuse.
-    if (const auto free = platform::free_clusters(full); free && *free < kMinFreeClusters)
-        return kLineDiskFull;
+    if (const auto free = platform::free_clusters(full); free && *free < kMinFreeClusters) return kLineDiskFull;
     const auto bytes = platform::read_file(full);
     if (!bytes) return kLineCannotOpen;
     reader.open = true;

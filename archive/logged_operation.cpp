@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "archive/line_file.h"
+#include "config/config.h"
 #include "editor/radio_config.h"
 #include "platform/files.h"
 #include "platform/serial.h"
-#include "config/config.h"
 #include "ui/field_value.h"
 #include "ui/messages.h"
 

@@ -21,12 +21,12 @@ struct ScreenOperation {
     ScreenOperation(Operation op, OperationResult how) : operation(op), result(how) {}
     Operation operation;
     OperationResult result;
-    std::string directory;    // the DOS directory of `file`
-    std::string file;         // the archive file's name (SAVE, GET), or empty
-    bool hash_file = true;    // false: the file is not the operation's (a SAVE that failed)
-    std::string serial;       // the station's; empty: the codeplug's in memory
+    std::string directory;  // the DOS directory of `file`
+    std::string file;       // the archive file's name (SAVE, GET), or empty
+    bool hash_file = true;  // false: the file is not the operation's (a SAVE that failed)
+    std::string serial;     // the station's; empty: the codeplug's in memory
     std::string safety_copy;
-    std::string detail;       // what the program told beyond the result
+    std::string detail;  // what the program told beyond the result
 };
 void log_operation(const ScreenOperation& done);
 

@@ -8,9 +8,9 @@
 #include "archive/archive_texts.h"
 #include "archive/line_file.h"
 #include "archive/page_directory.h"
+#include "config/config.h"
 #include "editor/tones.h"
 #include "platform/files.h"
-#include "config/config.h"
 
 namespace archive {
 
@@ -61,8 +61,7 @@ bool valid_page(int page) { return page == 1 || page == 2; }
 int first_of(int page) { return kPageSlots * (page - 1); }
 
 void remove_pages_in(const std::string& directory) {
-    for (int page = 1; page <= 2; ++page)
-        platform::remove_file(line_full_name(directory, page_file_name(page)));
+    for (int page = 1; page <= 2; ++page) platform::remove_file(line_full_name(directory, page_file_name(page)));
 }
 
 }  // namespace
@@ -117,8 +116,7 @@ void decode_mode_text(const ModeTexts& texts, int n, RadioConfig& record) {
         record.mode_name[i] = trunked_station ? cut(t.name, mode_width::name) : fresh.mode_name[i];
         // On a trunked station M1 holds the name, not the number: the
         // number keeps its reset value, as a read of the station leaves it.
-        record.mode_number[i] =
-            trunked_station ? fresh.mode_number[i] : static_cast<int16_t>(decode_unsigned(t.name));
+        record.mode_number[i] = trunked_station ? fresh.mode_number[i] : static_cast<int16_t>(decode_unsigned(t.name));
         if (t.conventional()) {
             record.mode_enable[i] = t.enable == "E";
             record.receiver.squelch_type[i] =
@@ -157,8 +155,8 @@ std::vector<std::string> encode_mode_block(const RadioConfig& record, int n) {
         lines.push_back(t.name);
         lines.push_back(t.type);
         if (t.conventional()) {
-            for (const std::string* line : {&t.enable, &t.rx_frequency, &t.tx_frequency, &t.rx_code,
-                                            &t.tx_code, &t.rx_type, &t.tx_type})
+            for (const std::string* line :
+                 {&t.enable, &t.rx_frequency, &t.tx_frequency, &t.rx_code, &t.tx_code, &t.rx_type, &t.tx_type})
                 lines.push_back(*line);
         } else {
             lines.push_back(t.system_id);
@@ -266,8 +264,7 @@ bool store_mode_page(int page, const RadioConfig& record, std::string* error_tex
     const std::string directory = page_directory();
     if (refused_as_link(line_full_name(directory, page_file_name(page)), error_text)) return false;
     if (line_open_write(directory, page_file_name(page), error_text) != kLineOpened) return false;
-    for (const std::string& line :
-         encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
+    for (const std::string& line : encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
         line_write(line);
     if (line_close_write()) {
         keep_pages_in(directory);
@@ -292,11 +289,9 @@ bool store_mode_pages(const RadioConfig& first_page, const RadioConfig& second_p
         auto& file = files[page - 1];
         const RadioConfig& record = *pages[page - 1];
         if (refused_as_link(line_full_name(directory, page_file_name(page)), error_text)) return false;
-        file = std::make_unique<platform::ReplacementFile>(
-            line_full_name(directory, page_file_name(page)));
+        file = std::make_unique<platform::ReplacementFile>(line_full_name(directory, page_file_name(page)));
         bool written = file->opened();
-        for (const std::string& line :
-             encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
+        for (const std::string& line : encode_mode_block(record, block_mode_count(record.mode_count, first_of(page))))
             written = written && file->write(line_text(line));
         if (!written) return failed();
     }

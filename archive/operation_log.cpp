@@ -1,40 +1,38 @@
 #include "archive/operation_log.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <openssl/evp.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <openssl/evp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace archive {
 
 const char* operation_name(Operation op) {
     switch (op) {
-        case Operation::read: return "read";
-        case Operation::save: return "save";
-        case Operation::get: return "get";
-        case Operation::program: return "program";
-        case Operation::restore: return "restore";
+    case Operation::read: return "read";
+    case Operation::save: return "save";
+    case Operation::get: return "get";
+    case Operation::program: return "program";
+    case Operation::restore: return "restore";
     }
     return "read";
 }
 
 const char* result_name(OperationResult result) {
     switch (result) {
-        case OperationResult::success: return "success";
-        case OperationResult::failed: return "failed";
-        case OperationResult::refused: return "refused";
-        case OperationResult::partial: return "partial";
-        case OperationResult::cancelled: return "cancelled";
+    case OperationResult::success: return "success";
+    case OperationResult::failed: return "failed";
+    case OperationResult::refused: return "refused";
+    case OperationResult::partial: return "partial";
+    case OperationResult::cancelled: return "cancelled";
     }
     return "failed";
 }
@@ -100,13 +98,17 @@ void append_string(std::string& out, std::string_view text) {
             out += static_cast<char>(b);
             ++i;
         } else if (char32_t cp = 0; const size_t length = utf8_sequence(text, i, cp)) {
-            if (cp <= 0x9F) append_escaped_code(out, static_cast<unsigned>(cp));  // C1 controls
-            else out.append(text.substr(i, length));
+            if (cp <= 0x9F)
+                append_escaped_code(out, static_cast<unsigned>(cp));  // C1 controls
+            else
+                out.append(text.substr(i, length));
             i += length;
         } else {
             // A byte of no UTF-8 sequence: the code point of its number.
-            if (b <= 0x9F) append_escaped_code(out, b);
-            else append_utf8(out, b);
+            if (b <= 0x9F)
+                append_escaped_code(out, b);
+            else
+                append_utf8(out, b);
             ++i;
         }
     }
@@ -117,8 +119,10 @@ void append_member(std::string& out, const char* name, std::string_view value, b
     if (out.size() > 1) out += ',';
     append_string(out, name);
     out += ':';
-    if (null_when_empty && value.empty()) out += "null";
-    else append_string(out, value);
+    if (null_when_empty && value.empty())
+        out += "null";
+    else
+        append_string(out, value);
 }
 
 void set_why(std::string* why, const std::string& text) {
@@ -154,8 +158,7 @@ std::string part_path(const std::string& log_path, int part) { return log_path +
 bool rotate(const std::string& log_path) {
     ::unlink(part_path(log_path, kLogRotatedParts).c_str());
     for (int part = kLogRotatedParts - 1; part >= 1; --part)
-        if (::rename(part_path(log_path, part).c_str(), part_path(log_path, part + 1).c_str()) != 0 &&
-            errno != ENOENT)
+        if (::rename(part_path(log_path, part).c_str(), part_path(log_path, part + 1).c_str()) != 0 && errno != ENOENT)
             return false;
     return ::rename(log_path.c_str(), part_path(log_path, 1).c_str()) == 0;
 }
@@ -199,8 +202,7 @@ std::string utc_time_text(std::time_t when) {
 }
 
 std::string current_user_name() {
-    if (const struct passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr)
-        return pw->pw_name;
+    if (const struct passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr) return pw->pw_name;
     const char* user = std::getenv("USER");
     return user != nullptr ? user : std::to_string(::geteuid());
 }
@@ -253,8 +255,8 @@ bool append_operation(const std::string& log_path, const OperationRecord& record
         }
         // A full log starts a new file; when it cannot be rotated (a part
         // that is a directory), the line still goes into the log as it is.
-        if (held.st_size > 0 && held.st_size + static_cast<long long>(line.size()) > kLogRotateBytes &&
-            attempt < 4 && rotate(log_path)) {
+        if (held.st_size > 0 && held.st_size + static_cast<long long>(line.size()) > kLogRotateBytes && attempt < 4 &&
+            rotate(log_path)) {
             ::close(fd);
             continue;
         }

@@ -37,18 +37,18 @@ const char* operation_name(Operation op);
 const char* result_name(OperationResult result);
 
 struct OperationRecord {
-    std::time_t time = 0;      // written as UTC, ISO 8601
-    std::string program;       // which program logged it
+    std::time_t time = 0;  // written as UTC, ISO 8601
+    std::string program;   // which program logged it
     std::string user;
-    std::string port;          // the serial device of the interface box
+    std::string port;  // the serial device of the interface box
     // Unit (or "station") and serial, in the order read.
     std::vector<std::pair<std::string, std::string>> serials;
     Operation operation = Operation::read;
-    std::string file;          // the archive file's host path, or empty
-    std::string sha256;        // of that file as it was read or written, or empty
+    std::string file;    // the archive file's host path, or empty
+    std::string sha256;  // of that file as it was read or written, or empty
     OperationResult result = OperationResult::success;
-    std::string safety_copy;   // the generation kept before the first write, or empty
-    std::string detail;        // what the program told the technician, or empty
+    std::string safety_copy;  // the generation kept before the first write, or empty
+    std::string detail;       // what the program told the technician, or empty
 };
 
 // The record as its one line of JSON, without the line end. Every byte of

@@ -30,9 +30,7 @@ bool path_exists(std::string_view typed) {
     return platform::directory_exists(path);
 }
 
-std::string shown_path(const config::ConfigPath& path) {
-    return std::string(without_trailing_blanks(path.text()));
-}
+std::string shown_path(const config::ConfigPath& path) { return std::string(without_trailing_blanks(path.text())); }
 
 void draw_path(const config::ConfigPath& path, int row) {
     std::string text = shown_path(path);

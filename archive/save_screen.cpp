@@ -11,8 +11,8 @@
 #include "archive/logged_operation.h"
 #include "archive/mode_page.h"
 #include "archive/path_edit.h"
-#include "editor/radio_config.h"
 #include "config/config.h"
+#include "editor/radio_config.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/field_value.h"
@@ -51,7 +51,9 @@ constexpr int kSaveRow = row_number(KeyRow::SaveFile);
 constexpr int kSaveHeading = 2;
 constexpr int kCustomerWidth = 15;
 
-const ScreenSpec kSaveSpec{.title = "GET/SAVE:SAVE FILE", .key_row = KeyRow::SaveFile, .help_topic = kSaveFileHelpTopic,
+const ScreenSpec kSaveSpec{.title = "GET/SAVE:SAVE FILE",
+                           .key_row = KeyRow::SaveFile,
+                           .help_topic = kSaveFileHelpTopic,
                            .prints_screen = true};
 
 // The index entry to be made, apart from its file name, serial and
@@ -181,32 +183,27 @@ void save_screen(int row) {
         current_key = edit_field(customer, true, true, true, kCustomerWidth, 41, 8);
         save_customer = customer.substr(0, customer.find_last_not_of(' ') + 1);
         switch (current_key) {
-            case KEY_ENTER:
+        case KEY_ENTER: break;
+        case KEY_F4:
+            rewrite_archive_index(archive_directory());
+            edit_path(config::config.archive_path, 1, {.help_topic = kSaveFileHelpTopic, .key_row = kSaveRow});
+            list_archive_index(archive_directory());
+            break;
+        case KEY_F8: {
+            const SaveOutcome outcome = save_archive();
+            if (outcome == SaveOutcome::refused) {
+                current_key = KEY_NONE;
                 break;
-            case KEY_F4:
-                rewrite_archive_index(archive_directory());
-                edit_path(config::config.archive_path, 1, {.help_topic = kSaveFileHelpTopic, .key_row = kSaveRow});
-                list_archive_index(archive_directory());
-                break;
-            case KEY_F8:
-            {
-                const SaveOutcome outcome = save_archive();
-                if (outcome == SaveOutcome::refused) {
-                    current_key = KEY_NONE;
-                    break;
-                }
-                if (outcome == SaveOutcome::not_saved) rewrite_archive_index(archive_directory());
-                check_escape();
             }
-                break;
-            case KEY_F10:
-            case KEY_ESC:
-                rewrite_archive_index(archive_directory());
-                check_escape();
-                break;
-            default:
-                answer_shared_key(kSaveSpec);
-                break;
+            if (outcome == SaveOutcome::not_saved) rewrite_archive_index(archive_directory());
+            check_escape();
+        } break;
+        case KEY_F10:
+        case KEY_ESC:
+            rewrite_archive_index(archive_directory());
+            check_escape();
+            break;
+        default: answer_shared_key(kSaveSpec); break;
         }
     }
 }

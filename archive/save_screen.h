@@ -21,9 +21,9 @@ void save_screen(int row);
 
 // What F8 did, for the screen.
 enum class SaveOutcome {
-    saved,        // written (with or without an index entry): the screen is left
-    not_saved,    // the duplicate question was answered F10 or the disk is full: left
-    refused,      // a failure on the status line (clash, busy index, failed write): the screen stays
+    saved,      // written (with or without an index entry): the screen is left
+    not_saved,  // the duplicate question was answered F10 or the disk is full: left
+    refused,    // a failure on the status line (clash, busy index, failed write): the screen stays
 };
 
 // The F8 action: the duplicate question, the full-disk check, the file and

@@ -44,9 +44,7 @@ std::optional<long> decode_integer(std::string_view text, long low, long high) {
     return value;
 }
 
-int decode_signed(std::string_view text) {
-    return static_cast<int>(decode_integer(text, -32767, 32767).value_or(0));
-}
+int decode_signed(std::string_view text) { return static_cast<int>(decode_integer(text, -32767, 32767).value_or(0)); }
 
 uint16_t decode_unsigned(std::string_view text) {
     return static_cast<uint16_t>(decode_integer(text, 0, 65535).value_or(0));
@@ -56,15 +54,13 @@ double decode_real(std::string_view text) {
     const std::string_view t = trimmed(text);
     double value = 0.0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value))
-        return 0.0;
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return 0.0;
     return value;
 }
 
 std::string frequency_text(double khz) {
     char buffer[400];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, khz / 1000.0, std::chars_format::fixed, 5);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, khz / 1000.0, std::chars_format::fixed, 5);
     std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0.00000");
     if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
     return text;

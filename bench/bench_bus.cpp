@@ -5,11 +5,10 @@
 // The floor is what the protocol itself takes: the quiet-bus wait of 36
 // delay steps, then the request's 13 and the reply's 17 characters at 10
 // bits each. The ratio of the mean to the floor is the headline.
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <time.h>
 
 #include "bus/stx_com.h"
 #include "config/config.h"
@@ -71,8 +70,7 @@ int main() {
     std::printf("mean per transaction: %.3f ms\n", mean * 1e3);
     std::printf("floor per transaction: %.3f ms (quiet wait %.2f ms + %d characters)\n", floor * 1e3,
                 bus::kQuietSteps * bus::kDelayStepUs / 1e3, kRequestChars + kReplyChars);
-    std::printf("cpu per transaction: %.3f ms (%.1f %% of wall time)\n", cpu / kTransactions * 1e3,
-                100.0 * cpu / wall);
+    std::printf("cpu per transaction: %.3f ms (%.1f %% of wall time)\n", cpu / kTransactions * 1e3, 100.0 * cpu / wall);
     std::printf("ratio: %.3f\n", mean / floor);
     return failures == 0 ? 0 : 1;
 }

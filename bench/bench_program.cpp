@@ -36,6 +36,7 @@
 #include "archive/mode_page.h"
 #include "bench_station.h"
 #include "bus/stx_com.h"
+#include "config/config.h"
 #include "editor/radio_config.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -43,7 +44,6 @@
 #include "radio/program_sequence.h"
 #include "radio/progress.h"
 #include "radio/remote_board.h"
-#include "config/config.h"
 #include "shell/program_state.h"
 
 namespace {

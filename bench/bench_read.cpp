@@ -18,9 +18,6 @@
 // wire time of its characters and its reply's, and every request nobody
 // answered (the probes of the absent unit with their retries, its CLOSE)
 // at its characters and the reply's full lead-byte time-out.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,20 +25,22 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "archive/mode_page.h"
-#include "platform/keyboard.h"
-#include "radio/getsave_menu.h"
-#include "radio/read_sequence.h"
+#include "bench_station.h"
 #include "bus/stx_com.h"
+#include "config/config.h"
 #include "editor/radio_config.h"
+#include "platform/keyboard.h"
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_image.h"
-#include "config/config.h"
+#include "radio/getsave_menu.h"
+#include "radio/read_sequence.h"
 #include "shell/product_files.h"
-#include "bench_station.h"
 
 namespace {
 

@@ -2,9 +2,8 @@
 // run's drive C:, and a sample station on the simulator pacing every
 // character at its line rate, wired to the program's COM 1.
 #pragma once
-#include <stdlib.h>
-
 #include <filesystem>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 

@@ -10,11 +10,9 @@ uint8_t body_checksum(std::span<const uint8_t> bytes) {
     return static_cast<uint8_t>(0x100 - (sum & 0xFF));
 }
 
-std::vector<uint8_t> encode_request(uint16_t opcode, uint8_t length, uint16_t address,
-                                    std::span<const uint8_t> data) {
-    std::vector<uint8_t> body{static_cast<uint8_t>(opcode >> 8), static_cast<uint8_t>(opcode & 0xFF),
-                              length, static_cast<uint8_t>(address >> 8),
-                              static_cast<uint8_t>(address & 0xFF)};
+std::vector<uint8_t> encode_request(uint16_t opcode, uint8_t length, uint16_t address, std::span<const uint8_t> data) {
+    std::vector<uint8_t> body{static_cast<uint8_t>(opcode >> 8), static_cast<uint8_t>(opcode & 0xFF), length,
+                              static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address & 0xFF)};
     body.insert(body.end(), data.begin(), data.end());
     body.push_back(body_checksum(body));
 
@@ -27,9 +25,7 @@ std::vector<uint8_t> encode_request(uint16_t opcode, uint8_t length, uint16_t ad
     return chars;
 }
 
-uint8_t decode_pair(uint8_t high, uint8_t low) {
-    return static_cast<uint8_t>((high - 0x30) * 16 + (low - 0x30));
-}
+uint8_t decode_pair(uint8_t high, uint8_t low) { return static_cast<uint8_t>((high - 0x30) * 16 + (low - 0x30)); }
 
 ReplyReceiver::State ReplyReceiver::fail(uint16_t code) {
     error_ = code;

@@ -29,12 +29,12 @@ inline constexpr size_t kReplyDataAt = 6;
 // text but nothing gives it.
 enum BusError : uint16_t {
     kBusOk = 0,
-    kParityError = 1,         // a reply character with a parity error
-    kNoAcknowledge = 2,       // no reply lead byte in time
-    kInterCharDelay = 3,      // a reply character late
+    kParityError = 1,     // a reply character with a parity error
+    kNoAcknowledge = 2,   // no reply lead byte in time
+    kInterCharDelay = 3,  // a reply character late
     kInvalidChecksum = 4,
-    kNoEcho = 5,              // an echo did not come back
-    kCollision = 6,           // an echo differed; framing error or overrun
+    kNoEcho = 5,     // an echo did not come back
+    kCollision = 6,  // an echo differed; framing error or overrun
     kBusNeverQuiet = 7,
     kNegativeAcknowledge = 8,
     kNoProgramAcknowledge = 9,
@@ -44,18 +44,17 @@ inline constexpr uint8_t kNakOpcode = 0x25;  // reply opcode low byte of a refus
 
 // The time-outs, in delay steps of 0.75 ms.
 inline constexpr int64_t kDelayStepUs = 750;
-inline constexpr int kEchoSteps = 23;       // an echo after a sent character
-inline constexpr int kQuietSteps = 36;      // silence that makes the bus quiet
-inline constexpr int kBusySteps = 9500;     // longest wait for a quiet bus
-inline constexpr int kLeadSteps = 1900;     // the reply's lead byte after the request
-inline constexpr int kCharSteps = 255;      // each further reply character
+inline constexpr int kEchoSteps = 23;    // an echo after a sent character
+inline constexpr int kQuietSteps = 36;   // silence that makes the bus quiet
+inline constexpr int kBusySteps = 9500;  // longest wait for a quiet bus
+inline constexpr int kLeadSteps = 1900;  // the reply's lead byte after the request
+inline constexpr int kCharSteps = 255;   // each further reply character
 
 // Two's complement of the 8-bit sum.
 uint8_t body_checksum(std::span<const uint8_t> bytes);
 
 // The characters of a request: 1 + 2 x (6 + data count).
-std::vector<uint8_t> encode_request(uint16_t opcode, uint8_t length, uint16_t address,
-                                    std::span<const uint8_t> data);
+std::vector<uint8_t> encode_request(uint16_t opcode, uint8_t length, uint16_t address, std::span<const uint8_t> data);
 
 // A body byte from its two characters.
 uint8_t decode_pair(uint8_t high, uint8_t low);

@@ -1,15 +1,14 @@
 #include "bus/bus_trace.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-#include "platform/clock.h"
 #include "korvalis_version.h"
+#include "platform/clock.h"
 
 namespace bus {
 namespace {
@@ -33,7 +32,8 @@ void write_header(int port, std::string_view device) {
     const platform::DosDate d = platform::dos_date();
     const platform::DosTime t = platform::dos_time();
     std::fprintf(trace.file,
-                 "# KORVALS2 " KORVALIS_VERSION ", run of %04d-%02d-%02d %02d:%02d:%02d, COM %d on %.*s; "
+                 "# KORVALS2 " KORVALIS_VERSION
+                 ", run of %04d-%02d-%02d %02d:%02d:%02d, COM %d on %.*s; "
                  "times in seconds from then\n",
                  d.year, d.month, d.day, t.hour, t.minute, t.second, port, static_cast<int>(device.size()),
                  device.data());

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
-#include <vector>
-
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "bus/bus_trace.h"
 #include "bus/port_diagnosis.h"
@@ -107,10 +106,8 @@ bool tracing(int64_t event_us) {
     return trace_on();
 }
 
-void trace(int64_t time_us, std::string_view what, std::span<const LineChar> chars,
-           std::string_view note) {
-    if (tracing(time_us))
-        trace_line(time_us, line_in_force.baud, line_in_force.line_control, what, chars, note);
+void trace(int64_t time_us, std::string_view what, std::span<const LineChar> chars, std::string_view note) {
+    if (tracing(time_us)) trace_line(time_us, line_in_force.baud, line_in_force.line_control, what, chars, note);
 }
 
 std::string hex(unsigned value, int digits) {
@@ -147,8 +144,7 @@ uint16_t wait_quiet(SerialLine& l) {
 }
 
 // Sends the characters one at a time, each echo checked before the next.
-uint16_t send_with_echo(SerialLine& l, const std::vector<uint8_t>& chars, size_t& sent,
-                        std::string& note) {
+uint16_t send_with_echo(SerialLine& l, const std::vector<uint8_t>& chars, size_t& sent, std::string& note) {
     for (sent = 0; sent < chars.size();) {
         const uint8_t c = chars[sent];
         // A stale character would be taken for the echo.
@@ -204,9 +200,7 @@ std::string reply_note(uint16_t error, const BusBuffer& buffer) {
     return "error " + std::to_string(error) + bus_error_text(error);
 }
 
-void move_reply_data(BusBuffer& buffer) {
-    std::copy_n(buffer.begin() + kReplyDataAt + 1, kMovedBytes, buffer.begin());
-}
+void move_reply_data(BusBuffer& buffer) { std::copy_n(buffer.begin() + kReplyDataAt + 1, kMovedBytes, buffer.begin()); }
 
 void program_line(LineSetting s) { bus::set_line(s.baud, s.line_control); }
 
@@ -234,9 +228,7 @@ void recover() {
     }
 }
 
-void simple_request(uint16_t opcode) {
-    bus_request(bus_error, bus_buffer, 0, 0, opcode, 0);
-}
+void simple_request(uint16_t opcode) { bus_request(bus_error, bus_buffer, 0, 0, opcode, 0); }
 
 void level_request(uint16_t opcode, uint8_t level) {
     bus_error = 0;
@@ -252,18 +244,18 @@ void keep_first(uint16_t& first) {
 
 std::string opcode_name(uint16_t opcode) {
     switch (opcode) {
-        case OPEN_1: return "OPEN_1";
-        case OPEN_2: return "OPEN_2";
-        case SET_RATE: return "SET_RATE";
-        case CLOSE: return "CLOSE";
-        case SELECT_RECEIVER: return "SELECT_RECEIVER";
-        case SELECT_TRANSMITTER: return "SELECT_TRANSMITTER";
-        case SET_RX_LEVEL: return "SET_RX_LEVEL";
-        case SET_TX_LEVEL: return "SET_TX_LEVEL";
-        case WRITE_BYTE: return "WRITE_BYTE";
-        case READ_BYTES: return "READ_BYTES";
-        case NAK: return "NAK";
-        default: return "opcode 0x" + hex(opcode, 2);
+    case OPEN_1: return "OPEN_1";
+    case OPEN_2: return "OPEN_2";
+    case SET_RATE: return "SET_RATE";
+    case CLOSE: return "CLOSE";
+    case SELECT_RECEIVER: return "SELECT_RECEIVER";
+    case SELECT_TRANSMITTER: return "SELECT_TRANSMITTER";
+    case SET_RX_LEVEL: return "SET_RX_LEVEL";
+    case SET_TX_LEVEL: return "SET_TX_LEVEL";
+    case WRITE_BYTE: return "WRITE_BYTE";
+    case READ_BYTES: return "READ_BYTES";
+    case NAK: return "NAK";
+    default: return "opcode 0x" + hex(opcode, 2);
     }
 }
 
@@ -351,8 +343,8 @@ void use_line(platform::SerialLine* l) {
 
 // ---- The protocol ----
 
-void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t address,
-                  BusBuffer& buffer, uint16_t& error) {
+void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t address, BusBuffer& buffer,
+                  uint16_t& error) {
     SerialLine& l = line();
     const size_t count = std::min<size_t>(static_cast<size_t>(std::max(data_count, 0)), buffer.size());
     const std::vector<uint8_t> chars = encode_request(opcode, length, address, {buffer.data(), count});
@@ -390,8 +382,8 @@ void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t addr
     error = result;
 }
 
-void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t length,
-                 uint16_t opcode, int data_count) {
+void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t length, uint16_t opcode,
+                 int data_count) {
     ui::show_status_blinking(ui::st::kAccessingSerialBus);
     buffer[0] = 0x00;
     const BusBuffer request_data = buffer;
@@ -407,8 +399,7 @@ void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t l
     // Back to the settings the request went out at: a board request at 9600
     // stays at 9600 rather than trying again at the radio's rate.
     if (request_setting.baud != 0) program_line(request_setting);
-    std::copy_n(request_data.begin(), std::clamp(data_count, 0, static_cast<int>(buffer.size())),
-                buffer.begin());
+    std::copy_n(request_data.begin(), std::clamp(data_count, 0, static_cast<int>(buffer.size())), buffer.begin());
     bus_transact(data_count, opcode, length, address, buffer, error);
     move_reply_data(buffer);
     if (error == kBusOk && (opcode == READ_BYTES || opcode == WRITE_BYTE))
@@ -418,16 +409,16 @@ void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t l
 
 std::string bus_error_text(uint16_t code) {
     switch (code) {
-        case kParityError: return " #1 - Parity Error";
-        case kNoAcknowledge: return " #2 - No Acknowledge";
-        case kInterCharDelay: return " #3 - Inter-Packet Delay Violation";
-        case kInvalidChecksum: return " #4 - Invalid Checksum";
-        case kNoEcho: return " #5 - Power Failure";
-        case kCollision: return " #6 - Multiple Collisions";
-        case kBusNeverQuiet: return " #7 - Invalid Opcode";
-        case kNegativeAcknowledge: return " #8 - Negative Acknowledge";
-        case kNoProgramAcknowledge: return " #9 - No-Program Acknowledge";
-        default: return {};
+    case kParityError: return " #1 - Parity Error";
+    case kNoAcknowledge: return " #2 - No Acknowledge";
+    case kInterCharDelay: return " #3 - Inter-Packet Delay Violation";
+    case kInvalidChecksum: return " #4 - Invalid Checksum";
+    case kNoEcho: return " #5 - Power Failure";
+    case kCollision: return " #6 - Multiple Collisions";
+    case kBusNeverQuiet: return " #7 - Invalid Opcode";
+    case kNegativeAcknowledge: return " #8 - Negative Acknowledge";
+    case kNoProgramAcknowledge: return " #9 - No-Program Acknowledge";
+    default: return {};
     }
 }
 

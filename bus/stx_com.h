@@ -57,9 +57,9 @@ struct ConnectionFlags {
 
 // ---- Program-wide state ----
 
-extern uint16_t bus_error;     // the shared bus error word
-extern BusBuffer bus_buffer;   // single requests
-extern BusBuffer block_buffer; // block reads
+extern uint16_t bus_error;      // the shared bus error word
+extern BusBuffer bus_buffer;    // single requests
+extern BusBuffer block_buffer;  // block reads
 extern ConnectionFlags connection_flags;
 extern LineSetting line_in_force;  // the last settings programmed
 extern uint64_t bus_attempts;      // transaction attempts made (trace, tests)
@@ -128,15 +128,14 @@ void use_line(platform::SerialLine* line);
 // One transaction, up to three attempts. The request's data are the first
 // data_count bytes of buffer; on success the reply's header is at
 // buffer[1..5] and its data from buffer[6].
-void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t address,
-                  BusBuffer& buffer, uint16_t& error);
+void bus_transact(int data_count, uint16_t opcode, uint8_t length, uint16_t address, BusBuffer& buffer,
+                  uint16_t& error);
 
 // The request every operation uses: "Accessing Serial Bus.", buffer[0] := 0,
 // the transaction, the reply's data from its second byte on moved to
 // buffer[0..8], and on failure (other than no acknowledge) the recovery and
 // one more transaction at the settings the request went out at.
-void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t length,
-                 uint16_t opcode, int data_count);
+void bus_request(uint16_t& error, BusBuffer& buffer, uint16_t address, uint8_t length, uint16_t opcode, int data_count);
 
 // " #1 - Parity Error" ... " #9 - No-Program Acknowledge"; empty for others.
 std::string bus_error_text(uint16_t code);

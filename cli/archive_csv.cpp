@@ -11,11 +11,11 @@ namespace {
 // A station of either kind may hold modes of both kinds: the columns of
 // both are always there; a mode leaves the other kind's empty.
 const std::vector<std::string> kConventionalColumns = {
-    "serial", "model_number", "mode", "kind", "number", "trunk_type", "system_id", "subfleet", "enable_flag",
-    "rx_mhz", "tx_mhz", "rx_squelch", "rx_code", "tx_squelch", "tx_code"};
-const std::vector<std::string> kTrunkedColumns = {
-    "serial", "model_number", "mode", "kind", "name", "trunk_type", "system_id", "subfleet", "enable_flag",
-    "rx_mhz", "tx_mhz", "rx_squelch", "rx_code", "tx_squelch", "tx_code"};
+    "serial",      "model_number", "mode",   "kind",       "number",  "trunk_type", "system_id", "subfleet",
+    "enable_flag", "rx_mhz",       "tx_mhz", "rx_squelch", "rx_code", "tx_squelch", "tx_code"};
+const std::vector<std::string> kTrunkedColumns = {"serial",     "model_number", "mode",     "kind",        "name",
+                                                  "trunk_type", "system_id",    "subfleet", "enable_flag", "rx_mhz",
+                                                  "tx_mhz",     "rx_squelch",   "rx_code",  "tx_squelch",  "tx_code"};
 
 bool is_frequency(const std::string& column) { return column == "rx_mhz" || column == "tx_mhz"; }
 
@@ -198,18 +198,20 @@ CsvDocument document_of_csv(const std::string& csv, const Document& base) {
             }
             if (column == "model_number") {
                 if (cell != station["model_number"].get<std::string>()) {
-                    out.refusal = at(column) + ": not the station's model " + station["model_number"].get<std::string>();
+                    out.refusal =
+                        at(column) + ": not the station's model " + station["model_number"].get<std::string>();
                     return out;
                 }
                 continue;
             }
             // The columns of the other kind of mode stay empty.
             const bool trunked_only = column == "trunk_type" || column == "system_id" || column == "subfleet";
-            const bool conventional_only = !trunked_only && column != "mode" && column != "kind" &&
-                                           column != "number" && column != "name";
+            const bool conventional_only =
+                !trunked_only && column != "mode" && column != "kind" && column != "number" && column != "name";
             if ((conventional && trunked_only) || (!conventional && conventional_only)) {
                 if (!cell.empty()) {
-                    out.refusal = at(column) + ": stays empty for a " + (conventional ? "conventional" : "trunked") + " mode";
+                    out.refusal =
+                        at(column) + ": stays empty for a " + (conventional ? "conventional" : "trunked") + " mode";
                     return out;
                 }
                 continue;
@@ -220,8 +222,7 @@ CsvDocument document_of_csv(const std::string& csv, const Document& base) {
         out.row_lines.push_back(record.line);
     }
     out.document["modes"] = modes;
-    if (!out.document["header"]["repeater"].get<bool>())
-        out.document["header"]["mode_count"] = modes.size();
+    if (!out.document["header"]["repeater"].get<bool>()) out.document["header"]["mode_count"] = modes.size();
     return out;
 }
 

@@ -28,8 +28,8 @@ const char* const kRemoteTypes[] = {"TONE", "DC", "DIGITAL"};
 // The eight timing parameters by name, in their order: milliseconds, the
 // line sensitivity in units.
 const char* const kDurationKeys[editor::kToneDurations] = {
-    "min_guard_tone_ms",      "max_guard_tone_ms",        "min_function_tone_ms",    "max_function_tone_ms",
-    "low_guard_not_found_ms", "high_guard_not_found_ms",  "function_not_found_ms",   "line_sensitivity"};
+    "min_guard_tone_ms",      "max_guard_tone_ms",       "min_function_tone_ms",  "max_function_tone_ms",
+    "low_guard_not_found_ms", "high_guard_not_found_ms", "function_not_found_ms", "line_sensitivity"};
 
 std::string remote_type_name(int type) {
     if (type >= 0 && type < 3) return kRemoteTypes[type];
@@ -141,8 +141,7 @@ T checked(const editor::Checked<T>& c, const std::string& path) {
 
 const Document& list(const Document& object, const std::string& path, const char* key, size_t size) {
     const Document& v = member(object, path, key);
-    if (!v.is_array() || v.size() != size)
-        refuse(pointer(path, key), "must be a list of " + std::to_string(size));
+    if (!v.is_array() || v.size() != size) refuse(pointer(path, key), "must be a list of " + std::to_string(size));
     return v;
 }
 
@@ -177,9 +176,10 @@ double frequency(const Document& object, const std::string& path, const char* ke
     return khz;
 }
 
-void read_mode(const Document& m, const std::string& path, int mode, bool trunked_station, RadioConfig& page,
-               int slot, const RadioConfig& header) {
-    if (whole(m, path, "mode", 1, editor::kMaxModes) != mode) refuse(pointer(path, "mode"), "must be " + std::to_string(mode));
+void read_mode(const Document& m, const std::string& path, int mode, bool trunked_station, RadioConfig& page, int slot,
+               const RadioConfig& header) {
+    if (whole(m, path, "mode", 1, editor::kMaxModes) != mode)
+        refuse(pointer(path, "mode"), "must be " + std::to_string(mode));
     const Document& kind = member(m, path, "kind");
     const bool conventional = kind == "conventional";
     if (!conventional && kind != "trunked") refuse(pointer(path, "kind"), "must be \"conventional\" or \"trunked\"");
@@ -190,8 +190,8 @@ void read_mode(const Document& m, const std::string& path, int mode, bool trunke
         // the whole file, which knows the number the mode had.
         const Document& number = member(m, path, "number");
         constexpr long kThreeDigits = 999;
-        page.mode_number[slot] = static_cast<int16_t>(
-            number.is_null() ? 0 : whole_at(number, pointer(path, "number"), 1, kThreeDigits));
+        page.mode_number[slot] =
+            static_cast<int16_t>(number.is_null() ? 0 : whole_at(number, pointer(path, "number"), 1, kThreeDigits));
     }
     if (!conventional) {
         page.mode_type[slot] = static_cast<uint8_t>(whole(m, path, "trunk_type", 1, 2));
@@ -240,7 +240,8 @@ void read_record(const Document& doc, RadioConfig& first, RadioConfig& second) {
     r.extended_model = flag(header, "/header", "extended_model") ? 1 : 0;
     r.mode_layout_flag = flag(header, "/header", "mode_layout");
     const Document& timeout = member(header, "/header", "timeout_s");
-    if (!timeout.is_null() && !timeout.is_number_integer()) refuse("/header/timeout_s", "must be a whole number or null (OFF)");
+    if (!timeout.is_null() && !timeout.is_number_integer())
+        refuse("/header/timeout_s", "must be a whole number or null (OFF)");
     r.timeout_timer = static_cast<uint16_t>(
         timeout.is_null() ? 0 : checked(editor::check_timeout(timeout.dump()), "/header/timeout_s"));
     r.transmitter.unit_id = text(header, "/header", "transmitter_id", editor::width::unit_id);
@@ -271,7 +272,8 @@ void read_record(const Document& doc, RadioConfig& first, RadioConfig& second) {
     r.dc_delay = static_cast<int16_t>(whole(remote, "/remote", "dc_delay_ms", 0, kUnsignedMax));
     const Document& tones = list(remote, "/remote", "tone_functions", editor::kFunctionTones);
     for (int k = 1; k <= editor::kFunctionTones; ++k)
-        r.tone_function[k] = function_of(tones[static_cast<size_t>(k - 1)], pointer("/remote/tone_functions", k - 1), r);
+        r.tone_function[k] =
+            function_of(tones[static_cast<size_t>(k - 1)], pointer("/remote/tone_functions", k - 1), r);
     const Document& currents = list(remote, "/remote", "dc_functions", editor::kLineCurrents);
     for (int k = 1; k <= editor::kLineCurrents; ++k)
         r.dc_function[k] = function_of(currents[static_cast<size_t>(k - 1)], pointer("/remote/dc_functions", k - 1), r);
@@ -299,8 +301,7 @@ void read_record(const Document& doc, RadioConfig& first, RadioConfig& second) {
     for (int mode = 1; mode <= count; ++mode) {
         const bool on_second = mode > editor::kModeSlots;
         read_mode(modes[static_cast<size_t>(mode - 1)], pointer("/modes", static_cast<size_t>(mode - 1)), mode,
-                  (r.trunked & 1) != 0, on_second ? second : first,
-                  on_second ? mode - editor::kModeSlots : mode, r);
+                  (r.trunked & 1) != 0, on_second ? second : first, on_second ? mode - editor::kModeSlots : mode, r);
     }
 }
 
@@ -316,7 +317,8 @@ std::string pointer_of(const archive::LineRefusal& refused) {
     return path;
 }
 
-void flatten_into(const Document& value, const std::string& path, std::vector<std::pair<std::string, std::string>>& out) {
+void flatten_into(const Document& value, const std::string& path,
+                  std::vector<std::pair<std::string, std::string>>& out) {
     if (value.is_object()) {
         for (const auto& [key, v] : value.items()) flatten_into(v, pointer(path, key), out);
     } else if (value.is_array()) {
@@ -497,8 +499,8 @@ std::vector<std::string> problems(std::span<const std::string> values) {
         return out;
     }
     if (const auto refused = archive::check_archive_values(values, c->first_page, c->second_page, ValueSource::station))
-        out.push_back("line " + std::to_string(refused->line) + ": " + std::string(ui::trimmed(refused->refusal.line1)) +
-                      " (\"" + utf8_of_cp437(refused->text) + "\")");
+        out.push_back("line " + std::to_string(refused->line) + ": " +
+                      std::string(ui::trimmed(refused->refusal.line1)) + " (\"" + utf8_of_cp437(refused->text) + "\")");
     // Every line must read back as the same text: a value the decoder could
     // not take (a letter in a number, a frequency off its five decimals)
     // comes back otherwise.

@@ -5,7 +5,6 @@
 // code page 437 in the files.
 #pragma once
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <span>
 #include <string>

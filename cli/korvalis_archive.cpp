@@ -3,7 +3,6 @@
 // export back into an archive file, through the program's own archive
 // readers, writers and value checks.
 #include <CLI/CLI.hpp>
-
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -54,13 +53,13 @@ std::optional<std::string> serial_of(const std::string& path) {
     }
     const std::string name = cli::base_name(path);
     for (int slot = 1; slot <= index.count; ++slot)
-        if (archive::same_file_name(trimmed(index.entry[slot].file_name), name)) return trimmed(index.entry[slot].serial);
+        if (archive::same_file_name(trimmed(index.entry[slot].file_name), name))
+            return trimmed(index.entry[slot].serial);
     return std::nullopt;
 }
 
 Document document_of_file(const std::string& path) {
-    const std::vector<std::string> values =
-        cli::read_line_file(path, cli::archive_file_max_bytes(), "archive file");
+    const std::vector<std::string> values = cli::read_line_file(path, cli::archive_file_max_bytes(), "archive file");
     const std::optional<cli::ArchiveCodeplug> codeplug = cli::decode_codeplug(values);
     if (!codeplug) throw ToolFailure{path + ":" + std::to_string(values.size() + 1) + ": the file ends early"};
     return cli::export_document(*codeplug, cli::found_name(path), serial_of(path));
@@ -102,7 +101,8 @@ void import_into(const std::string& dir, const Document& document, const std::ve
     if (!serial.is_string() || serial.get<std::string>().empty())
         throw ToolFailure{"/station/serial: --into needs the station's serial, which names its archive file"};
     std::string serial_bytes, bad;
-    if (!cli::cp437_of_utf8(serial.get<std::string>(), serial_bytes, &bad)) throw ToolFailure{"/station/serial: " + bad};
+    if (!cli::cp437_of_utf8(serial.get<std::string>(), serial_bytes, &bad))
+        throw ToolFailure{"/station/serial: " + bad};
     const std::string name = archive::make_archive_name(serial_bytes);
     const std::optional<cli::ArchiveCodeplug> read = cli::decode_codeplug(values);
     archive::ArchiveEntry described = archive::describe_codeplug(read->first_page);
@@ -156,11 +156,10 @@ std::string base_of(const ImportOptions& o, const std::string& serial) {
 }
 
 int run_import(const ImportOptions& o) {
-    const std::string text(
-        [&] {
-            const std::vector<uint8_t> bytes = cli::read_tool_file(o.input, kExportMaxBytes, "export");
-            return std::string(bytes.begin(), bytes.end());
-        }());
+    const std::string text([&] {
+        const std::vector<uint8_t> bytes = cli::read_tool_file(o.input, kExportMaxBytes, "export");
+        return std::string(bytes.begin(), bytes.end());
+    }());
     Document document;
     std::optional<cli::CsvDocument> csv;
     // The archive file the export came from, where there is one: what it
@@ -231,7 +230,8 @@ int run_check(const std::vector<std::string>& files) {
 
 std::string list_text(const std::string& dir) {
     const archive::ArchiveIndex index = index_of(dir);
-    std::string out = padded("SERIAL", 18) + padded("FILE", 14) + padded("MODEL", 18) + padded("DATE", 12) + "CUSTOMER\n";
+    std::string out =
+        padded("SERIAL", 18) + padded("FILE", 14) + padded("MODEL", 18) + padded("DATE", 12) + "CUSTOMER\n";
     for (int slot = 1; slot <= index.count; ++slot) {
         const archive::ArchiveEntry& e = index.entry[slot];
         out += padded(cli::utf8_of_cp437(e.serial), 18) + padded(cli::utf8_of_cp437(e.file_name), 14) +
@@ -266,8 +266,8 @@ int main(int argc, char** argv) {
     auto* to_dir = imp->add_option("--into", import_options.into, "An archive directory: the file and its index entry");
     to_file->excludes(to_dir);
     imp->add_option("--base", import_options.base,
-                   "The archive file the export came from (a CSV's modes replace its own); by default the file "
-                   "the import replaces");
+                    "The archive file the export came from (a CSV's modes replace its own); by default the file "
+                    "the import replaces");
     imp->add_option("IN", import_options.input, "The export")->required();
 
     std::string first, second;

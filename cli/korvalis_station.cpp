@@ -4,11 +4,9 @@
 // program directory as the program does: KORVALIS.CFG gives the port and
 // the archive path, korvalis.mdl and korvalis.dft the product data.
 #include <CLI/CLI.hpp>
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -17,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "archive/archive_file.h"
@@ -24,8 +23,8 @@
 #include "archive/archive_io.h"
 #include "archive/archive_store.h"
 #include "archive/line_file.h"
-#include "archive/mode_page.h"
 #include "archive/logged_operation.h"
+#include "archive/mode_page.h"
 #include "archive/operation_log.h"
 #include "archive/save_screen.h"
 #include "bus/port_diagnosis.h"
@@ -33,6 +32,7 @@
 #include "cli/archive_document.h"
 #include "cli/station_host.h"
 #include "cli/tool_files.h"
+#include "config/config.h"
 #include "editor/radio_config.h"
 #include "korvalis_version.h"
 #include "platform/files.h"
@@ -41,7 +41,6 @@
 #include "radio/read_sequence.h"
 #include "radio/safety_copy.h"
 #include "radio/station_probe.h"
-#include "config/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
 #include "ui/messages.h"
@@ -76,15 +75,15 @@ constexpr int kJsonVersion = 1;
 
 const char* result_word(int status) {
     switch (status) {
-        case kDone: return "done";
-        case kDifferent: return "different";
-        case kUsage: return "usage";
-        case kNoUnit: return "no_unit";
-        case kPartlyWritten: return "partly_written";
-        case kPortProblem: return "port_problem";
-        case kStopped: return "stopped";
-        case kSerialMismatch: return "serial_mismatch";
-        default: return "unknown";
+    case kDone: return "done";
+    case kDifferent: return "different";
+    case kUsage: return "usage";
+    case kNoUnit: return "no_unit";
+    case kPartlyWritten: return "partly_written";
+    case kPortProblem: return "port_problem";
+    case kStopped: return "stopped";
+    case kSerialMismatch: return "serial_mismatch";
+    default: return "unknown";
     }
 }
 
@@ -107,7 +106,7 @@ struct Results {
     std::string command;
     std::vector<std::string> lines;  // the text results
     Document extra = Document::object();
-    std::string restored_file;       // a restore's safety copy, its host path
+    std::string restored_file;  // a restore's safety copy, its host path
 };
 
 // A failure the command reports on one line and ends with `status`.
@@ -118,15 +117,14 @@ struct Stop {
 
 const char* board_type_name(int type) {
     switch (type) {
-        case editor::REMOTE_TONE: return "TONE";
-        case editor::REMOTE_DC: return "DC";
-        case editor::REMOTE_DIGITAL: return "DIGITAL";
-        default: return "?";
+    case editor::REMOTE_TONE: return "TONE";
+    case editor::REMOTE_DC: return "DC";
+    case editor::REMOTE_DIGITAL: return "DIGITAL";
+    default: return "?";
     }
 }
 
 // ---- The session: configuration, product files, the port ----
-
 
 void open_session(const Common& common) {
     shell::reset_program_state();
@@ -172,10 +170,9 @@ Document station_of_record() {
     const editor::RadioConfig& r = editor::radio_config;
     Document station = Document::object();
     const bool radios = !trimmed(r.model_number).empty() || !trimmed(r.serial_number).empty();
-    station["board"] = r.remote_installed == 1
-                           ? Document{{"type", board_type_name(r.remote_type)},
-                                      {"version", cli::utf8_of_cp437(trimmed(r.remote_version))}}
-                           : Document();
+    station["board"] = r.remote_installed == 1 ? Document{{"type", board_type_name(r.remote_type)},
+                                                          {"version", cli::utf8_of_cp437(trimmed(r.remote_version))}}
+                                               : Document();
     station["repeater"] = r.repeater == 1;
     station["trunked"] = (r.trunked & 1) != 0;
     station["radio"] = radios ? radio_document(r) : Document();
@@ -255,17 +252,15 @@ int read_station(cli::StationHost& host, std::string& why) {
     }
     if (a != phase_a::no_board) {
         switch (a) {
-            case phase_a::bus_failure: return bus_failure();
-            case phase_a::conflict: why = "the station's units conflict: check the equipment"; return kNoUnit;
-            case phase_a::board_receiver:
-                why = "only the remote option board and the receiver answered";
-                return kNoUnit;
-            case phase_a::board_only:
-                // As the menu keeps it: the board's part, no radios.
-                editor::reset_codeplug(editor::radio_config);
-                host.say("only the remote option board answered: no radios");
-                break;
-            default: break;
+        case phase_a::bus_failure: return bus_failure();
+        case phase_a::conflict: why = "the station's units conflict: check the equipment"; return kNoUnit;
+        case phase_a::board_receiver: why = "only the remote option board and the receiver answered"; return kNoUnit;
+        case phase_a::board_only:
+            // As the menu keeps it: the board's part, no radios.
+            editor::reset_codeplug(editor::radio_config);
+            host.say("only the remote option board answered: no radios");
+            break;
+        default: break;
         }
         editor::codeplug_from_radio = true;
         return kDone;
@@ -273,17 +268,17 @@ int read_station(cli::StationHost& host, std::string& why) {
     const int b = read_at_positions_2_1();
     const bool trunked = (editor::radio_config.trunked & 1) != 0;
     switch (b) {
-        case phase_b::bus_failure: return bus_failure();
-        case phase_b::declined_or_conflict:
-            if (host.stopped()) {
-                why = "stopped during the read";
-                return kStopped;
-            }
-            why = "the station's units conflict: check the equipment";
-            return kNoUnit;
-        case phase_b::nothing: why = "nothing to read: no unit answered"; return kNoUnit;
-        case phase_b::receiver_only: why = "only the receiver was read"; return kNoUnit;
-        default: break;
+    case phase_b::bus_failure: return bus_failure();
+    case phase_b::declined_or_conflict:
+        if (host.stopped()) {
+            why = "stopped during the read";
+            return kStopped;
+        }
+        why = "the station's units conflict: check the equipment";
+        return kNoUnit;
+    case phase_b::nothing: why = "nothing to read: no unit answered"; return kNoUnit;
+    case phase_b::receiver_only: why = "only the receiver was read"; return kNoUnit;
+    default: break;
     }
     if (b == phase_b::repeater && trunked) {
         why = "repeater not supported on trunking: check the equipment";
@@ -337,17 +332,16 @@ void save_read(const Common& common, const std::optional<std::string>& customer,
     const std::string file = host_dir ? *host_dir + "/" + cli::utf8_of_cp437(entry.file_name)
                                       : cli::utf8_of_cp437(dir + "\\" + entry.file_name);
     results.extra["archive_file"] = file;
-    results.lines.push_back("saved " + file +
-                            (stored.index_full ? " (the index is full: no entry made)" : ""));
+    results.lines.push_back("saved " + file + (stored.index_full ? " (the index is full: no entry made)" : ""));
 }
 
 // ---- The program and its report ----
 
 const char* outcome_word(radio::UnitOutcome o) {
     switch (o) {
-        case radio::UnitOutcome::programmed: return "programmed";
-        case radio::UnitOutcome::partly_programmed: return "partly_programmed";
-        case radio::UnitOutcome::not_programmed: return "not_programmed";
+    case radio::UnitOutcome::programmed: return "programmed";
+    case radio::UnitOutcome::partly_programmed: return "partly_programmed";
+    case radio::UnitOutcome::not_programmed: return "not_programmed";
     }
     return "";
 }
@@ -458,13 +452,14 @@ int run_probe(Results& results) {
     const auto start = std::chrono::steady_clock::now();
     const radio::StationProbe probe = radio::probe_station();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    results.extra["line_test"] = probe.line_test_error == 0 ? "passed" : trimmed(bus::bus_error_text(probe.line_test_error));
-    results.extra["station"] = Document{
-        {"board", probe.board ? Document{{"type", board_type_name(probe.board->type)},
-                                         {"version", cli::utf8_of_cp437(trimmed(probe.board->version))}}
-                              : Document()},
-        {"receiver", probed_radio(probe.receiver)},
-        {"transmitter", probed_radio(probe.transmitter)}};
+    results.extra["line_test"] =
+        probe.line_test_error == 0 ? "passed" : trimmed(bus::bus_error_text(probe.line_test_error));
+    results.extra["station"] =
+        Document{{"board", probe.board ? Document{{"type", board_type_name(probe.board->type)},
+                                                  {"version", cli::utf8_of_cp437(trimmed(probe.board->version))}}
+                                       : Document()},
+                 {"receiver", probed_radio(probe.receiver)},
+                 {"transmitter", probed_radio(probe.transmitter)}};
     results.extra["seconds"] = seconds;
     if (probe.stopped && !probe.any()) throw Stop{kStopped, "stopped before the probe"};
     results.lines.push_back("line test: " + (probe.line_test_error == 0
@@ -513,8 +508,7 @@ int run_verify(cli::StationHost& host, const std::string& file, Results& results
     const Document wanted = document_of_file(file);
     read_or_stop(host);
     results.extra["station"] = station_of_record();
-    const std::vector<std::string> lines =
-        station_differences(wanted, document_of_record(), results, "wanted", "read");
+    const std::vector<std::string> lines = station_differences(wanted, document_of_record(), results, "wanted", "read");
     for (const std::string& line : lines) results.lines.push_back(line);
     if (lines.empty()) results.lines.push_back("the station holds " + file);
     return lines.empty() ? kDone : kDifferent;
@@ -548,10 +542,11 @@ int run_dry_run(cli::StationHost& host, const std::string& file, Results& result
     // the mean time of this run's requests.
     const uint64_t attempts = std::max<uint64_t>(bus::bus_attempts - attempts_before, 1);
     const double per_request = seconds / static_cast<double>(attempts);
-    const double expected = seconds + static_cast<double>(writes + (writes + 7) / 8) * per_request;
+    const size_t read_back_requests = (writes + 7) / 8;  // whole blocks of 8 bytes
+    const double expected = seconds + static_cast<double>(writes + read_back_requests) * per_request;
     results.extra["writes"] = writes;
     results.extra["expected_seconds"] = expected;
-    results.lines.push_back(std::to_string(writes) + " writes, about " + std::to_string(static_cast<int>(expected + 0.5)) +
+    results.lines.push_back(std::to_string(writes) + " writes, about " + std::to_string(std::lround(expected)) +
                             " s; nothing written (--dry-run)");
     return kDone;
 }
@@ -599,8 +594,8 @@ std::string stamp_of_date(const std::string& date) {
         return true;
     };
     if (!whole || !digits(0, 4) || date[4] != '-' || !digits(5, 2) || date[7] != '-' || !digits(8, 2) ||
-        (date.size() == 16 && ((date[10] != ' ' && date[10] != 'T') || !digits(11, 2) || date[13] != ':' ||
-                               !digits(14, 2))))
+        (date.size() == 16 &&
+         ((date[10] != ' ' && date[10] != 'T') || !digits(11, 2) || date[13] != ':' || !digits(14, 2))))
         throw Stop{kUsage, "--before: " + date + " is not YYYY-MM-DD or YYYY-MM-DD HH:MM"};
     const std::string time = date.size() == 16 ? date.substr(11, 2) + date.substr(14, 2) : "0000";
     return date.substr(2, 2) + date.substr(5, 2) + date.substr(8, 2) + time;
@@ -665,12 +660,12 @@ void print_results(const Common& common, const Results& results, int status, con
 // The operation log's result for how the command ended.
 archive::OperationResult logged_result(int status) {
     switch (status) {
-        case kDone: return archive::OperationResult::success;
-        case kPartlyWritten: return archive::OperationResult::partial;
-        case kStopped: return archive::OperationResult::cancelled;
-        case kUsage:
-        case kSerialMismatch: return archive::OperationResult::refused;
-        default: return archive::OperationResult::failed;
+    case kDone: return archive::OperationResult::success;
+    case kPartlyWritten: return archive::OperationResult::partial;
+    case kStopped: return archive::OperationResult::cancelled;
+    case kUsage:
+    case kSerialMismatch: return archive::OperationResult::refused;
+    default: return archive::OperationResult::failed;
     }
 }
 
@@ -681,10 +676,14 @@ archive::OperationResult logged_result(int status) {
 void log_command(const Common& common, const Results& results, const std::string& file, int status,
                  const std::string& message) {
     archive::OperationRecord record;
-    if (results.command == "read") record.operation = archive::Operation::read;
-    else if (results.command == "program") record.operation = archive::Operation::program;
-    else if (results.command == "restore") record.operation = archive::Operation::restore;
-    else return;
+    if (results.command == "read")
+        record.operation = archive::Operation::read;
+    else if (results.command == "program")
+        record.operation = archive::Operation::program;
+    else if (results.command == "restore")
+        record.operation = archive::Operation::restore;
+    else
+        return;
     record.time = std::time(nullptr);
     record.program = "korvalis-station";
     record.user = archive::current_user_name();
@@ -692,8 +691,10 @@ void log_command(const Common& common, const Results& results, const std::string
     const std::string serial = trimmed(editor::radio_config.serial_number);
     if (!serial.empty()) record.serials = {{"station", serial}};
     std::string logged_file = results.restored_file;
-    if (results.extra.contains("archive_file")) logged_file = results.extra["archive_file"].get<std::string>();
-    else if (record.operation == archive::Operation::program) logged_file = file;
+    if (results.extra.contains("archive_file"))
+        logged_file = results.extra["archive_file"].get<std::string>();
+    else if (record.operation == archive::Operation::program)
+        logged_file = file;
     if (!logged_file.empty() && logged_file != "-") {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(logged_file, error);
@@ -705,16 +706,17 @@ void log_command(const Common& common, const Results& results, const std::string
     record.detail = message;
     std::string why;
     if (!archive::append_operation(archive::program_log_path(), record, &why) && !common.host.quiet)
-        std::cerr << "korvalis-station: the operation log " << archive::program_log_path() << " was not written: "
-                  << why << "\n";
+        std::cerr << "korvalis-station: the operation log " << archive::program_log_path()
+                  << " was not written: " << why << "\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Reads, programs, verifies and restores a KORVALIS station from the command line, on the "
-                 "program's own sequences. Runs in the program directory (KORVALIS.CFG, korvalis.mdl).",
-                 "korvalis-station"};
+    CLI::App app{
+        "Reads, programs, verifies and restores a KORVALIS station from the command line, on the "
+        "program's own sequences. Runs in the program directory (KORVALIS.CFG, korvalis.mdl).",
+        "korvalis-station"};
     app.set_version_flag("--version", std::string("korvalis-station ") + KORVALIS_VERSION);
     app.footer(kStatuses);
     app.require_subcommand(1);
@@ -791,11 +793,14 @@ int main(int argc, char** argv) {
         platform::install_signal_handlers();
         open_session(common);
         session = true;
-        if (results.command == "probe") status = run_probe(results);
-        else if (results.command == "read") status = run_read(common, host, output, save, customer, results);
-        else if (results.command == "verify") status = run_verify(host, file, results);
-        else if (results.command == "program") status = dry_run ? run_dry_run(host, file, results)
-                                                                : run_program(host, file, results);
+        if (results.command == "probe")
+            status = run_probe(results);
+        else if (results.command == "read")
+            status = run_read(common, host, output, save, customer, results);
+        else if (results.command == "verify")
+            status = run_verify(host, file, results);
+        else if (results.command == "program")
+            status = dry_run ? run_dry_run(host, file, results) : run_program(host, file, results);
         else if (results.command == "restore")
             status = run_restore(host, serial, list, generation, before, results);
     } catch (const Stop& stop) {

@@ -1,11 +1,10 @@
 #include "cli/station_host.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -19,36 +18,35 @@ bool terminal_at_hand() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDERR_
 
 std::string question_text(Question question, const std::string& detail) {
     switch (question) {
-        case Question::duplicate_modes: return "Two modes share a mode number. Program all the same?";
-        case Question::transmitter_modes_not_one:
-            return "The repeater's transmitter holds more than one mode; it must hold 1. Program all the same?";
-        case Question::receiver_modes_not_one:
-            return "The repeater's receiver holds more than one mode; it must hold 1. Program all the same?";
-        case Question::program_without_safety_copy:
-            return "The safety copy cannot be written (" + detail + "). Program without a safety copy?";
+    case Question::duplicate_modes: return "Two modes share a mode number. Program all the same?";
+    case Question::transmitter_modes_not_one:
+        return "The repeater's transmitter holds more than one mode; it must hold 1. Program all the same?";
+    case Question::receiver_modes_not_one:
+        return "The repeater's receiver holds more than one mode; it must hold 1. Program all the same?";
+    case Question::program_without_safety_copy:
+        return "The safety copy cannot be written (" + detail + "). Program without a safety copy?";
     }
     return {};
 }
 
 std::string notice_text(Notice notice, const std::vector<std::string>& detail) {
     switch (notice) {
-        case Notice::band_conflict: return "band conflict between receiver and transmitter: check the equipment";
-        case Notice::transmitter_without_band:
-            return "the transmitter does not include a PA (no band): check the equipment";
-        case Notice::trunking_repeater_conflict: return "read conflict between trunking and repeater: check the equipment";
-        case Notice::serial_mismatch:
-            return "the station's serial number is not the codeplug's: programming is inhibited, nothing written";
-        case Notice::model_not_in_table: return "warning: the radio's model is not in the model table (korvalis.mdl)";
-        case Notice::flat_digital_audio:
-            return "warning: receiver audio path flat with a DIGITAL remote board; filtered audio is recommended";
-        case Notice::safety_copy_not_read:
-            return "safety copy not read:" + (detail.empty() ? std::string() : detail[0]);
-        case Notice::verify_failed: {
-            std::string text;
-            for (const std::string& line : detail)
-                if (!line.empty()) text += (text.empty() ? "" : "; ") + line;
-            return text;
-        }
+    case Notice::band_conflict: return "band conflict between receiver and transmitter: check the equipment";
+    case Notice::transmitter_without_band:
+        return "the transmitter does not include a PA (no band): check the equipment";
+    case Notice::trunking_repeater_conflict: return "read conflict between trunking and repeater: check the equipment";
+    case Notice::serial_mismatch:
+        return "the station's serial number is not the codeplug's: programming is inhibited, nothing written";
+    case Notice::model_not_in_table: return "warning: the radio's model is not in the model table (korvalis.mdl)";
+    case Notice::flat_digital_audio:
+        return "warning: receiver audio path flat with a DIGITAL remote board; filtered audio is recommended";
+    case Notice::safety_copy_not_read: return "safety copy not read:" + (detail.empty() ? std::string() : detail[0]);
+    case Notice::verify_failed: {
+        std::string text;
+        for (const std::string& line : detail)
+            if (!line.empty()) text += (text.empty() ? "" : "; ") + line;
+        return text;
+    }
     }
     return {};
 }
@@ -83,8 +81,10 @@ bool StationHost::turn_selector(radio::Sequence, int position, bool) {
     if (!options_.selector_command.empty()) {
         std::string command = options_.selector_command;
         const size_t at = command.find("%d");
-        if (at != std::string::npos) command.replace(at, 2, std::to_string(position));
-        else command += " " + std::to_string(position);
+        if (at != std::string::npos)
+            command.replace(at, 2, std::to_string(position));
+        else
+            command += " " + std::to_string(position);
         // Its output is no result of this command: standard error takes it.
         command = "(" + command + ") >&2";
         std::fflush(nullptr);
@@ -96,8 +96,10 @@ bool StationHost::turn_selector(radio::Sequence, int position, bool) {
     }
     const std::optional<std::string> reply =
         answer("Turn the selector to position " + std::to_string(position) + ", then Enter; q aborts: ");
-    if (!reply) return stop("selector position " + std::to_string(position) + " not confirmed: no terminal "
-                            "(use --selector-command)");
+    if (!reply)
+        return stop("selector position " + std::to_string(position) +
+                    " not confirmed: no terminal "
+                    "(use --selector-command)");
     if (*reply == "q" || *reply == "Q") return stop("stopped at selector position " + std::to_string(position));
     return true;
 }
@@ -110,8 +112,9 @@ bool StationHost::ask(Question question, const std::string& detail) {
         return true;
     }
     const std::optional<std::string> reply = answer(text + " [y/N] ");
-    if (!reply) return stop(text + " not answered: no terminal" +
-                            (question == Question::program_without_safety_copy ? "" : " (--yes answers it)"));
+    if (!reply)
+        return stop(text + " not answered: no terminal" +
+                    (question == Question::program_without_safety_copy ? "" : " (--yes answers it)"));
     if (*reply == "y" || *reply == "Y" || *reply == "yes") return true;
     return stop(text + " no");
 }

@@ -1,14 +1,13 @@
 #include "cli/tool_files.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "archive/archive_file.h"
 #include "archive/line_file.h"
@@ -33,7 +32,7 @@ void map_drives() {
 }
 
 constexpr size_t kLineBytes = archive::kLineValueMax + 3;  // the value, ";", CR LF
-constexpr size_t kModeLines = 9;                          // a conventional mode
+constexpr size_t kModeLines = 9;                           // a conventional mode
 constexpr size_t kIndexEntries = 40;
 constexpr size_t kIndexEntryLines = 8;
 
@@ -54,7 +53,8 @@ const std::map<char32_t, uint8_t>& byte_of_glyph() {
     static const std::map<char32_t, uint8_t> table = [] {
         std::map<char32_t, uint8_t> t;
         t.emplace(U'\0', 0);
-        for (int b = 1; b <= 0xFF; ++b) t.emplace(platform::cp437_to_unicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b));
+        for (int b = 1; b <= 0xFF; ++b)
+            t.emplace(platform::cp437_to_unicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b));
         return t;
     }();
     return table;
@@ -70,7 +70,8 @@ size_t index_file_max_bytes() { return (1 + kIndexEntries * kIndexEntryLines) * 
 
 std::string dos_path_of(std::string_view host_path) {
     map_drives();
-    if (!host_path.empty() && host_path.front() == '/') return std::string(1, kRootDrive) + ":" + std::string(host_path);
+    if (!host_path.empty() && host_path.front() == '/')
+        return std::string(1, kRootDrive) + ":" + std::string(host_path);
     return "C:" + std::string(host_path);
 }
 
@@ -82,8 +83,8 @@ std::vector<uint8_t> read_tool_file(const std::string& host_path, size_t max_byt
         throw ToolFailure{host_path + ": cannot be read (" + std::strerror(host ? errno : ENOENT) + ")"};
     if (!S_ISREG(st.st_mode)) throw ToolFailure{host_path + ": " + kind_of(st.st_mode)};
     if (static_cast<unsigned long long>(st.st_size) > max_bytes)
-        throw ToolFailure{host_path + ": larger than any " + kind + " (" + std::to_string(st.st_size) + " bytes, at most " +
-                          std::to_string(max_bytes) + ")"};
+        throw ToolFailure{host_path + ": larger than any " + kind + " (" + std::to_string(st.st_size) +
+                          " bytes, at most " + std::to_string(max_bytes) + ")"};
     // One byte more than the most, so a file that grew meanwhile is seen.
     const auto bytes = platform::read_file(dos, max_bytes + 1);
     if (!bytes) throw ToolFailure{host_path + ": cannot be read (" + platform::last_file_error() + ")"};
@@ -153,9 +154,11 @@ bool cp437_of_utf8(std::string_view text, std::string& out, std::string* bad) {
     out.clear();
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<uint8_t>(text[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                          : (lead & 0xF8) == 0xF0       ? 4
-                                                                        : 0;
+        const size_t length = lead < 0x80             ? 1
+                              : (lead & 0xE0) == 0xC0 ? 2
+                              : (lead & 0xF0) == 0xE0 ? 3
+                              : (lead & 0xF8) == 0xF0 ? 4
+                                                      : 0;
         if (length == 0 || i + length > text.size()) {
             if (bad) *bad = "malformed UTF-8";
             return false;

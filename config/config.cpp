@@ -10,9 +10,7 @@ namespace config {
 
 Config config;
 
-std::string ConfigPath::text() const {
-    return std::string(chars.data(), std::min<size_t>(length, kPositions));
-}
+std::string ConfigPath::text() const { return std::string(chars.data(), std::min<size_t>(length, kPositions)); }
 
 void ConfigPath::set(std::string_view text) {
     // Positions past the new length keep what they held, as they do in the file.
@@ -115,27 +113,17 @@ bool decode_config(const uint8_t* bytes, size_t size, Config& record) {
 }
 
 void apply_config_defaults(int which) {
-    const ColourDefaults& by_display =
-        platform::terminal_monochrome() ? kMonochromeDisplay : kColourDisplay;
+    const ColourDefaults& by_display = platform::terminal_monochrome() ? kMonochromeDisplay : kColourDisplay;
     switch (which) {
     case 0:
         set_colours(by_display);
         set_ports_and_paths();
         break;
-    case 1:
-        set_colours(by_display);
-        break;
-    case 2:
-        set_ports_and_paths();
-        break;
-    case 3:
-        set_colours(kMonochromeDisplay);
-        break;
-    case 4:
-        set_colours(kColourDisplay);
-        break;
-    default:
-        break;
+    case 1: set_colours(by_display); break;
+    case 2: set_ports_and_paths(); break;
+    case 3: set_colours(kMonochromeDisplay); break;
+    case 4: set_colours(kColourDisplay); break;
+    default: break;
     }
 }
 

@@ -1,9 +1,8 @@
 #include "editor/change_menu.h"
 
-#include "editor/remote_screen.h"
-
 #include "editor/mode_screen.h"
 #include "editor/radio_config.h"
+#include "editor/remote_screen.h"
 #include "editor/timeout_screen.h"
 #include "ui/help_topics.h"
 #include "ui/popwarn.h"
@@ -13,7 +12,6 @@ namespace editor {
 namespace {
 
 using namespace ui;
-
 
 // Opening an editing screen marks the codeplug as changed, even when the
 // screen is left without a change.

@@ -46,21 +46,17 @@ void dc_delay_screen(int caller_row) {
     while (frame.running()) {
         current_key = read_key();
         switch (current_key) {
-            case KEY_UP:
-            case KEY_DOWN:
-                radio_config.dc_delay = step_dc_delay(radio_config.dc_delay, current_key == KEY_UP);
-                draw_dc_delay();
-                break;
-            case KEY_ENTER:
-                draw_dc_delay();
-                break;
-            case KEY_F6:
-                radio_config.dc_delay = radio_config.default_dc_delay;
-                draw_dc_delay();
-                break;
-            default:
-                answer_shared_key(kSpec);
-                break;
+        case KEY_UP:
+        case KEY_DOWN:
+            radio_config.dc_delay = step_dc_delay(radio_config.dc_delay, current_key == KEY_UP);
+            draw_dc_delay();
+            break;
+        case KEY_ENTER: draw_dc_delay(); break;
+        case KEY_F6:
+            radio_config.dc_delay = radio_config.default_dc_delay;
+            draw_dc_delay();
+            break;
+        default: answer_shared_key(kSpec); break;
         }
     }
 }

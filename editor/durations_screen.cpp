@@ -94,38 +94,30 @@ void durations_screen(int caller_row) {
         ToneDuration& d = radio_config.tone_durations[c];
         current_key = edit_milliseconds(d, row_of(c));
         switch (current_key) {
-            case KEY_ENTER:
-            case KEY_TAB:
-                c = c % parameters + 1;
-                break;
-            case KEY_BACKTAB:
-                c = c == 1 ? parameters : c - 1;
-                break;
-            case KEY_HOME:
-                c = 1;
-                break;
-            case KEY_END:
-                c = parameters;
-                break;
-            case KEY_UP:
-                if (milliseconds(d) < d.max_ms) ++d.value;
-                draw_value(c);
-                break;
-            case KEY_DOWN:
-                if (milliseconds(d) > d.min_ms) --d.value;
-                draw_value(c);
-                break;
-            case KEY_F6:
-                for (int k = 1; k <= kToneDurations; ++k) {
-                    ToneDuration& each = radio_config.tone_durations[k];
-                    each.value = default_duration_value(each);
-                    if (k <= parameters) draw_value(k);
-                }
-                break;
-            default:
-                // The help of the parameter in focus: 4720 + its number.
-                answer_shared_key(spec, kDurationsFirstHelpTopic - 1 + c);
-                break;
+        case KEY_ENTER:
+        case KEY_TAB: c = c % parameters + 1; break;
+        case KEY_BACKTAB: c = c == 1 ? parameters : c - 1; break;
+        case KEY_HOME: c = 1; break;
+        case KEY_END: c = parameters; break;
+        case KEY_UP:
+            if (milliseconds(d) < d.max_ms) ++d.value;
+            draw_value(c);
+            break;
+        case KEY_DOWN:
+            if (milliseconds(d) > d.min_ms) --d.value;
+            draw_value(c);
+            break;
+        case KEY_F6:
+            for (int k = 1; k <= kToneDurations; ++k) {
+                ToneDuration& each = radio_config.tone_durations[k];
+                each.value = default_duration_value(each);
+                if (k <= parameters) draw_value(k);
+            }
+            break;
+        default:
+            // The help of the parameter in focus: 4720 + its number.
+            answer_shared_key(spec, kDurationsFirstHelpTopic - 1 + c);
+            break;
         }
     }
 }

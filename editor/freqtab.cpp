@@ -57,8 +57,8 @@ bool on_channel_grid(double mhz, const ChannelSteps& steps) {
     const int32_t step_2 = steps.step_2;
     const std::optional<int64_t> n = in_hz(mhz);
     // A step of 0 or less (a record that never had one) is no grid at all.
-    const bool on_grid = n && ((step_1 > 0 && remainder_of(*n, step_1) == 0) ||
-                               (step_2 > 0 && remainder_of(*n, step_2) == 0));
+    const bool on_grid =
+        n && ((step_1 > 0 && remainder_of(*n, step_1) == 0) || (step_2 > 0 && remainder_of(*n, step_2) == 0));
     return on_grid;
 }
 

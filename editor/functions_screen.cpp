@@ -52,17 +52,14 @@ void draw_function(int index, int column, int row) {
 
 bool ends_selection(uint8_t key, bool home_end) {
     switch (key) {
-        case KEY_ENTER:
-        case KEY_TAB:
-        case KEY_BACKTAB:
-        case KEY_ESC:
-        case KEY_SHIFT_F1:
-            return true;
-        case KEY_HOME:
-        case KEY_END:
-            return home_end;
-        default:
-            return key >= KEY_F1 && key <= KEY_F10;
+    case KEY_ENTER:
+    case KEY_TAB:
+    case KEY_BACKTAB:
+    case KEY_ESC:
+    case KEY_SHIFT_F1: return true;
+    case KEY_HOME:
+    case KEY_END: return home_end;
+    default: return key >= KEY_F1 && key <= KEY_F10;
     }
 }
 
@@ -98,26 +95,16 @@ void run_function_screen(const FunctionScreen& screen, int caller_row) {
         const Place at = screen.place(line);
         current_key = select_function(screen.function(line), at.column, at.row, true, screen.home_end);
         switch (current_key) {
-            case KEY_ENTER:
-            case KEY_TAB:
-                line = line % screen.lines + 1;
-                break;
-            case KEY_BACKTAB:
-                line = line == 1 ? screen.lines : line - 1;
-                break;
-            case KEY_HOME:
-                line = 1;
-                break;
-            case KEY_END:
-                line = screen.lines;
-                break;
-            case KEY_F6:
-                screen.set_defaults(radio_config);
-                draw_functions(screen);
-                break;
-            default:
-                answer_shared_key(screen.spec);
-                break;
+        case KEY_ENTER:
+        case KEY_TAB: line = line % screen.lines + 1; break;
+        case KEY_BACKTAB: line = line == 1 ? screen.lines : line - 1; break;
+        case KEY_HOME: line = 1; break;
+        case KEY_END: line = screen.lines; break;
+        case KEY_F6:
+            screen.set_defaults(radio_config);
+            draw_functions(screen);
+            break;
+        default: answer_shared_key(screen.spec); break;
         }
     }
 }
@@ -188,7 +175,12 @@ uint8_t select_function(uint8_t& index, int column, int row, bool editable, bool
 void tone_functions_screen(int caller_row) {
     static const FunctionScreen kScreen{
         {":Functions", KeyRow::PrintDefault, kToneFunctionsHelpTopic, true},
-        kShownTones, false, tone_place, tone_function, draw_tones, default_tone_functions,
+        kShownTones,
+        false,
+        tone_place,
+        tone_function,
+        draw_tones,
+        default_tone_functions,
     };
     run_function_screen(kScreen, caller_row);
 }
@@ -196,7 +188,12 @@ void tone_functions_screen(int caller_row) {
 void dc_functions_screen(int caller_row) {
     static const FunctionScreen kScreen{
         {":Functions", KeyRow::DcFunctions, kDcFunctionsHelpTopic, true},
-        kLineCurrents, true, current_place, dc_function, draw_currents, default_dc_functions,
+        kLineCurrents,
+        true,
+        current_place,
+        dc_function,
+        draw_currents,
+        default_dc_functions,
     };
     run_function_screen(kScreen, caller_row);
 }

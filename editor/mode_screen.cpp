@@ -10,9 +10,9 @@
 #include "editor/radio_config.h"
 #include "editor/tones.h"
 #include "editor/value_checks.h"
-#include "ui/field_value.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
+#include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/help_topics.h"
 #include "ui/messages.h"
@@ -34,9 +34,7 @@ constexpr int kValueCol = 50;
 // page in memory is radio_config's mode page; a failed store says why in
 // `*error_text`.
 bool load_page(int page) { return archive::load_mode_page(page, radio_config); }
-bool store_page(int page, std::string* error_text) {
-    return archive::store_mode_page(page, radio_config, error_text);
-}
+bool store_page(int page, std::string* error_text) { return archive::store_mode_page(page, radio_config, error_text); }
 
 // A codeplug of 56..110 modes keeps its second page in a page file. Other
 // counts page within the 55 slots in memory: none for 0 (slot 1 is shown)
@@ -90,9 +88,7 @@ void draw_radio_header() {
     }
 }
 
-bool has_code_line(int type) {
-    return type == kSquelchInvDcq || type == kSquelchDcq || type == kSquelchTcq;
-}
+bool has_code_line(int type) { return type == kSquelchInvDcq || type == kSquelchDcq || type == kSquelchTcq; }
 
 // A step with Up or Down of the mode number: 1..99 round; from OFF, Up
 // gives 1 and Down 99.
@@ -187,7 +183,8 @@ void ModeEditor::edit_mode_number(int16_t& value, int row, bool editable) {
             // A number beyond the range stands only as shown: once changed,
             // it cannot be typed back.
             ui::refuse_value(typed.refusal.line1,
-                             value > kHighestModeNumber ? " " + std::to_string(value) + " stands only as shown" : typed.refusal.line2,
+                             value > kHighestModeNumber ? " " + std::to_string(value) + " stands only as shown"
+                                                        : typed.refusal.line2,
                              typed.refusal.ring);
             text = shown;
         }
@@ -361,8 +358,7 @@ void ModeEditor::draw_mode() {
         put(kValueCol, row_of(0), rc_.mode_name[mode_slot_]);
         const int type = rc_.mode_type[mode_slot_];
         put_line(row_of(1), "Type                          :");
-        put(kValueCol, row_of(1),
-            type == 1 ? "Trunked type I " : type == 2 ? "Trunked type II" : "Conventional   ");
+        put(kValueCol, row_of(1), type == 1 ? "Trunked type I " : type == 2 ? "Trunked type II" : "Conventional   ");
         if (type > 0) {
             put_line(row_of(2), "System ID                     :");
             put(kValueCol, row_of(2), rc_.system_id[mode_slot_]);
@@ -510,44 +506,34 @@ void ModeEditor::act_on_key() {
         return;
     }
     switch (key) {
-        case KEY_ENTER:
-        case KEY_TAB:
-            draw_mode();
-            clear_status_lines();
-            current_field_ = current_field_ >= last_field_ ? first_field_ : current_field_ + 1;
+    case KEY_ENTER:
+    case KEY_TAB:
+        draw_mode();
+        clear_status_lines();
+        current_field_ = current_field_ >= last_field_ ? first_field_ : current_field_ + 1;
+        break;
+    case KEY_BACKTAB:
+        clear_status_lines();
+        current_field_ = current_field_ <= first_field_ ? last_field_ : current_field_ - 1;
+        break;
+    case KEY_HOME: current_field_ = first_field_; break;
+    case KEY_END: current_field_ = last_field_; break;
+    case KEY_UP: step_value(StepDirection::up); break;
+    case KEY_DOWN: step_value(StepDirection::down); break;
+    case KEY_F3:
+    case KEY_F4:
+        // A repeater station shows mode 1 only.
+        if (rc_.repeater == 1) {
+            key_not_defined();
             break;
-        case KEY_BACKTAB:
-            clear_status_lines();
-            current_field_ = current_field_ <= first_field_ ? last_field_ : current_field_ - 1;
-            break;
-        case KEY_HOME:
-            current_field_ = first_field_;
-            break;
-        case KEY_END:
-            current_field_ = last_field_;
-            break;
-        case KEY_UP:
-            step_value(StepDirection::up);
-            break;
-        case KEY_DOWN:
-            step_value(StepDirection::down);
-            break;
-        case KEY_F3:
-        case KEY_F4:
-            // A repeater station shows mode 1 only.
-            if (rc_.repeater == 1) {
-                key_not_defined();
-                break;
-            }
-            step_mode(key == KEY_F3 ? -1 : 1);
-            break;
-        case KEY_F10:
-        case KEY_ESC:
-            if (leave_allowed()) answer_shared_key(spec_);
-            break;
-        default:
-            answer_shared_key(spec_, field_help_topic());
-            break;
+        }
+        step_mode(key == KEY_F3 ? -1 : 1);
+        break;
+    case KEY_F10:
+    case KEY_ESC:
+        if (leave_allowed()) answer_shared_key(spec_);
+        break;
+    default: answer_shared_key(spec_, field_help_topic()); break;
     }
 }
 

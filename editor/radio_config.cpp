@@ -17,7 +17,7 @@ struct BuiltInDuration {
     int16_t default_value;  // units
     uint16_t radio_address;
     int16_t resolution;
-    int16_t file_default;   // ms; stands when the defaults file is missing
+    int16_t file_default;  // ms; stands when the defaults file is missing
 };
 
 constexpr BuiltInDuration kBuiltInDurations[kToneDurations] = {

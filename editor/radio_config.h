@@ -84,10 +84,10 @@ SlotArray<std::string> slot_texts(const std::string& text);
 // One radio of the station: everything it transmits with (`transmitter`)
 // or receives with (`receiver`), per mode slot.
 struct RadioUnit {
-    std::string unit_id = "DEFAULT";       // kept and archived only
-    uint8_t unit_band = 0;                 // copied from `band` when read
-    SlotArray<uint8_t> squelch_type{};     // SquelchType
-    SlotArray<double> frequency{};         // kHz; transmitter 0: no transmit
+    std::string unit_id = "DEFAULT";    // kept and archived only
+    uint8_t unit_band = 0;              // copied from `band` when read
+    SlotArray<uint8_t> squelch_type{};  // SquelchType
+    SlotArray<double> frequency{};      // kHz; transmitter 0: no transmit
     SlotArray<std::string> squelch_code = slot_texts("023");
 
     bool operator==(const RadioUnit&) const = default;
@@ -97,17 +97,17 @@ struct RadioUnit {
 // address and resolution are built in; `label` is built at start-up and
 // `file_default` comes from the defaults file.
 struct ToneDuration {
-    int16_t value = 0;          // in units of `resolution`
-    std::string title;          // string[61]
-    std::string label;          // string[60], durations screen and report
-    std::string archive_key;    // string[13], precedes the value in the archive
-    int16_t min_ms = 0;         // accepted range in milliseconds
-    int16_t max_ms = 0;         //   (in units for the line sensitivity)
-    int16_t file_default = 0;   // milliseconds (units for the sensitivity)
-    int16_t default_value = 0;  // in units, set by the reset
-    uint16_t radio_address = 0; // in the remote option board's memory
-    std::string archive_text;   // string[5], milliseconds as text
-    int16_t resolution = 1;     // milliseconds per unit
+    int16_t value = 0;           // in units of `resolution`
+    std::string title;           // string[61]
+    std::string label;           // string[60], durations screen and report
+    std::string archive_key;     // string[13], precedes the value in the archive
+    int16_t min_ms = 0;          // accepted range in milliseconds
+    int16_t max_ms = 0;          //   (in units for the line sensitivity)
+    int16_t file_default = 0;    // milliseconds (units for the sensitivity)
+    int16_t default_value = 0;   // in units, set by the reset
+    uint16_t radio_address = 0;  // in the remote option board's memory
+    std::string archive_text;    // string[5], milliseconds as text
+    int16_t resolution = 1;      // milliseconds per unit
 
     bool operator==(const ToneDuration&) const = default;
 };
@@ -124,19 +124,19 @@ struct RadioConfig {
     int16_t repeater = 0;          // 1: separate transmitter and receiver
     int16_t remote_installed = 0;  // 1: remote option board installed
     uint8_t band = UHF_2;
-    uint8_t trunked = 0;           // bit 0: trunked station
-    uint16_t timeout_timer = 0;    // 1..255, 0 = OFF
-    int32_t channel_step_1 = 5000; // Hz
-    int32_t channel_step_2 = 6250; // Hz
+    uint8_t trunked = 0;              // bit 0: trunked station
+    uint16_t timeout_timer = 0;       // 1..255, 0 = OFF
+    int32_t channel_step_1 = 5000;    // Hz
+    int32_t channel_step_2 = 6250;    // Hz
     int16_t mode_count = kModeSlots;  // 0..110
-    int16_t extended_model = 0;    // 1: CHANNEL 17..99 offered, no INV. DCQ
-    int16_t model_variant = 0;     // 1: the read sequence's variant model
+    int16_t extended_model = 0;       // 1: CHANNEL 17..99 offered, no INV. DCQ
+    int16_t model_variant = 0;        // 1: the read sequence's variant model
     std::string model_number = "DEFAULT";
     std::string radio_model;
     std::string model_text;
-    std::string serial_number;     // names the archive file
+    std::string serial_number;  // names the archive file
     std::string description = " DEFAULT DATA";
-    bool mode_layout_flag = false; // places mode numbers in the images
+    bool mode_layout_flag = false;  // places mode numbers in the images
 
     // ---- Radio units ----
     RadioUnit transmitter;
@@ -148,24 +148,24 @@ struct RadioConfig {
     SlotArray<int16_t> mode_type{};    // 0 conventional, 1 type I, 2 type II
     SlotArray<std::string> system_id;
     SlotArray<std::string> subfleet;
-    SlotArray<bool> mode_enable{};     // archived as "E" / "D"
+    SlotArray<bool> mode_enable{};  // archived as "E" / "D"
 
     // ---- Remote option ----
     int16_t remote_type = REMOTE_TONE;
-    std::string remote_version;        // as read from the board ("VERSION:")
-    std::string remote_board = "A";    // "B": fifth version character >= "2"
-    std::string rx_audio_path = "0";   // "B" board: "0" flat, "1" filtered
-    int16_t dc_delay = 100;            // ms, 10..400 in steps of 5
-    int16_t default_dc_delay = 100;    // from the defaults file
+    std::string remote_version;       // as read from the board ("VERSION:")
+    std::string remote_board = "A";   // "B": fifth version character >= "2"
+    std::string rx_audio_path = "0";  // "B" board: "0" flat, "1" filtered
+    int16_t dc_delay = 100;           // ms, 10..400 in steps of 5
+    int16_t default_dc_delay = 100;   // from the defaults file
     // Function of each function tone (2050 Hz down to 550 Hz) and of each
     // line current (+12.5 .. -12.5 mA): indexes into the function list.
     std::array<uint8_t, kFunctionTones + 1> tone_function{0, 17, 1};
     std::array<uint8_t, kLineCurrents + 1> dc_function{0, 0, 1, 0, 17, 0, 0};
-    int16_t rx_level = 144;            // line levels, 1..254
+    int16_t rx_level = 144;  // line levels, 1..254
     int16_t tx_level = 160;
-    int16_t default_rx_level = 144;    // from the defaults file
+    int16_t default_rx_level = 144;  // from the defaults file
     int16_t default_tx_level = 160;
-    uint8_t tx_option_flag = 0;        // "B" board option bit; not archived
+    uint8_t tx_option_flag = 0;  // "B" board option bit; not archived
 
     // ---- Tone-remote timing parameters ----
     ToneDurations tone_durations = built_in_tone_durations();

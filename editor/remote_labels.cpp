@@ -9,8 +9,8 @@ namespace editor {
 namespace {
 
 constexpr const char* kNamedFunctions[] = {
-    "MONITOR",    "REPEATER ON", "REPEATER OFF", "MONITOR SQ", "MONITOR SQ OFF", "SCAN",
-    "SCAN OFF",   "PTTIGD",      "RESET",        "EXTENDED ON", "EXTENDED OFF",
+    "MONITOR",  "REPEATER ON", "REPEATER OFF", "MONITOR SQ",  "MONITOR SQ OFF", "SCAN",
+    "SCAN OFF", "PTTIGD",      "RESET",        "EXTENDED ON", "EXTENDED OFF",
 };
 constexpr int kFirstNamed = 17;
 constexpr int kFirstHighChannel = 28;  // CHANNEL 17

@@ -66,42 +66,42 @@ void default_tone_functions(RadioConfig& record) {
     std::fill(tone.begin() + 1, tone.begin() + kFunctionTones, kEmpty);
     const bool b = board_b(record);
     switch (station_kind(record)) {
-        case StationKind::Repeater:
-            tone[1] = kMonitor;
-            tone[2] = 1;
-            tone[6] = kRepeaterOff;
-            tone[7] = kRepeaterOn;
-            break;
-        case StationKind::Trunked:
-            tone[2] = kPttigd;
-            tone[3] = kPttigd;
-            break;
-        case StationKind::OneMode:
-            tone[1] = kMonitor;
-            tone[2] = 1;
-            if (b) {
-                tone[6] = kScanOff;
-                tone[7] = kScan;
-            }
-            break;
-        case StationKind::Other:
-            tone[1] = kMonitor;
-            tone[2] = 1;
-            tone[3] = 2;
-            tone[4] = 5;
-            tone[5] = 10;
-            if (b) {
-                tone[6] = kScanOff;
-                tone[7] = kScan;
-            }
-            tone[8] = 3;
-            tone[9] = 4;
-            tone[10] = 6;
-            tone[12] = 7;
-            tone[13] = 8;
-            tone[14] = kMonitorSq;
-            tone[15] = 9;
-            break;
+    case StationKind::Repeater:
+        tone[1] = kMonitor;
+        tone[2] = 1;
+        tone[6] = kRepeaterOff;
+        tone[7] = kRepeaterOn;
+        break;
+    case StationKind::Trunked:
+        tone[2] = kPttigd;
+        tone[3] = kPttigd;
+        break;
+    case StationKind::OneMode:
+        tone[1] = kMonitor;
+        tone[2] = 1;
+        if (b) {
+            tone[6] = kScanOff;
+            tone[7] = kScan;
+        }
+        break;
+    case StationKind::Other:
+        tone[1] = kMonitor;
+        tone[2] = 1;
+        tone[3] = 2;
+        tone[4] = 5;
+        tone[5] = 10;
+        if (b) {
+            tone[6] = kScanOff;
+            tone[7] = kScan;
+        }
+        tone[8] = 3;
+        tone[9] = 4;
+        tone[10] = 6;
+        tone[12] = 7;
+        tone[13] = 8;
+        tone[14] = kMonitorSq;
+        tone[15] = 9;
+        break;
     }
 }
 
@@ -111,10 +111,10 @@ void default_dc_functions(RadioConfig& record) {
     static constexpr Currents kTrunked{0, kPttigd, kPttigd, kEmpty, kEmpty, kEmpty, kEmpty};
     static constexpr Currents kOther{0, 2, 1, kEmpty, kMonitor, 3, 4};
     switch (station_kind(record)) {
-        case StationKind::Repeater:
-        case StationKind::OneMode: record.dc_function = kRepeaterOrOneMode; break;
-        case StationKind::Trunked: record.dc_function = kTrunked; break;
-        case StationKind::Other: record.dc_function = kOther; break;
+    case StationKind::Repeater:
+    case StationKind::OneMode: record.dc_function = kRepeaterOrOneMode; break;
+    case StationKind::Trunked: record.dc_function = kTrunked; break;
+    case StationKind::Other: record.dc_function = kOther; break;
     }
 }
 
@@ -125,8 +125,7 @@ int duration_count(const RadioConfig& record) {
 bool duration_accepts(const ToneDuration& duration, unsigned long typed) {
     const unsigned long resolution = static_cast<unsigned long>(std::max<int16_t>(duration.resolution, 1));
     return typed >= static_cast<unsigned long>(std::max<int16_t>(duration.min_ms, 0)) &&
-           typed <= static_cast<unsigned long>(std::max<int16_t>(duration.max_ms, 0)) &&
-           typed % resolution == 0;
+           typed <= static_cast<unsigned long>(std::max<int16_t>(duration.max_ms, 0)) && typed % resolution == 0;
 }
 
 std::string duration_hint(const ToneDuration& duration) {

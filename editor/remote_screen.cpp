@@ -38,9 +38,9 @@ constexpr RemoteKind kDigital{"CHANGE/VIEW:Remote:DIGITAL", "DIGITAL", KeyRow::P
 
 const RemoteKind& kind_of(int remote_type) {
     switch (remote_type) {
-        case REMOTE_TONE: return kTone;
-        case REMOTE_DC: return kDc;
-        default: return kDigital;
+    case REMOTE_TONE: return kTone;
+    case REMOTE_DC: return kDc;
+    default: return kDigital;
     }
 }
 
@@ -91,35 +91,33 @@ void remote_screen(int caller_row) {
         draw_remote();
         current_key = read_key();
         switch (current_key) {
-            case KEY_UP:
-            case KEY_DOWN:
-                if (b) radio_config.rx_audio_path = radio_config.rx_audio_path == "0" ? "1" : "0";
-                break;
-            case KEY_F2:
-                if (tone)
-                    durations_screen(row);
-                else if (dc && b)
-                    dc_delay_screen(row);
-                else
-                    key_not_defined();
-                break;
-            case KEY_F4:
-                if (tone)
-                    tone_functions_screen(row);
-                else if (dc)
-                    dc_functions_screen(row);
-                else
-                    key_not_defined();
-                break;
-            case KEY_F6:
-                if (b)
-                    radio_config.rx_audio_path = "1";
-                else
-                    key_not_defined();
-                break;
-            default:
-                answer_shared_key(spec);
-                break;
+        case KEY_UP:
+        case KEY_DOWN:
+            if (b) radio_config.rx_audio_path = radio_config.rx_audio_path == "0" ? "1" : "0";
+            break;
+        case KEY_F2:
+            if (tone)
+                durations_screen(row);
+            else if (dc && b)
+                dc_delay_screen(row);
+            else
+                key_not_defined();
+            break;
+        case KEY_F4:
+            if (tone)
+                tone_functions_screen(row);
+            else if (dc)
+                dc_functions_screen(row);
+            else
+                key_not_defined();
+            break;
+        case KEY_F6:
+            if (b)
+                radio_config.rx_audio_path = "1";
+            else
+                key_not_defined();
+            break;
+        default: answer_shared_key(spec); break;
         }
     }
 }

@@ -4,8 +4,8 @@
 
 #include "editor/radio_config.h"
 #include "editor/value_checks.h"
-#include "ui/field_value.h"
 #include "ui/edit_field.h"
+#include "ui/field_value.h"
 #include "ui/frame.h"
 #include "ui/help_topics.h"
 #include "ui/messages.h"
@@ -91,19 +91,16 @@ void timeout_screen(int caller_row) {
         const uint8_t pending = trunked ? uint8_t{KEY_NONE} : edit_timeout(true);
         current_key = pending != KEY_NONE ? pending : read_key(KeyVariant::Editor);
         switch (current_key) {
-            case KEY_UP:
-                // No wrap: the value stops at 255.
-                if (!trunked && timer < kHighest) ++timer;
-                break;
-            case KEY_DOWN:
-                // No wrap: the value stops at OFF.
-                if (!trunked && timer > 0) --timer;
-                break;
-            case KEY_ENTER:
-                break;
-            default:
-                answer_shared_key(kTimeoutSpec);
-                break;
+        case KEY_UP:
+            // No wrap: the value stops at 255.
+            if (!trunked && timer < kHighest) ++timer;
+            break;
+        case KEY_DOWN:
+            // No wrap: the value stops at OFF.
+            if (!trunked && timer > 0) --timer;
+            break;
+        case KEY_ENTER: break;
+        default: answer_shared_key(kTimeoutSpec); break;
         }
     }
 }

@@ -21,11 +21,10 @@ const std::array<std::string_view, kToneCount + 1> tone_codes{
 };
 
 const std::array<uint16_t, kDcqCount + 1> dcq_codes{
-    0,   23,  25,  26,  31,  32,  43,  47,  51,  54,  65,  71,  72,  73,  74,  114, 115,
-    116, 125, 131, 132, 134, 143, 152, 155, 156, 162, 165, 172, 174, 205, 223, 226, 243,
-    244, 245, 251, 261, 263, 265, 271, 306, 311, 315, 331, 343, 346, 351, 364, 365, 371,
-    411, 412, 413, 423, 431, 432, 445, 464, 465, 466, 503, 506, 516, 532, 546, 565, 606,
-    612, 624, 627, 631, 632, 654, 662, 664, 703, 712, 723, 731, 732, 734, 743, 754,
+    0,   23,  25,  26,  31,  32,  43,  47,  51,  54,  65,  71,  72,  73,  74,  114, 115, 116, 125, 131, 132,
+    134, 143, 152, 155, 156, 162, 165, 172, 174, 205, 223, 226, 243, 244, 245, 251, 261, 263, 265, 271, 306,
+    311, 315, 331, 343, 346, 351, 364, 365, 371, 411, 412, 413, 423, 431, 432, 445, 464, 465, 466, 503, 506,
+    516, 532, 546, 565, 606, 612, 624, 627, 631, 632, 654, 662, 664, 703, 712, 723, 731, 732, 734, 743, 754,
 };
 
 namespace {
@@ -43,9 +42,7 @@ constexpr SquelchType kSquelchTypes[] = {
     {"Carrier      ", "CSQ", "000"},
 };
 
-const SquelchType* squelch_type(int type) {
-    return type >= 1 && type <= 4 ? &kSquelchTypes[type - 1] : nullptr;
-}
+const SquelchType* squelch_type(int type) { return type >= 1 && type <= 4 ? &kSquelchTypes[type - 1] : nullptr; }
 
 // A tone in Hz as typed or stored, by the screens' one number rule; none
 // for a code name or anything else that is not a number.

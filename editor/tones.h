@@ -19,8 +19,7 @@ inline constexpr uint8_t kSquelchDcq = 2;
 inline constexpr uint8_t kSquelchTcq = 3;
 inline constexpr uint8_t kSquelchCarrier = 4;
 // The order the mode editor offers them in.
-inline constexpr std::array<uint8_t, 4> kSquelchTypeOrder{kSquelchCarrier, kSquelchTcq, kSquelchDcq,
-                                                          kSquelchInvDcq};
+inline constexpr std::array<uint8_t, 4> kSquelchTypeOrder{kSquelchCarrier, kSquelchTcq, kSquelchDcq, kSquelchInvDcq};
 
 // The 13-character name on the mode screen; empty for an unknown type.
 std::string_view squelch_name(int type);

@@ -43,9 +43,9 @@ Checked<double> check_frequency(std::string_view text, const BandLimits& limits,
     const std::optional<double> mhz = ui::typed_number(text, 0.0, limits.high_mhz, ui::Decimals::allowed);
     if (mhz && *mhz == 0.0 && zero_allowed) return accepted(0.0);
     if (!mhz || *mhz < limits.low_mhz)
-        return refused<double>(" FREQUENCY is " + one_decimal(limits.low_mhz) + " to " +
-                                   one_decimal(limits.high_mhz) + " MHz",
-                               zero_allowed ? kTransmitOffText : "");
+        return refused<double>(
+            " FREQUENCY is " + one_decimal(limits.low_mhz) + " to " + one_decimal(limits.high_mhz) + " MHz",
+            zero_allowed ? kTransmitOffText : "");
     if (!on_channel_grid(*mhz, steps))
         return refused<double>(std::string(kOffGridText1), std::string(kOffGridText2), ui::Ring::bell_only);
     // Kept to the hertz, so the grid holds exactly.
@@ -66,9 +66,9 @@ Checked<std::string> check_tone_code(std::string_view text) {
     const ToneCode typed = parse_tone_code(text, kLowestTone, kHighestTone);
     if (typed.outcome == ToneCode::Outcome::accepted) return accepted(typed.text);
     if (typed.outcome == ToneCode::Outcome::out_of_range)
-        return refused<std::string>(" SQ Code is " + one_decimal(kLowestTone) + " to " + one_decimal(kHighestTone) +
-                                        " Hz",
-                                    "", ui::Ring::beep_only);
+        return refused<std::string>(
+            " SQ Code is " + one_decimal(kLowestTone) + " to " + one_decimal(kHighestTone) + " Hz", "",
+            ui::Ring::beep_only);
     return refused<std::string>(kSeeHelp, "", ui::Ring::beep_only);
 }
 
@@ -100,8 +100,8 @@ Checked<unsigned long> check_duration(const ToneDuration& duration, std::string_
 
 Checked<int> check_dc_delay(std::string_view text) {
     const auto typed = ui::field_number(text);
-    if (typed && *typed >= static_cast<unsigned long>(kMinDcDelay) && *typed <= static_cast<unsigned long>(kMaxDcDelay) &&
-        *typed % kDcDelayStep == 0)
+    if (typed && *typed >= static_cast<unsigned long>(kMinDcDelay) &&
+        *typed <= static_cast<unsigned long>(kMaxDcDelay) && *typed % kDcDelayStep == 0)
         return accepted(static_cast<int>(*typed));
     return refused<int>(ui::value_range_text(kMinDcDelay, kMaxDcDelay) + " (res. 5 mSEC)");
 }

@@ -88,7 +88,6 @@ Checked<int> check_dc_delay(std::string_view text);
 
 // A function by its name, as the parameter screens offer it for the
 // station (the board, the extended model): its index.
-Checked<int> check_function(std::string_view name, const RadioConfig& record,
-                            ValueSource source = ValueSource::typed);
+Checked<int> check_function(std::string_view name, const RadioConfig& record, ValueSource source = ValueSource::typed);
 
 }  // namespace editor

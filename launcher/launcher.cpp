@@ -2,12 +2,11 @@
 // replaces itself with KORVALS2.EXE from the current directory. A lone
 // --help or --version is answered; other arguments are not passed on, its
 // environment is.
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <unistd.h>
 
 #include "korvalis_version.h"
 
@@ -58,10 +57,11 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--help") {
-            std::fputs("usage: KORVALIS [--help | --version]\n"
-                       "Checks that the main program has memory to run in and starts KORVALS2.EXE\n"
-                       "from the current directory, the program directory; see korvalis(1).\n",
-                       stdout);
+            std::fputs(
+                "usage: KORVALIS [--help | --version]\n"
+                "Checks that the main program has memory to run in and starts KORVALS2.EXE\n"
+                "from the current directory, the program directory; see korvalis(1).\n",
+                stdout);
             return 0;
         }
     }

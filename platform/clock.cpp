@@ -20,8 +20,7 @@ DosTime dos_time() {
     clock_gettime(CLOCK_REALTIME, &ts);
     struct tm local {};
     localtime_r(&ts.tv_sec, &local);
-    return DosTime{local.tm_hour, local.tm_min, local.tm_sec,
-                   static_cast<int>(ts.tv_nsec / 10'000'000)};
+    return DosTime{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 10'000'000)};
 }
 
 namespace {
@@ -55,7 +54,9 @@ void host_sleep_ms(int ms) {
         check_shutdown();
         const uint64_t now = host_monotonic_ms();
         if (now >= deadline) return;
-        struct pollfd wake { shutdown_wake_fd(), POLLIN, 0 };
+        struct pollfd wake {
+            shutdown_wake_fd(), POLLIN, 0
+        };
         poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(deadline - now));
     }
 }

@@ -6,9 +6,9 @@
 namespace platform {
 
 struct DosDate {
-    int year;   // four digits
-    int month;  // 1..12
-    int day;    // 1..31
+    int year;     // four digits
+    int month;    // 1..12
+    int day;      // 1..31
     int weekday;  // 0 = Sunday
 };
 

@@ -1,20 +1,19 @@
 #include "platform/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
 #include <random>
 #include <set>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -34,8 +33,7 @@ char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - '
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
 }
 
 std::string_view without_trailing_blanks(std::string_view s) {
@@ -61,8 +59,7 @@ std::optional<DosPath> parse(std::string_view dos_path) {
     // named (a damaged configuration's path could name a device instead).
     if (rest.find('\0') != std::string_view::npos) return std::nullopt;
     char letter = 'C';
-    if (rest.size() >= 2 && rest[1] == ':' && ascii_upper(rest[0]) >= 'A' &&
-        ascii_upper(rest[0]) <= 'Z') {
+    if (rest.size() >= 2 && rest[1] == ':' && ascii_upper(rest[0]) >= 'A' && ascii_upper(rest[0]) <= 'Z') {
         letter = ascii_upper(rest[0]);
         rest.remove_prefix(2);
     }
@@ -103,8 +100,7 @@ std::string matching_entry(const std::string& dir, const std::string& name, bool
             best = name;
             break;
         }
-        if (equal_ignoring_case(candidate, name) && (best.empty() || candidate < best))
-            best = candidate;
+        if (equal_ignoring_case(candidate, name) && (best.empty() || candidate < best)) best = candidate;
     }
     ::closedir(d);
     return best.empty() ? name : best;
@@ -158,9 +154,7 @@ bool take_injection(FileOp op) {
     return true;
 }
 
-void note_failure(int errno_value) {
-    errors.last_error = std::generic_category().message(errno_value);
-}
+void note_failure(int errno_value) { errors.last_error = std::generic_category().message(errno_value); }
 
 bool drive_missing(const std::string& root) {
     struct stat st {};
@@ -319,7 +313,8 @@ int remove_picked(const std::string& dir, const std::function<bool(std::string_v
 }
 
 int sweep_host_directory(const std::string& dir) {
-    return remove_picked(dir, [](std::string_view name) { return is_stale_temporary(std::string(name)); }, false);
+    return remove_picked(
+        dir, [](std::string_view name) { return is_stale_temporary(std::string(name)); }, false);
 }
 
 // ---- Symbolic links ----
@@ -411,9 +406,8 @@ std::optional<std::string> host_path(std::string_view dos_path) {
 bool is_plain_file_name(std::string_view name) {
     name = without_trailing_blanks(name);
     if (name.empty() || name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return is_separator(c) || c == ':' || static_cast<unsigned char>(c) < 0x20;
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return is_separator(c) || c == ':' || static_cast<unsigned char>(c) < 0x20; });
 }
 
 // ---- Files and directories ----
@@ -453,9 +447,7 @@ bool directory_exists(std::string_view dos_path) {
 }
 
 bool make_directory(std::string_view dos_path) {
-    return path_call(FileOp::other, dos_path, [](const std::string& host) {
-               return ::mkdir(host.c_str(), 0777);
-           }) == 0;
+    return path_call(FileOp::other, dos_path, [](const std::string& host) { return ::mkdir(host.c_str(), 0777); }) == 0;
 }
 
 NewDirectory create_directory(std::string_view dos_path) {
@@ -464,8 +456,7 @@ NewDirectory create_directory(std::string_view dos_path) {
 }
 
 bool remove_file(std::string_view dos_path) {
-    return path_call(FileOp::other, dos_path,
-                     [](const std::string& host) { return ::unlink(host.c_str()); }) == 0;
+    return path_call(FileOp::other, dos_path, [](const std::string& host) { return ::unlink(host.c_str()); }) == 0;
 }
 
 std::optional<uint64_t> free_clusters(std::string_view dos_path) {
@@ -478,8 +469,7 @@ std::optional<uint64_t> free_clusters(std::string_view dos_path) {
     struct stat st {};
     while (place.size() > path->root.size() && ::stat(place.c_str(), &st) != 0) place = directory_of(place);
     struct statvfs fs {};
-    if (host_call(FileOp::other, path->root, [&] { return ::statvfs(place.c_str(), &fs); }) < 0)
-        return std::nullopt;
+    if (host_call(FileOp::other, path->root, [&] { return ::statvfs(place.c_str(), &fs); }) < 0) return std::nullopt;
     return static_cast<uint64_t>(fs.f_bavail);
 }
 
@@ -491,9 +481,8 @@ std::optional<std::vector<uint8_t>> read_file(std::string_view dos_path, size_t 
     }
     // Without waiting for a writer (a FIFO) or a carrier (a terminal): only
     // a regular file is read.
-    const int fd = static_cast<int>(host_call(FileOp::open, path->root, [&] {
-        return ::open(host_of(*path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    }));
+    const int fd = static_cast<int>(host_call(
+        FileOp::open, path->root, [&] { return ::open(host_of(*path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
     if (fd < 0) return std::nullopt;
     FdCloser closer(fd);
     if (!is_regular_file(fd)) return std::nullopt;
@@ -503,8 +492,7 @@ std::optional<std::vector<uint8_t>> read_file(std::string_view dos_path, size_t 
         const size_t had = bytes.size();
         const size_t want = std::min<size_t>(max_bytes - had, 64 * 1024);
         bytes.resize(had + want);
-        const long got = host_call(FileOp::read, path->root,
-                                   [&] { return ::read(fd, bytes.data() + had, want); });
+        const long got = host_call(FileOp::read, path->root, [&] { return ::read(fd, bytes.data() + had, want); });
         if (got < 0) return std::nullopt;
         bytes.resize(had + static_cast<size_t>(got));
         if (got == 0) break;
@@ -575,9 +563,8 @@ ReplacementFile::~ReplacementFile() { abandon(); }
 bool ReplacementFile::write(std::span<const uint8_t> bytes) {
     size_t done = 0;
     while (good() && done < bytes.size()) {
-        const long wrote = host_call(FileOp::write, root_, [&] {
-            return ::write(fd_, bytes.data() + done, bytes.size() - done);
-        });
+        const long wrote =
+            host_call(FileOp::write, root_, [&] { return ::write(fd_, bytes.data() + done, bytes.size() - done); });
         if (wrote <= 0) {
             if (wrote == 0) note_failure(ENOSPC);
             abandon();
@@ -609,8 +596,7 @@ bool ReplacementFile::commit() {
         abandon();
         return false;
     }
-    if (host_call(FileOp::rename, root_,
-                  [&] { return ::rename(temp_.c_str(), target_.c_str()); }) < 0) {
+    if (host_call(FileOp::rename, root_, [&] { return ::rename(temp_.c_str(), target_.c_str()); }) < 0) {
         abandon();
         return false;
     }
@@ -781,16 +767,12 @@ bool link_stays_inside(std::string_view dos_path, std::string_view dos_directory
 
 std::optional<CriticalError> critical_error_for_errno(int errno_value) {
     switch (errno_value) {
-    case EROFS:
-        return CriticalError{kDosWriteProtected, kClassMedia, kActionUserRetry, kLocusBlockDevice};
+    case EROFS: return CriticalError{kDosWriteProtected, kClassMedia, kActionUserRetry, kLocusBlockDevice};
     case ENOMEDIUM:
     case ENOTCONN:  // a network or user-space file system that went away
-    case ESTALE:
-        return CriticalError{kDosDriveNotReady, kClassMedia, kActionUserRetry, kLocusBlockDevice};
-    case EIO:
-        return CriticalError{kDosGeneralFailure, kClassHardware, kActionAbort, kLocusBlockDevice};
-    default:
-        return std::nullopt;
+    case ESTALE: return CriticalError{kDosDriveNotReady, kClassMedia, kActionUserRetry, kLocusBlockDevice};
+    case EIO: return CriticalError{kDosGeneralFailure, kClassHardware, kActionAbort, kLocusBlockDevice};
+    default: return std::nullopt;
     }
 }
 

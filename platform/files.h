@@ -60,8 +60,7 @@ std::optional<uint64_t> free_clusters(std::string_view dos_path);
 
 // The first max_bytes bytes of a file (all of a shorter one); nullopt when
 // it cannot be opened or read.
-std::optional<std::vector<uint8_t>> read_file(std::string_view dos_path,
-                                              size_t max_bytes = 1 << 20);
+std::optional<std::vector<uint8_t>> read_file(std::string_view dos_path, size_t max_bytes = 1 << 20);
 
 // The file layer's own texts for failures the host has no text of its own
 // for; last_file_error() gives them.

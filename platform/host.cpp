@@ -4,13 +4,12 @@
 // for that: they put back the remembered tty settings here and now.
 #include "platform/host.h"
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -51,19 +50,17 @@ struct EndingSignal {
 // only stop it and SIGCHLD, SIGCONT, SIGURG and SIGWINCH are ignored by
 // default: those keep their dispositions.
 constexpr EndingSignal kEndingSignals[] = {
-    {SIGHUP, Way::orderly},     {SIGINT, Way::orderly},     {SIGTERM, Way::orderly},
-    {SIGPIPE, Way::orderly},    {SIGALRM, Way::orderly},    {SIGUSR1, Way::orderly},
-    {SIGUSR2, Way::orderly},    {SIGVTALRM, Way::orderly},  {SIGPROF, Way::orderly},
-    {SIGXCPU, Way::orderly},    {SIGXFSZ, Way::orderly},    {SIGIO, Way::orderly},
+    {SIGHUP, Way::orderly},    {SIGINT, Way::orderly},    {SIGTERM, Way::orderly},  {SIGPIPE, Way::orderly},
+    {SIGALRM, Way::orderly},   {SIGUSR1, Way::orderly},   {SIGUSR2, Way::orderly},  {SIGVTALRM, Way::orderly},
+    {SIGPROF, Way::orderly},   {SIGXCPU, Way::orderly},   {SIGXFSZ, Way::orderly},  {SIGIO, Way::orderly},
 #ifdef SIGPWR
     {SIGPWR, Way::orderly},
 #endif
 #ifdef SIGSTKFLT
     {SIGSTKFLT, Way::orderly},
 #endif
-    {SIGSEGV, Way::emergency},  {SIGABRT, Way::emergency},  {SIGBUS, Way::emergency},
-    {SIGFPE, Way::emergency},   {SIGILL, Way::emergency},   {SIGQUIT, Way::emergency},
-    {SIGSYS, Way::emergency},   {SIGTRAP, Way::emergency},
+    {SIGSEGV, Way::emergency}, {SIGABRT, Way::emergency}, {SIGBUS, Way::emergency}, {SIGFPE, Way::emergency},
+    {SIGILL, Way::emergency},  {SIGQUIT, Way::emergency}, {SIGSYS, Way::emergency}, {SIGTRAP, Way::emergency},
 };
 
 void note_shutdown(int sig, siginfo_t* info, void*) {

@@ -1,8 +1,8 @@
 // The DOS keyboard: a stream of characters, an extended key arriving as a 0
 // followed by its scan code. Fed by the terminal, or by a script in tests.
 #pragma once
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -32,7 +32,7 @@ struct KeyboardScriptEnded : std::runtime_error {
 // DOS scan codes of the extended keys the program knows.
 namespace scan {
 constexpr uint8_t kBackTab = 0x0F;
-constexpr uint8_t kF1 = 0x3B;   // F2..F10 follow up to 0x44
+constexpr uint8_t kF1 = 0x3B;  // F2..F10 follow up to 0x44
 constexpr uint8_t kHome = 0x47;
 constexpr uint8_t kUp = 0x48;
 constexpr uint8_t kPgUp = 0x49;

@@ -24,21 +24,30 @@ struct KeyCodes {
 
 // Indexed by PcKey. F1-F10 follow a pattern and are computed in dos_key.
 constexpr std::array<KeyCodes, 24> kKeyCodes = {{
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-    {E(0x85), E(0x87), E(0x89), E(0x8B)},         // F11
-    {E(0x86), E(0x88), E(0x8A), E(0x8C)},         // F12
-    {E(0x47), C('7'), E(0x77), E(0x97)},          // Home
-    {E(0x48), C('8'), E(0x8D), E(0x98)},          // Up
-    {E(0x49), C('9'), E(0x84), E(0x99)},          // PgUp
-    {E(0x4B), C('4'), E(0x73), E(0x9B)},          // Left
-    {E(0x4C), C('5'), E(0x8F), kNone},            // Centre (keypad 5)
-    {E(0x4D), C('6'), E(0x74), E(0x9D)},          // Right
-    {E(0x4F), C('1'), E(0x75), E(0x9F)},          // End
-    {E(0x50), C('2'), E(0x91), E(0xA0)},          // Down
-    {E(0x51), C('3'), E(0x76), E(0xA1)},          // PgDn
-    {E(0x52), C('0'), E(0x92), E(0xA2)},          // Ins
-    {E(0x53), C('.'), E(0x93), E(0xA3)},          // Del
-    {E(0x0F), E(0x0F), kNone, kNone},             // BackTab
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {E(0x85), E(0x87), E(0x89), E(0x8B)},  // F11
+    {E(0x86), E(0x88), E(0x8A), E(0x8C)},  // F12
+    {E(0x47), C('7'), E(0x77), E(0x97)},   // Home
+    {E(0x48), C('8'), E(0x8D), E(0x98)},   // Up
+    {E(0x49), C('9'), E(0x84), E(0x99)},   // PgUp
+    {E(0x4B), C('4'), E(0x73), E(0x9B)},   // Left
+    {E(0x4C), C('5'), E(0x8F), kNone},     // Centre (keypad 5)
+    {E(0x4D), C('6'), E(0x74), E(0x9D)},   // Right
+    {E(0x4F), C('1'), E(0x75), E(0x9F)},   // End
+    {E(0x50), C('2'), E(0x91), E(0xA0)},   // Down
+    {E(0x51), C('3'), E(0x76), E(0xA1)},   // PgDn
+    {E(0x52), C('0'), E(0x92), E(0xA2)},   // Ins
+    {E(0x53), C('.'), E(0x93), E(0xA3)},   // Del
+    {E(0x0F), E(0x0F), kNone, kNone},      // BackTab
 }};
 
 std::optional<DosKey> from_code(uint16_t code) {
@@ -114,30 +123,31 @@ Params parse_params(std::string_view text) {
 // Final letters shared by CSI and SS3 (xterm, VT220, Linux console).
 std::optional<PcKey> letter_key(char final) {
     switch (final) {
-        case 'A': return PcKey::Up;
-        case 'B': return PcKey::Down;
-        case 'C': return PcKey::Right;
-        case 'D': return PcKey::Left;
-        case 'E': case 'G': return PcKey::Centre;
-        case 'F': return PcKey::End;
-        case 'H': return PcKey::Home;
-        case 'P': return PcKey::F1;
-        case 'Q': return PcKey::F2;
-        case 'R': return PcKey::F3;
-        case 'S': return PcKey::F4;
-        case 'Z': return PcKey::BackTab;
-        default: return std::nullopt;
+    case 'A': return PcKey::Up;
+    case 'B': return PcKey::Down;
+    case 'C': return PcKey::Right;
+    case 'D': return PcKey::Left;
+    case 'E':
+    case 'G': return PcKey::Centre;
+    case 'F': return PcKey::End;
+    case 'H': return PcKey::Home;
+    case 'P': return PcKey::F1;
+    case 'Q': return PcKey::F2;
+    case 'R': return PcKey::F3;
+    case 'S': return PcKey::F4;
+    case 'Z': return PcKey::BackTab;
+    default: return std::nullopt;
     }
 }
 
 // rxvt's lower-case arrows: shifted after CSI, with Ctrl after SS3.
 std::optional<PcKey> rxvt_arrow(char final) {
     switch (final) {
-        case 'a': return PcKey::Up;
-        case 'b': return PcKey::Down;
-        case 'c': return PcKey::Right;
-        case 'd': return PcKey::Left;
-        default: return std::nullopt;
+    case 'a': return PcKey::Up;
+    case 'b': return PcKey::Down;
+    case 'c': return PcKey::Right;
+    case 'd': return PcKey::Left;
+    default: return std::nullopt;
     }
 }
 
@@ -150,14 +160,16 @@ std::optional<DosKey> tilde_key(int n, unsigned modifiers) {
         unsigned mods;
     };
     static constexpr Entry kEntries[] = {
-        {1, PcKey::Home, 0},  {2, PcKey::Ins, 0},   {3, PcKey::Del, 0},   {4, PcKey::End, 0},
-        {5, PcKey::PgUp, 0},  {6, PcKey::PgDn, 0},  {7, PcKey::Home, 0},  {8, PcKey::End, 0},
-        {11, PcKey::F1, 0},   {12, PcKey::F2, 0},   {13, PcKey::F3, 0},   {14, PcKey::F4, 0},
-        {15, PcKey::F5, 0},   {17, PcKey::F6, 0},   {18, PcKey::F7, 0},   {19, PcKey::F8, 0},
-        {20, PcKey::F9, 0},   {21, PcKey::F10, 0},  {23, PcKey::F11, 0},  {24, PcKey::F12, 0},
-        {25, PcKey::F1, mod::kShift}, {26, PcKey::F2, mod::kShift}, {28, PcKey::F3, mod::kShift},
-        {29, PcKey::F4, mod::kShift}, {31, PcKey::F5, mod::kShift}, {32, PcKey::F6, mod::kShift},
-        {33, PcKey::F7, mod::kShift}, {34, PcKey::F8, mod::kShift},
+        {1, PcKey::Home, 0},          {2, PcKey::Ins, 0},           {3, PcKey::Del, 0},
+        {4, PcKey::End, 0},           {5, PcKey::PgUp, 0},          {6, PcKey::PgDn, 0},
+        {7, PcKey::Home, 0},          {8, PcKey::End, 0},           {11, PcKey::F1, 0},
+        {12, PcKey::F2, 0},           {13, PcKey::F3, 0},           {14, PcKey::F4, 0},
+        {15, PcKey::F5, 0},           {17, PcKey::F6, 0},           {18, PcKey::F7, 0},
+        {19, PcKey::F8, 0},           {20, PcKey::F9, 0},           {21, PcKey::F10, 0},
+        {23, PcKey::F11, 0},          {24, PcKey::F12, 0},          {25, PcKey::F1, mod::kShift},
+        {26, PcKey::F2, mod::kShift}, {28, PcKey::F3, mod::kShift}, {29, PcKey::F4, mod::kShift},
+        {31, PcKey::F5, mod::kShift}, {32, PcKey::F6, mod::kShift}, {33, PcKey::F7, mod::kShift},
+        {34, PcKey::F8, mod::kShift},
     };
     for (const Entry& e : kEntries)
         if (e.n == n) return dos_key(e.key, e.mods | modifiers);
@@ -173,11 +185,11 @@ std::optional<DosKey> decode_csi(std::string_view body) {
     const Params p = parse_params(body.substr(0, body.size() - 1));
     if (p.private_marker) return std::nullopt;  // a report, not a key
     switch (final) {
-        case '~': return tilde_key(p.value(0, 0), p.modifiers());
-        case '$': return tilde_key(p.value(0, 0), mod::kShift);
-        case '^': return tilde_key(p.value(0, 0), mod::kCtrl);
-        case '@': return tilde_key(p.value(0, 0), mod::kCtrl | mod::kShift);
-        default: break;
+    case '~': return tilde_key(p.value(0, 0), p.modifiers());
+    case '$': return tilde_key(p.value(0, 0), mod::kShift);
+    case '^': return tilde_key(p.value(0, 0), mod::kCtrl);
+    case '@': return tilde_key(p.value(0, 0), mod::kCtrl | mod::kShift);
+    default: break;
     }
     if (const auto key = letter_key(final)) return dos_key(*key, p.modifiers());
     if (const auto key = rxvt_arrow(final)) return dos_key(*key, mod::kShift);
@@ -198,9 +210,8 @@ std::optional<DosKey> decode_ss3(std::string_view body) {
     const char final = body.back();
     const Params p = parse_params(body.substr(0, body.size() - 1));
     // Old xterms put the modifier alone after SS3 (Esc O 2 P).
-    const unsigned modifiers = p.values.size() == 1 && p.values[0] >= 2
-                                   ? static_cast<unsigned>(p.values[0] - 1)
-                                   : p.modifiers();
+    const unsigned modifiers =
+        p.values.size() == 1 && p.values[0] >= 2 ? static_cast<unsigned>(p.values[0] - 1) : p.modifiers();
     if (const auto key = letter_key(final)) return dos_key(*key, modifiers);
     if (const auto key = rxvt_arrow(final)) return dos_key(*key, mod::kCtrl);
     return keypad_application(final);
@@ -261,9 +272,8 @@ const std::vector<TerminfoKey>& terminfo_keys() {
         // shifted ones. Beyond that terminals disagree (rxvt counts in tens),
         // and the sequences of xterm-like terminals are read without them.
         static constexpr const char* kFunctionCaps[] = {
-            "kf1",  "kf2",  "kf3",  "kf4",  "kf5",  "kf6",  "kf7",  "kf8",  "kf9",  "kf10",
-            "kf11", "kf12", "kf13", "kf14", "kf15", "kf16", "kf17", "kf18", "kf19", "kf20",
-            "kf21", "kf22", "kf23", "kf24",
+            "kf1",  "kf2",  "kf3",  "kf4",  "kf5",  "kf6",  "kf7",  "kf8",  "kf9",  "kf10", "kf11", "kf12",
+            "kf13", "kf14", "kf15", "kf16", "kf17", "kf18", "kf19", "kf20", "kf21", "kf22", "kf23", "kf24",
         };
         for (size_t i = 0; i < std::size(kFunctionCaps); ++i)
             add(kFunctionCaps[i], static_cast<PcKey>(i % 12), i < 12 ? 0 : mod::kShift);
@@ -275,16 +285,29 @@ const std::vector<TerminfoKey>& terminfo_keys() {
         // The keypad's own capabilities (ka1, kb2, ...) describe application
         // mode, which is never asked for; its SS3 codes read as the pad's keys.
         static constexpr Named kNamed[] = {
-            {"kcuu1", PcKey::Up, 0},      {"kcud1", PcKey::Down, 0},   {"kcub1", PcKey::Left, 0},
-            {"kcuf1", PcKey::Right, 0},   {"khome", PcKey::Home, 0},   {"kend", PcKey::End, 0},
-            {"kpp", PcKey::PgUp, 0},      {"knp", PcKey::PgDn, 0},     {"kich1", PcKey::Ins, 0},
-            {"kdch1", PcKey::Del, 0},     {"kcbt", PcKey::BackTab, 0},
-            {"kri", PcKey::Up, mod::kShift},     {"kind", PcKey::Down, mod::kShift},
-            {"kUP", PcKey::Up, mod::kShift},     {"kDN", PcKey::Down, mod::kShift},
-            {"kLFT", PcKey::Left, mod::kShift},  {"kRIT", PcKey::Right, mod::kShift},
-            {"kHOM", PcKey::Home, mod::kShift},  {"kEND", PcKey::End, mod::kShift},
-            {"kPRV", PcKey::PgUp, mod::kShift},  {"kNXT", PcKey::PgDn, mod::kShift},
-            {"kIC", PcKey::Ins, mod::kShift},    {"kDC", PcKey::Del, mod::kShift},
+            {"kcuu1", PcKey::Up, 0},
+            {"kcud1", PcKey::Down, 0},
+            {"kcub1", PcKey::Left, 0},
+            {"kcuf1", PcKey::Right, 0},
+            {"khome", PcKey::Home, 0},
+            {"kend", PcKey::End, 0},
+            {"kpp", PcKey::PgUp, 0},
+            {"knp", PcKey::PgDn, 0},
+            {"kich1", PcKey::Ins, 0},
+            {"kdch1", PcKey::Del, 0},
+            {"kcbt", PcKey::BackTab, 0},
+            {"kri", PcKey::Up, mod::kShift},
+            {"kind", PcKey::Down, mod::kShift},
+            {"kUP", PcKey::Up, mod::kShift},
+            {"kDN", PcKey::Down, mod::kShift},
+            {"kLFT", PcKey::Left, mod::kShift},
+            {"kRIT", PcKey::Right, mod::kShift},
+            {"kHOM", PcKey::Home, mod::kShift},
+            {"kEND", PcKey::End, mod::kShift},
+            {"kPRV", PcKey::PgUp, mod::kShift},
+            {"kNXT", PcKey::PgDn, mod::kShift},
+            {"kIC", PcKey::Ins, mod::kShift},
+            {"kDC", PcKey::Del, mod::kShift},
         };
         for (const Named& n : kNamed) add(n.capname, n.key, n.modifiers);
         list.push_back({"kent", DosKey::plain('\r')});
@@ -370,24 +393,22 @@ void KeyParser::sequence_byte(uint8_t byte, std::string& out) {
     const auto known = table_lookup(sequence_);
     const bool longer = table_has_longer(sequence_);
     switch (grammar) {
-        case Grammar::Complete:
-            finish(known ? known : decode(sequence_), out);
+    case Grammar::Complete: finish(known ? known : decode(sequence_), out); return;
+    case Grammar::Incomplete:
+        if (known && !longer) finish(known, out);
+        return;
+    case Grammar::Broken:
+        if (longer) return;
+        if (known) {
+            finish(known, out);
             return;
-        case Grammar::Incomplete:
-            if (known && !longer) finish(known, out);
-            return;
-        case Grammar::Broken:
-            if (longer) return;
-            if (known) {
-                finish(known, out);
-                return;
-            }
-            // The byte cannot continue the sequence: settle what came before
-            // it and take the byte afresh (Esc Esc, Esc Enter, Esc [ Esc ...).
-            sequence_.pop_back();
-            resolve(out);
-            feed(byte, out);
-            return;
+        }
+        // The byte cannot continue the sequence: settle what came before
+        // it and take the byte afresh (Esc Esc, Esc Enter, Esc [ Esc ...).
+        sequence_.pop_back();
+        resolve(out);
+        feed(byte, out);
+        return;
     }
 }
 

@@ -27,8 +27,30 @@ struct DosKey {
 
 // The PC keys that a terminal sends as escape sequences.
 enum class PcKey : uint8_t {
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Home, Up, PgUp, Left, Centre, Right, End, Down, PgDn, Ins, Del, BackTab,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Home,
+    Up,
+    PgUp,
+    Left,
+    Centre,
+    Right,
+    End,
+    Down,
+    PgDn,
+    Ins,
+    Del,
+    BackTab,
 };
 
 // Modifier bits as xterm counts them (its modifier parameter minus one).
@@ -86,7 +108,7 @@ private:
     std::optional<DosKey> table_lookup(std::string_view bytes) const;
 
     std::map<std::string, DosKey, std::less<>> table_;
-    std::string sequence_;  // escape sequence so far, Esc included
+    std::string sequence_;   // escape sequence so far, Esc included
     bool overlong_ = false;  // sequence_ was cut down: garbage, dropped at its end
     char32_t utf8_cp_ = 0;
     int utf8_left_ = 0;

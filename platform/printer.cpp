@@ -1,19 +1,18 @@
 #include "platform/printer.h"
 
-#include <fcntl.h>
-#include <linux/lp.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <spawn.h>
 #include <string_view>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/host.h"
@@ -23,7 +22,6 @@ extern char** environ;
 namespace platform {
 namespace {
 
-
 // A command that reads nothing and ends at once (not found, a typing error)
 // has closed its end of the pipe within this time; it is not ready rather
 // than a job that goes nowhere.
@@ -31,9 +29,9 @@ constexpr int kCommandStartGraceMs = 100;
 
 struct Job {
     int fd = -1;
-    pid_t child = -1;              // the command of a "|command" job
+    pid_t child = -1;  // the command of a "|command" job
     bool character_device = false;
-    bool reports_status = false;   // the printer status ioctl answers
+    bool reports_status = false;  // the printer status ioctl answers
     bool failed = false;
 };
 Job job;
@@ -60,8 +58,7 @@ bool executable_on_path(const char* name) {
         candidate += '/';
         candidate += name;
         struct stat st {};
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0)
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
             return true;
         if (end == dirs.size()) return false;
         dirs.remove_prefix(end + 1);
@@ -98,8 +95,7 @@ bool reap(pid_t child) {
 bool open_path(const std::string& path) {
     // Non-blocking open: a parallel-port printer that is off line or out of
     // paper still opens, so its status can be read.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
-                          0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -159,7 +155,9 @@ bool start_command(const std::string& command) {
     }
     ::fcntl(pipe_fds[1], F_SETFL, ::fcntl(pipe_fds[1], F_GETFL) | O_NONBLOCK);
 
-    struct pollfd gone {pipe_fds[1], 0, 0};
+    struct pollfd gone {
+        pipe_fds[1], 0, 0
+    };
     if (::poll(&gone, 1, kCommandStartGraceMs) > 0 && (gone.revents & (POLLERR | POLLHUP))) {
         ::close(pipe_fds[1]);
         reap(child);
@@ -176,7 +174,7 @@ bool open_job() {
     ignore_broken_pipes();
     const PrinterDestination destination = printer_destination();
     return destination.kind == PrinterDestination::Kind::command ? start_command(destination.target)
-                                                                  : open_path(destination.target);
+                                                                 : open_path(destination.target);
 }
 
 uint8_t job_status() {

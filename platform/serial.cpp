@@ -1,5 +1,8 @@
 #include "platform/serial.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -9,10 +12,6 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <deque>
 #include <vector>
 
 #include "platform/host.h"
@@ -40,22 +39,20 @@ std::string format_name(uint8_t line_control) {
 
 std::optional<MarkedInput::Char> MarkedInput::feed(uint8_t byte) {
     switch (state_) {
-        case State::plain:
-            if (byte != 0xFF) return Char{byte, false};
-            state_ = State::after_ff;
+    case State::plain:
+        if (byte != 0xFF) return Char{byte, false};
+        state_ = State::after_ff;
+        return std::nullopt;
+    case State::after_ff:
+        if (byte == 0x00) {
+            state_ = State::after_ff_00;
             return std::nullopt;
-        case State::after_ff:
-            if (byte == 0x00) {
-                state_ = State::after_ff_00;
-                return std::nullopt;
-            }
-            state_ = State::plain;
-            // 0xFF 0xFF is a data 0xFF; anything else after 0xFF is no mark
-            // the kernel makes, so the character is not to be trusted.
-            return Char{byte, byte != 0xFF};
-        case State::after_ff_00:
-            state_ = State::plain;
-            return Char{byte, true};
+        }
+        state_ = State::plain;
+        // 0xFF 0xFF is a data 0xFF; anything else after 0xFF is no mark
+        // the kernel makes, so the character is not to be trusted.
+        return Char{byte, byte != 0xFF};
+    case State::after_ff_00: state_ = State::plain; return Char{byte, true};
     }
     return std::nullopt;
 }
@@ -91,12 +88,12 @@ bool take_settings(int fd, FoundSettings& s) {
 }
 
 void make_raw(struct termios& t) {
-    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | ISTRIP | INLCR | IGNCR | ICRNL |
-                                        IUCLC | IXON | IXOFF | IXANY | IMAXBEL);
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IXON |
+                                        IXOFF | IXANY | IMAXBEL);
     t.c_iflag |= INPCK | PARMRK;
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL | ECHOPRT |
-                                        ECHOKE | ISIG | IEXTEN);
+    t.c_lflag &=
+        ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL | ECHOPRT | ECHOKE | ISIG | IEXTEN);
     // Modem lines are ignored, and nothing may hold back a character.
     t.c_cflag |= CLOCAL | CREAD;
     t.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
@@ -110,11 +107,11 @@ tcflag_t format_flags(uint8_t line_control) {
     tcflag_t flags = sizes[f.data_bits - 5];
     if (f.stop_bits == 2) flags |= CSTOPB;
     switch (f.parity) {
-        case 'E': flags |= PARENB; break;
-        case 'O': flags |= PARENB | PARODD; break;
-        case 'M': flags |= PARENB | CMSPAR | PARODD; break;
-        case 'S': flags |= PARENB | CMSPAR; break;
-        default: break;
+    case 'E': flags |= PARENB; break;
+    case 'O': flags |= PARENB | PARODD; break;
+    case 'M': flags |= PARENB | CMSPAR | PARODD; break;
+    case 'S': flags |= PARENB | CMSPAR; break;
+    default: break;
     }
     return flags;
 }
@@ -199,13 +196,13 @@ bool ComPort::open_port() {
     if (fd < 0) {
         const int error = errno;
         switch (error) {
-            case ENOENT:
-            case ENODEV:
-            case ENXIO: set_fault(PortFault::missing, error); break;
-            case EBUSY: set_fault(PortFault::held, error); break;
-            case EACCES:
-            case EPERM: set_fault(PortFault::no_permission, error); break;
-            default: set_fault(PortFault::cannot_open, error); break;
+        case ENOENT:
+        case ENODEV:
+        case ENXIO: set_fault(PortFault::missing, error); break;
+        case EBUSY: set_fault(PortFault::held, error); break;
+        case EACCES:
+        case EPERM: set_fault(PortFault::no_permission, error); break;
+        default: set_fault(PortFault::cannot_open, error); break;
         }
         if (status_.fault == PortFault::held) note_holder();
         return false;
@@ -233,8 +230,7 @@ bool ComPort::open_port() {
     has_counters_ = serial_rate::get_error_counts(fd, counts_);
     struct stat st {};
     // Pseudo-terminal slaves: majors 136 to 143.
-    is_pty_ = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
-              major(st.st_rdev) <= 143;
+    is_pty_ = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
     fd_ = fd;
     decoder_.reset();
     pending_.clear();
@@ -301,8 +297,7 @@ void ComPort::set_line(unsigned baud, uint8_t line_control) {
     // A pseudo-terminal keeps the speed but always carries 8 data bits
     // without parity: only the speed tells there.
     struct termios back {};
-    if (!is_pty_ && tcgetattr(fd_, &back) == 0 &&
-        (back.c_cflag & kFormatBits) != format_flags(line_control)) {
+    if (!is_pty_ && tcgetattr(fd_, &back) == 0 && (back.c_cflag & kFormatBits) != format_flags(line_control)) {
         set_fault(PortFault::format_not_taken);
         status_.line_control = line_control;
     }

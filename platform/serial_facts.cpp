@@ -1,17 +1,16 @@
 #include "platform/serial_facts.h"
 
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
+#include <pwd.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -96,9 +95,7 @@ std::vector<SerialDevice> serial_devices() {
         const bool builtin = name.rfind("ttyS", 0) == 0 && has_uart(name);
         if (usb || builtin) found.push_back({entry.path().string(), {}});
     }
-    std::sort(found.begin(), found.end(), [](const SerialDevice& a, const SerialDevice& b) {
-        return a.path < b.path;
-    });
+    std::sort(found.begin(), found.end(), [](const SerialDevice& a, const SerialDevice& b) { return a.path < b.path; });
     for (const fs::directory_entry& link : fs::directory_iterator("/dev/serial/by-id", ec)) {
         const std::string target = resolved(link.path().string());
         for (SerialDevice& d : found)

@@ -29,8 +29,8 @@ std::vector<SerialDevice> serial_devices();
 
 // Who may use a device: the group that owns it and the user's place in it.
 struct DeviceAccess {
-    std::string group;  // the owning group's name (its number if it has none)
-    std::string user;   // the user running the program
+    std::string group;    // the owning group's name (its number if it has none)
+    std::string user;     // the user running the program
     bool listed = false;  // the group database names the user in the group
     bool active = false;  // the running program has the group
 };

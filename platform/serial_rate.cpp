@@ -50,8 +50,8 @@ bool get_error_counts(int fd, ErrorCounts& counts) {
     struct serial_icounter_struct c {};
     if (ioctl(fd, TIOCGICOUNT, &c) != 0) return false;
     counts.parity = static_cast<uint64_t>(c.parity);
-    counts.framing = static_cast<uint64_t>(c.frame) + static_cast<uint64_t>(c.overrun) +
-                     static_cast<uint64_t>(c.brk) + static_cast<uint64_t>(c.buf_overrun);
+    counts.framing = static_cast<uint64_t>(c.frame) + static_cast<uint64_t>(c.overrun) + static_cast<uint64_t>(c.brk) +
+                     static_cast<uint64_t>(c.buf_overrun);
     return true;
 }
 

@@ -3,13 +3,6 @@
 // terminal's sequences (and its terminfo strings) give the DOS key stream.
 #include "platform/terminal.h"
 
-#include <fcntl.h>
-#include <langinfo.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -18,7 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -46,8 +45,8 @@ struct TerminalState {
     SCREEN* screen = nullptr;
     std::array<SavedSettings, 2> saved{};  // standard input and output
 
-    bool colour = false;          // colour pairs in use (else monochrome attributes)
-    bool bright_colours = false;  // 16 colours: foregrounds 8-15 as bright colours, not bold
+    bool colour = false;                // colour pairs in use (else monochrome attributes)
+    bool bright_colours = false;        // 16 colours: foregrounds 8-15 as bright colours, not bold
     std::array<short, 16 * 8> pairs{};  // per background * 16 + foreground; 0 = not made yet
     short next_pair = 1;
 
@@ -122,8 +121,8 @@ void show_enlarge_request() {
     ask_for_full_size();
     erase();
     char text[96];
-    std::snprintf(text, sizeof text, "Please enlarge the terminal to %d x %d (now %d x %d)",
-                  kScreenCols, kScreenRows, COLS, LINES);
+    std::snprintf(text, sizeof text, "Please enlarge the terminal to %d x %d (now %d x %d)", kScreenCols, kScreenRows,
+                  COLS, LINES);
     mvaddnstr(0, 0, text, COLS);
     mvaddnstr(1, 0, "F10 or Ctrl-C leaves", COLS);
     curs_set(0);
@@ -167,7 +166,7 @@ void apply_size() {
             show_enlarge_request();
     } else {
         term.asked_at_rows = term.asked_at_cols = 0;  // made small again later, it is asked again
-        term.leave_asked = false;  // the program's own exit box can be shown again
+        term.leave_asked = false;                     // the program's own exit box can be shown again
     }
 }
 
@@ -241,8 +240,7 @@ Style style_for(uint8_t attr) {
 
 void draw_cell(int col, int row, Cell cell) {
     const Style style = style_for(cell.attr);
-    const wchar_t glyph[2] = {
-        style.invisible ? L' ' : static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+    const wchar_t glyph[2] = {style.invisible ? L' ' : static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
     cchar_t cc{};
     setcchar(&cc, glyph, style.attrs, style.pair, nullptr);
     // The bottom-right cell reports ERR (the cursor cannot move on) but is drawn.
@@ -440,8 +438,8 @@ void terminal_close() {
     // endwin leaves the cursor on the bottom row; where no alternate screen
     // gives the shell its own screen back, the cursor goes home again.
     const char* leave_alternate = tigetstr("rmcup");
-    const bool alternate = leave_alternate != nullptr && leave_alternate != reinterpret_cast<char*>(-1) &&
-                           leave_alternate[0] != '\0';
+    const bool alternate =
+        leave_alternate != nullptr && leave_alternate != reinterpret_cast<char*>(-1) && leave_alternate[0] != '\0';
     std::string home;
     if (!alternate) {
         const char* cap = tigetstr("home");
@@ -482,9 +480,8 @@ bool terminal_wait_input(int timeout_ms, std::string& out) {
     for (;;) {
         check_shutdown();
         terminal_present();
-        struct pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0},
-                                {shutdown_wake_fd(), POLLIN, 0},
-                                {term.winch_pipe[0], POLLIN, 0}};
+        struct pollfd fds[3] = {
+            {STDIN_FILENO, POLLIN, 0}, {shutdown_wake_fd(), POLLIN, 0}, {term.winch_pipe[0], POLLIN, 0}};
         poll(fds, 3, poll_timeout(timeout_ms, start));
         check_shutdown();
         if (fds[0].revents != 0) read_input(out);

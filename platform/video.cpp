@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-
 namespace platform {
 namespace {
 
@@ -18,9 +17,7 @@ struct VideoState {
 
 VideoState video;
 
-bool on_screen(int col, int row) {
-    return col >= 0 && col < kScreenCols && row >= 0 && row < kScreenRows;
-}
+bool on_screen(int col, int row) { return col >= 0 && col < kScreenCols && row >= 0 && row < kScreenRows; }
 
 void changed() { ++video.generation; }
 
@@ -98,29 +95,22 @@ void tty_write(std::string_view text) {
     for (char c : text) {
         const auto ch = static_cast<uint8_t>(c);
         switch (ch) {
-            case '\a':
-                ring_bell();
-                continue;
-            case '\r':
+        case '\a': ring_bell(); continue;
+        case '\r': video.col = 0; break;
+        case '\b':
+            if (video.col > 0) --video.col;
+            break;
+        case '\n': ++video.row; break;
+        default:
+            video.cells[video.row][video.col].ch = ch;
+            if (++video.col == kScreenCols) {
                 video.col = 0;
-                break;
-            case '\b':
-                if (video.col > 0) --video.col;
-                break;
-            case '\n':
                 ++video.row;
-                break;
-            default:
-                video.cells[video.row][video.col].ch = ch;
-                if (++video.col == kScreenCols) {
-                    video.col = 0;
-                    ++video.row;
-                }
+            }
         }
         if (video.row == kScreenRows) {
             video.row = kScreenRows - 1;
-            scroll_up(0, 0, kScreenCols - 1, kScreenRows - 1,
-                      video.cells[kScreenRows - 1][video.col].attr);
+            scroll_up(0, 0, kScreenCols - 1, kScreenRows - 1, video.cells[kScreenRows - 1][video.col].attr);
         }
         changed();
     }

@@ -75,28 +75,25 @@ void print_remote(const RadioConfig& record, const archive::ArchiveText& text) {
     line("   REMOTE PARAMETERS");
     line("   =================");
     switch (record.remote_type) {
-        case editor::REMOTE_TONE:
-            line("   TONE PARAMETERS");
-            line("   ===============");
-            line("   TONE FUNCTIONS:");
-            for (int k = 1; k <= kPrintedTones; ++k)
-                line(std::string(kToneFrequencies[k]) + ":  " + text.tone_function[k]);
-            line("   DURATION FUNCTIONS:");
-            for (int k = 1; k <= editor::kToneDurations; ++k)
-                line(record.tone_durations[k].archive_key + text.duration[k]);
-            break;
-        case editor::REMOTE_DC:
-            line("   DC PARAMETERS");
-            line("   =============");
-            line("   DC FUNCTIONS:");
-            for (int k = 1; k <= editor::kLineCurrents; ++k) line(std::string(kLineCurrents[k]) + text.dc_function[k]);
-            break;
-        case editor::REMOTE_DIGITAL:
-            line("   DIGITAL PARAMETERS");
-            line("   ==================");
-            break;
-        default:
-            break;
+    case editor::REMOTE_TONE:
+        line("   TONE PARAMETERS");
+        line("   ===============");
+        line("   TONE FUNCTIONS:");
+        for (int k = 1; k <= kPrintedTones; ++k) line(std::string(kToneFrequencies[k]) + ":  " + text.tone_function[k]);
+        line("   DURATION FUNCTIONS:");
+        for (int k = 1; k <= editor::kToneDurations; ++k) line(record.tone_durations[k].archive_key + text.duration[k]);
+        break;
+    case editor::REMOTE_DC:
+        line("   DC PARAMETERS");
+        line("   =============");
+        line("   DC FUNCTIONS:");
+        for (int k = 1; k <= editor::kLineCurrents; ++k) line(std::string(kLineCurrents[k]) + text.dc_function[k]);
+        break;
+    case editor::REMOTE_DIGITAL:
+        line("   DIGITAL PARAMETERS");
+        line("   ==================");
+        break;
+    default: break;
     }
     if (record.remote_type == editor::REMOTE_DC) {
         line("   DC DURATION:");
@@ -114,25 +111,21 @@ void print_remote(const RadioConfig& record, const archive::ArchiveText& text) {
 
 std::string squelch_text(std::string_view code, int type) {
     switch (type) {
-        case editor::kSquelchCarrier:
-            return "Carrier      ";
-        case editor::kSquelchTcq: {
-            std::string text = "TCQ " + std::string(code) + " ";
-            const double tenths = archive::decode_real(code) * 10.0;
-            for (int k = 1; k <= editor::kToneCount; ++k) {
-                if (std::fabs(editor::tone_table[k] - tenths) < 1e-6) {
-                    text += editor::tone_codes[k];
-                    break;
-                }
+    case editor::kSquelchCarrier: return "Carrier      ";
+    case editor::kSquelchTcq: {
+        std::string text = "TCQ " + std::string(code) + " ";
+        const double tenths = archive::decode_real(code) * 10.0;
+        for (int k = 1; k <= editor::kToneCount; ++k) {
+            if (std::fabs(editor::tone_table[k] - tenths) < 1e-6) {
+                text += editor::tone_codes[k];
+                break;
             }
-            return text + " ";
         }
-        case editor::kSquelchDcq:
-            return "DCQ     " + std::string(code);
-        case editor::kSquelchInvDcq:
-            return "INV.DCQ " + std::string(code);
-        default:
-            return "?????????????";
+        return text + " ";
+    }
+    case editor::kSquelchDcq: return "DCQ     " + std::string(code);
+    case editor::kSquelchInvDcq: return "INV.DCQ " + std::string(code);
+    default: return "?????????????";
     }
 }
 
@@ -168,7 +161,8 @@ std::string too_many_modes_line(int mode_count) {
 
 std::string unreadable_page_line(int first, int mode_count) {
     const int last = std::min(first + editor::kModeSlots, mode_count);
-    return "   MODES " + std::to_string(first + 1) + " TO " + std::to_string(last) + ": PAGE FILE NOT READ, NOT PRINTED";
+    return "   MODES " + std::to_string(first + 1) + " TO " + std::to_string(last) +
+           ": PAGE FILE NOT READ, NOT PRINTED";
 }
 
 void print_codeplug(int row) {

@@ -16,12 +16,13 @@ constexpr int kPrintedColumns = 78;
 
 char print_translate(uint8_t screen_ch) {
     switch (screen_ch) {
-        case 0x00: return ' ';
-        case 0xB1: return 'X';            // shaded block
-        case 0xB4: case 0xC3: return 'I';  // T-pieces
-        case 0xC4: return '-';
-        case 0xC5: return '+';
-        default: break;
+    case 0x00: return ' ';
+    case 0xB1: return 'X';  // shaded block
+    case 0xB4:
+    case 0xC3: return 'I';  // T-pieces
+    case 0xC4: return '-';
+    case 0xC5: return '+';
+    default: break;
     }
     // Control characters show as symbols on the screen but would drive the
     // printer (ESC sequences, CAN clearing its buffer): they print as

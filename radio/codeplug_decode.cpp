@@ -60,9 +60,7 @@ bool read_receive_side(RadioConfig& record, CodeplugMemory& memory, uint16_t add
     return true;
 }
 
-int mode_number_of(uint8_t byte, int position) {
-    return byte == mode_record::by_position ? position : (byte & 0x7F);
-}
+int mode_number_of(uint8_t byte, int position) { return byte == mode_record::by_position ? position : (byte & 0x7F); }
 
 // Bytes 0-9 of a record: its number, the transmit word and, with bytes 8
 // and 9, the transmit squelch.
@@ -99,8 +97,8 @@ void reset_slot(RadioConfig& record, int slot) {
     record.mode_type[slot] = fresh.mode_type[slot];
     record.system_id[slot] = fresh.system_id[slot];
     record.subfleet[slot] = fresh.subfleet[slot];
-    for (auto [unit, fresh_unit] : {std::pair{&record.receiver, &fresh.receiver},
-                                    std::pair{&record.transmitter, &fresh.transmitter}}) {
+    for (auto [unit, fresh_unit] :
+         {std::pair{&record.receiver, &fresh.receiver}, std::pair{&record.transmitter, &fresh.transmitter}}) {
         unit->frequency[slot] = fresh_unit->frequency[slot];
         unit->squelch_type[slot] = fresh_unit->squelch_type[slot];
         unit->squelch_code[slot] = fresh_unit->squelch_code[slot];
@@ -184,8 +182,8 @@ std::optional<unsigned> read_system_id(CodeplugMemory& memory, uint16_t p, uint8
 }
 
 // A trunked system of the table at p: one mode per subfleet it has.
-bool read_trunked_system(RadioConfig& record, CodeplugMemory& memory, TrunkedSlots& slots, uint16_t p,
-                         uint8_t b, int number) {
+bool read_trunked_system(RadioConfig& record, CodeplugMemory& memory, TrunkedSlots& slots, uint16_t p, uint8_t b,
+                         int number) {
     const std::optional<unsigned> id = read_system_id(memory, p, b);
     if (!id) return false;
     uint8_t subfleets[2] = {};

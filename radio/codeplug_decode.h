@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/model_table.h"
 #include "editor/radio_config.h"
 #include "radio/codeplug_image.h"
-#include "editor/model_table.h"
 
 namespace radio {
 
@@ -43,24 +43,20 @@ bool read_receiver(editor::RadioConfig& record = editor::radio_config, CodeplugM
 // modes of its entry table: names, types, system IDs and subfleets, and
 // both sides of its conventional modes. A trunked table fills at most 110
 // modes, each slot from its reset values, and leaves page 1 in memory.
-bool read_transmitter(editor::RadioConfig& record = editor::radio_config,
-                      CodeplugMemory& memory = bus_memory());
+bool read_transmitter(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory());
 
 // read_receiver, then (only when it succeeded) read_transmitter.
-bool read_transceiver(editor::RadioConfig& record = editor::radio_config,
-                      CodeplugMemory& memory = bus_memory());
+bool read_transceiver(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory());
 
 // tx_option_flag from bit 4 of the radio's option byte; unchanged on a bus
 // error.
-bool read_board_b_option(editor::RadioConfig& record = editor::radio_config,
-                         CodeplugMemory& memory = bus_memory());
+bool read_board_b_option(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory());
 
 // What the station's transmitter (or single radio) says of itself that an
 // archive file does not carry: model_variant from its model code B and the
 // record's radio_model, and for a version B board tx_option_flag from the
 // option byte. Unchanged on a bus error.
-bool read_station_facts(editor::RadioConfig& record = editor::radio_config,
-                        CodeplugMemory& memory = bus_memory());
+bool read_station_facts(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory());
 
 // The radio's model codes looked up in the model table: model_number,
 // radio_model and trunked from the entry; a model not in the table is

@@ -82,9 +82,20 @@ bool write_header_variant(CodeplugMemory& memory) {
 
 std::vector<std::pair<uint16_t, uint8_t>> accessory_default_writes(unsigned n, unsigned m, bool trunked) {
     std::vector<std::pair<uint16_t, uint8_t>> writes = {
-        {accessory_block::entry_count, 0x50}, {accessory_block::entry_size, 2}, {3, 0}, {4, 0}, {5, 0}, {6, 0},
-        {7, trunked ? uint8_t{1} : uint8_t{5}}, {8, 0x0C}, {9, trunked ? uint8_t{0} : uint8_t{0x80}},
-        {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0},
+        {accessory_block::entry_count, 0x50},
+        {accessory_block::entry_size, 2},
+        {3, 0},
+        {4, 0},
+        {5, 0},
+        {6, 0},
+        {7, trunked ? uint8_t{1} : uint8_t{5}},
+        {8, 0x0C},
+        {9, trunked ? uint8_t{0} : uint8_t{0x80}},
+        {10, 0},
+        {11, 0},
+        {12, 0},
+        {13, 0},
+        {14, 0},
     };
     // Offsets 16 .. 16 + n, but not past the old block: with 1-byte
     // entries 16 + n is the byte after it.
@@ -108,8 +119,7 @@ bool write_accessory_checksum(uint16_t block, CodeplugMemory& memory) {
     if (!memory.read(block, bytes)) return false;
     const size_t data = size_t{bytes[accessory_block::entry_count]} * bytes[accessory_block::entry_size];
     bytes.resize(accessory_block::data + data);
-    if (data > 0 && !memory.read(at(block, accessory_block::data),
-                                 std::span(bytes).subspan(accessory_block::data)))
+    if (data > 0 && !memory.read(at(block, accessory_block::data), std::span(bytes).subspan(accessory_block::data)))
         return false;
     bytes[accessory_block::checksum] = 0;
     return memory.write(at(block, accessory_block::checksum), checksum_of(bytes));

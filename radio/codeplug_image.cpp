@@ -43,8 +43,7 @@ BusWire wire;
 // bus error word at 0, as a request that went through would.
 class BusCache final : public CachedMemory {
 public:
-    BusCache()
-        : CachedMemory(wire, {bus::connection_epoch, bus::writes_acknowledged, bus::only_recovered_since}) {}
+    BusCache() : CachedMemory(wire, {bus::connection_epoch, bus::writes_acknowledged, bus::only_recovered_since}) {}
     bool read(uint16_t address, std::span<uint8_t> bytes) override {
         bus::bus_error = 0;
         return CachedMemory::read(address, bytes);

@@ -15,20 +15,20 @@ namespace radio {
 
 // ---- Radio memory map ----
 namespace radio_map {
-inline constexpr uint16_t header = 0xB600;           // 0xB600-0xB62D, guarded by header_checksum
-inline constexpr uint16_t header_span = 0x2D;        // header + span is its last byte
-inline constexpr uint16_t serial_number = 0xB613;    // 10 characters
-inline constexpr uint16_t code_a = 0xB61F;           // model code A
-inline constexpr uint16_t first_mode = 0xB624;       // 16 bits; high byte 0: one mode at single_mode
-inline constexpr uint16_t end_mode = 0xB626;         // 16 bits, just past the last mode record
-inline constexpr uint16_t code_b = 0xB62C;           // model code B
+inline constexpr uint16_t header = 0xB600;         // 0xB600-0xB62D, guarded by header_checksum
+inline constexpr uint16_t header_span = 0x2D;      // header + span is its last byte
+inline constexpr uint16_t serial_number = 0xB613;  // 10 characters
+inline constexpr uint16_t code_a = 0xB61F;         // model code A
+inline constexpr uint16_t first_mode = 0xB624;     // 16 bits; high byte 0: one mode at single_mode
+inline constexpr uint16_t end_mode = 0xB626;       // 16 bits, just past the last mode record
+inline constexpr uint16_t code_b = 0xB62C;         // model code B
 inline constexpr uint16_t header_checksum = 0xB62E;
-inline constexpr uint16_t option = 0xB62F;           // bit 4: option flag of version-B boards
-inline constexpr uint16_t layout = 0xB632;           // bit 0: letter-and-digit mode display
-inline constexpr uint16_t accessory = 0xB633;        // 16 bits, address of the accessory block
+inline constexpr uint16_t option = 0xB62F;     // bit 4: option flag of version-B boards
+inline constexpr uint16_t layout = 0xB632;     // bit 0: letter-and-digit mode display
+inline constexpr uint16_t accessory = 0xB633;  // 16 bits, address of the accessory block
 inline constexpr uint16_t band = 0xB63B;
 inline constexpr uint16_t single_mode = 0xB68D;
-inline constexpr uint16_t trunk_table = 0x7FC0;      // 32 entry addresses, 0 = none
+inline constexpr uint16_t trunk_table = 0x7FC0;  // 32 entry addresses, 0 = none
 inline constexpr int trunk_entries = 32;
 
 inline constexpr uint8_t option_flag_bit = 0x10;
@@ -42,8 +42,8 @@ inline constexpr uint8_t variant_code_b = 0x14;
 // ---- Mode record: 21 bytes, record k at first + 21 (k - 1) ----
 namespace mode_record {
 inline constexpr uint16_t size = 21;
-inline constexpr uint16_t number = 0;     // 0x2F: the position; else bit 7 and the number
-inline constexpr uint16_t rx_word = 1;    // 16 bits each from here
+inline constexpr uint16_t number = 0;   // 0x2F: the position; else bit 7 and the number
+inline constexpr uint16_t rx_word = 1;  // 16 bits each from here
 inline constexpr uint16_t tx_word = 3;
 inline constexpr uint16_t rx_code = 5;
 inline constexpr uint16_t tx_code = 7;
@@ -80,18 +80,18 @@ inline constexpr int pin_words = 6;
 
 // ---- Remote option board memory map ----
 namespace board_map {
-inline constexpr uint16_t type = 0xB600;        // 0 TONE, 1 DC, 2 DIGITAL
-inline constexpr uint16_t version = 0xB601;     // 9 characters
+inline constexpr uint16_t type = 0xB600;          // 0 TONE, 1 DC, 2 DIGITAL
+inline constexpr uint16_t version = 0xB601;       // 9 characters
 inline constexpr uint16_t version_mark = 0xB605;  // at or above "2": a version B board
-inline constexpr uint16_t functions = 0xB60A;   // 16 tone functions or 6 DC functions
+inline constexpr uint16_t functions = 0xB60A;     // 16 tone functions or 6 DC functions
 inline constexpr uint16_t rx_level = 0xB621;
 inline constexpr uint16_t tx_level = 0xB622;
 inline constexpr uint16_t audio_path = 0xB644;  // version B from here on
 inline constexpr uint16_t station_kind = 0xB645;
-inline constexpr uint16_t dc_delay = 0xB646;    // units of 5 ms
+inline constexpr uint16_t dc_delay = 0xB646;  // units of 5 ms
 inline constexpr uint16_t fixed_two = 0xB647;
 inline constexpr uint16_t option = 0xB648;
-inline constexpr uint16_t scan_off = 0xB6EF;    // also position 100's high digit: written last
+inline constexpr uint16_t scan_off = 0xB6EF;  // also position 100's high digit: written last
 
 inline constexpr int version_length = 9;
 inline constexpr uint8_t version_b_mark = 0x32;

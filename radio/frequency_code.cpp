@@ -21,20 +21,20 @@ struct BandGrids {
 
 std::optional<BandGrids> grids_of(int band) {
     switch (band) {
-        case VHF_1:
-        case VHF_2: return BandGrids{{5000, 6250}, {136'000'000, 136'000'000}};
-        case UHF_1:
-        case UHF_2:
-        case UHF_3:
-        case UHF_4: return BandGrids{{5000, 6250}, {402'590'000, 402'431'250}};
-        case T800:
-        case T801: return BandGrids{{12500, 12500}, {804'862'500, 804'862'500}};
-        case T900: return BandGrids{{12500, 12500}, {894'400'000, 894'400'000}};
-        case LOW_1:
-        case LOW_2:
-        case LOW_3:
-        case LOW_4: return BandGrids{{5000, 6250}, {0, 0}};
-        default: return std::nullopt;
+    case VHF_1:
+    case VHF_2: return BandGrids{{5000, 6250}, {136'000'000, 136'000'000}};
+    case UHF_1:
+    case UHF_2:
+    case UHF_3:
+    case UHF_4: return BandGrids{{5000, 6250}, {402'590'000, 402'431'250}};
+    case T800:
+    case T801: return BandGrids{{12500, 12500}, {804'862'500, 804'862'500}};
+    case T900: return BandGrids{{12500, 12500}, {894'400'000, 894'400'000}};
+    case LOW_1:
+    case LOW_2:
+    case LOW_3:
+    case LOW_4: return BandGrids{{5000, 6250}, {0, 0}};
+    default: return std::nullopt;
     }
 }
 

@@ -25,8 +25,8 @@ struct ChannelGrid {
 std::optional<ChannelGrid> channel_grid(int band, bool second);
 
 // The record's channel steps live beside the band tables.
-using editor::ChannelSteps;
 using editor::channel_steps_of;
+using editor::ChannelSteps;
 
 // The frequency in kHz. A band without a grid has no frequencies the
 // system knows how to read: 0.0.

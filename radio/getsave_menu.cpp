@@ -65,8 +65,8 @@ void bus_failure_box() {
     ui::clear_status_lines();
     bus::show_bus_error(code);
     ui::beep();
-    ui::popwarn("READ FAILED: SERIAL BUS ERROR", bus::bus_error_text(code), "CHECK EQUIPMENT",
-                "TO CONTINUE PRESS F2", BoxKind::Continue, kGetSaveRow);
+    ui::popwarn("READ FAILED: SERIAL BUS ERROR", bus::bus_error_text(code), "CHECK EQUIPMENT", "TO CONTINUE PRESS F2",
+                BoxKind::Continue, kGetSaveRow);
 }
 
 bool trunked() { return (radio_config.trunked & 1) != 0; }
@@ -80,56 +80,56 @@ void after_phase_b(int r) {
         return;
     }
     switch (r) {
-        case phase_b::bus_failure: bus_failure_box(); break;
-        case phase_b::declined_or_conflict:
-            reset_both();
-            ui::current_key = ui::KEY_EXIT;
-            break;
-        case phase_b::nothing:
-            box_with_beep("NOTHING TO READ !!!!!!", "PLEASE CHECK EQUIPMENT", "TO CONTINUE PRESS F2", "",
-                          BoxKind::Continue);
-            ui::current_key = ui::KEY_EXIT;
-            reset_both();
-            break;
-        case phase_b::receiver_only:
-            box_with_beep("ONLY RECEIVER WAS READ.", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue);
-            reset_both();
-            ui::current_key = ui::KEY_EXIT;
-            break;
-        case phase_b::one_radio:
-        case phase_b::repeater:
-            editor::codeplug_from_radio = true;
-            ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
-            break;
-        default: break;
+    case phase_b::bus_failure: bus_failure_box(); break;
+    case phase_b::declined_or_conflict:
+        reset_both();
+        ui::current_key = ui::KEY_EXIT;
+        break;
+    case phase_b::nothing:
+        box_with_beep("NOTHING TO READ !!!!!!", "PLEASE CHECK EQUIPMENT", "TO CONTINUE PRESS F2", "",
+                      BoxKind::Continue);
+        ui::current_key = ui::KEY_EXIT;
+        reset_both();
+        break;
+    case phase_b::receiver_only:
+        box_with_beep("ONLY RECEIVER WAS READ.", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue);
+        reset_both();
+        ui::current_key = ui::KEY_EXIT;
+        break;
+    case phase_b::one_radio:
+    case phase_b::repeater:
+        editor::codeplug_from_radio = true;
+        ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
+        break;
+    default: break;
     }
 }
 
 void after_phase_a(int r) {
     switch (r) {
-        case phase_a::bus_failure: bus_failure_box(); break;
-        case phase_a::conflict: reset_both(); break;
-        case phase_a::board_only:
-            box_with_beep("ONLY REMOTE OPTION !!!", "NO RADIOS !!!!!!!!!!!!", "TO CONTINUE PRESS F2",
-                          "TO QUIT PRESS F10", BoxKind::ContinueQuit);
-            if (ui::current_key == ui::KEY_F10) ui::current_key = ui::KEY_EXIT;
-            // The remote option part that was read is kept.
-            reset_radio_part();
-            editor::codeplug_from_radio = true;
-            break;
-        case phase_a::board_receiver:
-            box_with_beep("ONLY REMOTE OPTION PLUS", "RECEIVER WAS READ.    ", "TO CONTINUE PRESS F2", "",
-                          BoxKind::Continue);
-            reset_radio_part();
-            editor::codeplug_from_radio = true;
-            ui::current_key = ui::KEY_EXIT;
-            break;
-        case phase_a::board_transceiver:
-        case phase_a::board_repeater:
-            editor::codeplug_from_radio = true;
-            ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
-            break;
-        default: break;  // declined at the first prompt: nothing
+    case phase_a::bus_failure: bus_failure_box(); break;
+    case phase_a::conflict: reset_both(); break;
+    case phase_a::board_only:
+        box_with_beep("ONLY REMOTE OPTION !!!", "NO RADIOS !!!!!!!!!!!!", "TO CONTINUE PRESS F2", "TO QUIT PRESS F10",
+                      BoxKind::ContinueQuit);
+        if (ui::current_key == ui::KEY_F10) ui::current_key = ui::KEY_EXIT;
+        // The remote option part that was read is kept.
+        reset_radio_part();
+        editor::codeplug_from_radio = true;
+        break;
+    case phase_a::board_receiver:
+        box_with_beep("ONLY REMOTE OPTION PLUS", "RECEIVER WAS READ.    ", "TO CONTINUE PRESS F2", "",
+                      BoxKind::Continue);
+        reset_radio_part();
+        editor::codeplug_from_radio = true;
+        ui::current_key = ui::KEY_EXIT;
+        break;
+    case phase_a::board_transceiver:
+    case phase_a::board_repeater:
+        editor::codeplug_from_radio = true;
+        ui::draw_model(editor::radio_config.model_text, editor::radio_config.model_number);
+        break;
+    default: break;  // declined at the first prompt: nothing
     }
 }
 
@@ -179,27 +179,27 @@ void tell_program_result() {
         return;
     }
     switch (result_word) {
-        case kProgramDeclined: ui::current_key = ui::KEY_EXIT; break;
-        case 0:
-            editor::codeplug_modified = false;
-            ui::popwarn("PROGRAMMING WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2", "", BoxKind::Continue, kGetSaveRow);
-            break;
-        case 1:
-        case 3:
-            // Nothing was written: F2 goes on, as the box says.
-            box_with_beep("FAILED TO PROGRAM", "RADIOS !!!!!!!!!!", "CHECK EQUIPMENT", "TO CONTINUE PRESS F2",
-                          BoxKind::Continue);
-            break;
-        case 2:
-            box_with_beep("FAILED TO PROGRAM", "RECEIVER !!!!!!!!", "CHECK EQUIPMENT", "TO CONTINUE PRESS F2",
-                          BoxKind::Continue);
-            break;
-        case 4:
-            // The board failed before anything was written to any unit.
-            box_with_beep("FAILED TO PROGRAM", "REMOTE OPTION", "NOTHING WAS PROGRAMMED", "CHECK EQUIPMENT",
-                          BoxKind::Continue);
-            break;
-        default: break;  // several units failed: no box
+    case kProgramDeclined: ui::current_key = ui::KEY_EXIT; break;
+    case 0:
+        editor::codeplug_modified = false;
+        ui::popwarn("PROGRAMMING WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2", "", BoxKind::Continue, kGetSaveRow);
+        break;
+    case 1:
+    case 3:
+        // Nothing was written: F2 goes on, as the box says.
+        box_with_beep("FAILED TO PROGRAM", "RADIOS !!!!!!!!!!", "CHECK EQUIPMENT", "TO CONTINUE PRESS F2",
+                      BoxKind::Continue);
+        break;
+    case 2:
+        box_with_beep("FAILED TO PROGRAM", "RECEIVER !!!!!!!!", "CHECK EQUIPMENT", "TO CONTINUE PRESS F2",
+                      BoxKind::Continue);
+        break;
+    case 4:
+        // The board failed before anything was written to any unit.
+        box_with_beep("FAILED TO PROGRAM", "REMOTE OPTION", "NOTHING WAS PROGRAMMED", "CHECK EQUIPMENT",
+                      BoxKind::Continue);
+        break;
+    default: break;  // several units failed: no box
     }
 }
 
@@ -231,7 +231,9 @@ void save_codeplug(int row) {
 
 void getsave_menu(int caller_row) {
     static const ui::MenuSpec spec{
-        .screen = {.title = "GET/SAVE", .key_row = ui::KeyRow::GetSave, .help_topic = ui::kGetSaveHelpTopic,
+        .screen = {.title = "GET/SAVE",
+                   .key_row = ui::KeyRow::GetSave,
+                   .help_topic = ui::kGetSaveHelpTopic,
                    .prints_screen = false},
         .heading = "GET/SAVE/PROGRAM Codeplug Data Menu",
         .lines = {{

@@ -22,34 +22,33 @@ struct Outcome {
 };
 
 Outcome read_outcome(int word, bool through_board) {
-    const bool conflict = screen_host().told(Notice::band_conflict) ||
-                          screen_host().told(Notice::trunking_repeater_conflict);
+    const bool conflict =
+        screen_host().told(Notice::band_conflict) || screen_host().told(Notice::trunking_repeater_conflict);
     if (through_board) {
         switch (word) {
-            case phase_a::conflict: return {OperationResult::refused, "Band conflict, or a transmitter without a band"};
-            case phase_a::board_only: return {OperationResult::success, "ONLY REMOTE OPTION"};
-            case phase_a::board_receiver:
-                return {OperationResult::success, "ONLY REMOTE OPTION PLUS RECEIVER WAS READ."};
-            case phase_a::board_transceiver:
-            case phase_a::board_repeater: return {OperationResult::success, ""};
-            case phase_a::declined: return {OperationResult::cancelled, ""};
-            case phase_a::bus_failure: return {OperationResult::failed, "READ FAILED: SERIAL BUS ERROR"};
-            default: return {OperationResult::failed, ""};
+        case phase_a::conflict: return {OperationResult::refused, "Band conflict, or a transmitter without a band"};
+        case phase_a::board_only: return {OperationResult::success, "ONLY REMOTE OPTION"};
+        case phase_a::board_receiver: return {OperationResult::success, "ONLY REMOTE OPTION PLUS RECEIVER WAS READ."};
+        case phase_a::board_transceiver:
+        case phase_a::board_repeater: return {OperationResult::success, ""};
+        case phase_a::declined: return {OperationResult::cancelled, ""};
+        case phase_a::bus_failure: return {OperationResult::failed, "READ FAILED: SERIAL BUS ERROR"};
+        default: return {OperationResult::failed, ""};
         }
     }
     switch (word) {
-        case phase_b::declined_or_conflict:
-            return conflict ? Outcome{OperationResult::refused, "Read conflict between the units"}
-                            : Outcome{OperationResult::cancelled, ""};
-        case phase_b::nothing: return {OperationResult::failed, "NOTHING TO READ !!!!!!"};
-        case phase_b::receiver_only: return {OperationResult::failed, "ONLY RECEIVER WAS READ."};
-        case phase_b::one_radio: return {OperationResult::success, ""};
-        case phase_b::repeater:
-            // Kept unless the station is trunked, which the menu refuses.
-            return editor::codeplug_from_radio ? Outcome{OperationResult::success, ""}
-                                               : Outcome{OperationResult::refused, "REPEATER NOT SUPPORTED ON TRUNKING"};
-        case phase_b::bus_failure: return {OperationResult::failed, "READ FAILED: SERIAL BUS ERROR"};
-        default: return {OperationResult::failed, ""};
+    case phase_b::declined_or_conflict:
+        return conflict ? Outcome{OperationResult::refused, "Read conflict between the units"}
+                        : Outcome{OperationResult::cancelled, ""};
+    case phase_b::nothing: return {OperationResult::failed, "NOTHING TO READ !!!!!!"};
+    case phase_b::receiver_only: return {OperationResult::failed, "ONLY RECEIVER WAS READ."};
+    case phase_b::one_radio: return {OperationResult::success, ""};
+    case phase_b::repeater:
+        // Kept unless the station is trunked, which the menu refuses.
+        return editor::codeplug_from_radio ? Outcome{OperationResult::success, ""}
+                                           : Outcome{OperationResult::refused, "REPEATER NOT SUPPORTED ON TRUNKING"};
+    case phase_b::bus_failure: return {OperationResult::failed, "READ FAILED: SERIAL BUS ERROR"};
+    default: return {OperationResult::failed, ""};
     }
 }
 
@@ -100,8 +99,8 @@ void log_program(int word, const ProgramReport& report) {
 }
 
 void log_program_stopped(const ProgramReport& report) {
-    archive::ScreenOperation done(Operation::program, report.anything_written() ? OperationResult::partial
-                                                                                : OperationResult::cancelled);
+    archive::ScreenOperation done(Operation::program,
+                                  report.anything_written() ? OperationResult::partial : OperationResult::cancelled);
     done.safety_copy = report.safety_copy;
     done.detail = report.anything_written() ? "Ended by a signal: " + partial_detail(report) : "Ended by a signal";
     archive::log_operation(done);

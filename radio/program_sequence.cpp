@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <map>
-#include <span>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -224,8 +224,10 @@ private:
         if (options_.dry_run) return;
         if (journal_.sent() > 0) report_in_force.written = true;
         if (step == Step::done && options_.verify) u.bytes_verified = journal_.written().size();
-        if (step == Step::done) u.outcome = UnitOutcome::programmed;
-        else if (journal_.sent() > 0) u.outcome = UnitOutcome::partly_programmed;
+        if (step == Step::done)
+            u.outcome = UnitOutcome::programmed;
+        else if (journal_.sent() > 0)
+            u.outcome = UnitOutcome::partly_programmed;
     }
     UnitKind unit_;
     const WriteJournal& journal_;
@@ -325,7 +327,9 @@ Step ProgramRun::transmitter_step(SequenceProgress& box, SafetyCopy& safety) {
 
 // The receiver is written only when it was read for the safety copy
 // before the first write; otherwise its step fails without a connection.
-bool ProgramRun::receiver_ready(const SafetyCopy& safety) const { return !options_.safety_copy || safety.radio_read(2); }
+bool ProgramRun::receiver_ready(const SafetyCopy& safety) const {
+    return !options_.safety_copy || safety.radio_read(2);
+}
 
 // The board, at its own rate: its image and the read-back. Written only
 // when it was read for the safety copy before the first write. The station
@@ -555,11 +559,11 @@ bool check_duplicate_modes() {
 std::array<uint16_t, 6> expected_pin_words(int role, bool is_trunked, uint8_t first_mode_flags) {
     if (is_trunked) return {0x0000, 0x0000, 0x0000, 0x0000, 0x2002, 0xC001};
     switch (role) {
-        case 0: return {0x2006, 0x2000, 0x2000, 0x2003, 0xA002, 0xA003};
-        case 1:
-            if ((first_mode_flags & 0x03) != 0) return {0x2006, 0x2000, 0x2000, 0x2003, 0x2000, 0xE000};
-            return {0x2006, 0x2000, 0x2000, 0x2003, 0x2000, 0xA000};
-        default: break;
+    case 0: return {0x2006, 0x2000, 0x2000, 0x2003, 0xA002, 0xA003};
+    case 1:
+        if ((first_mode_flags & 0x03) != 0) return {0x2006, 0x2000, 0x2000, 0x2003, 0x2000, 0xE000};
+        return {0x2006, 0x2000, 0x2000, 0x2003, 0x2000, 0xA000};
+    default: break;
     }
     return {0x2006, 0x2000, 0xA003, 0x2000, 0xA002, 0xA000};
 }

@@ -1,7 +1,7 @@
 #include "radio/progress_box.h"
 
-#include "platform/terminal.h"
 #include "config/config.h"
+#include "platform/terminal.h"
 #include "ui/popwarn.h"
 #include "ui/screen.h"
 
@@ -14,9 +14,7 @@ constexpr int kTextRow = 3;
 constexpr int kStepRow = 1;
 
 // The inside of the box as a window (1-based screen corners).
-void select_inside() {
-    ui::set_window(kProgressLeft + 2, kProgressTop + 2, kProgressRight - 1, kProgressBottom - 1);
-}
+void select_inside() { ui::set_window(kProgressLeft + 2, kProgressTop + 2, kProgressRight - 1, kProgressBottom - 1); }
 
 void write_centred(int row, std::string_view text) {
     const int col = (kProgressInside - static_cast<int>(text.size())) / 2 + 1;

@@ -15,9 +15,7 @@ constexpr size_t kSerialLength = 10;
 
 }  // namespace
 
-CachedMemory::CachedMemory(CodeplugMemory& wire, Watch watch) : wire_(wire), watch_(std::move(watch)) {
-    drop();
-}
+CachedMemory::CachedMemory(CodeplugMemory& wire, Watch watch) : wire_(wire), watch_(std::move(watch)) { drop(); }
 
 void CachedMemory::drop() {
     known_.reset();

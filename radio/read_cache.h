@@ -79,8 +79,8 @@ private:
     uint64_t writes_ = 0;
     std::bitset<0x10000> known_;
     std::vector<uint8_t> value_ = std::vector<uint8_t>(0x10000);
-    std::set<uint16_t> wanted_;                // planned, not yet read
-    std::map<uint16_t, uint8_t> planned_;      // their cover: first address, count
+    std::set<uint16_t> wanted_;            // planned, not yet read
+    std::map<uint16_t, uint8_t> planned_;  // their cover: first address, count
 };
 
 }  // namespace radio

@@ -181,8 +181,7 @@ int read_at_position_3() {
     }
     box.reset();
     screen.leave();
-    if (no_band)
-        sequence_host().tell(Notice::transmitter_without_band);
+    if (no_band) sequence_host().tell(Notice::transmitter_without_band);
     closing_steps();
     return result;
 }

@@ -20,7 +20,7 @@ inline constexpr int kSequenceBoxRow = ui::row_number(ui::KeyRow::MainMenu);
 
 // Phase A results.
 namespace phase_a {
-inline constexpr int conflict = -1;       // a band conflict, or a transmitter without a band
+inline constexpr int conflict = -1;  // a band conflict, or a transmitter without a band
 inline constexpr int no_board = 0;
 inline constexpr int board_only = 1;
 inline constexpr int board_receiver = 2;  // no transmitter
@@ -35,9 +35,9 @@ namespace phase_b {
 inline constexpr int declined_or_conflict = -1;
 inline constexpr int nothing = 0;
 inline constexpr int receiver_only = 1;
-inline constexpr int one_radio = 2;       // transceiver or trunked radio at position 1
-inline constexpr int repeater = 3;        // receiver and transmitter
-inline constexpr int bus_failure = 4;     // a unit answered, then the bus failed in its read
+inline constexpr int one_radio = 2;    // transceiver or trunked radio at position 1
+inline constexpr int repeater = 3;     // receiver and transmitter
+inline constexpr int bus_failure = 4;  // a unit answered, then the bus failed in its read
 }  // namespace phase_b
 
 // The bus error that ended the last read with a bus failure (0 when none

@@ -15,8 +15,7 @@ namespace {
 using editor::RadioConfig;
 
 constexpr uint8_t kDigitPatterns[10] = {0x7B, 0x41, 0x37, 0x67, 0x4D, 0x6E, 0x7E, 0x43, 0x7F, 0x4F};
-constexpr uint8_t kLetterPatterns[13] = {0x5F, 0x7C, 0x3A, 0x7F, 0x3E, 0x1E, 0x7A,
-                                         0x5D, 0x40, 0x61, 0x38, 0x54, 0x74};
+constexpr uint8_t kLetterPatterns[13] = {0x5F, 0x7C, 0x3A, 0x7F, 0x3E, 0x1E, 0x7A, 0x5D, 0x40, 0x61, 0x38, 0x54, 0x74};
 
 constexpr uint16_t kFirstCodes = 0xB622;  // + 2m for positions 1-16
 constexpr uint16_t kLaterCodes = 0xB627;  // + 2m for positions 17-110
@@ -29,7 +28,6 @@ constexpr uint8_t kExtendedStation = 3;
 
 bool version_b(const RadioConfig& record) { return record.remote_board == "B"; }
 bool trunked(const RadioConfig& record) { return (record.trunked & 1) != 0; }
-
 
 }  // namespace
 
@@ -89,7 +87,8 @@ Decoded read_remote_board(RadioConfig& record, CodeplugMemory& memory) {
     uint8_t version[board_map::version_length] = {};
     if (!memory.read(board_map::version, version)) return decoded;
     record.remote_version = std::string(version, version + sizeof version);
-    record.remote_board = version[board_map::version_mark - board_map::version] >= board_map::version_b_mark ? "B" : "A";
+    record.remote_board =
+        version[board_map::version_mark - board_map::version] >= board_map::version_b_mark ? "B" : "A";
 
     uint8_t levels[2] = {};
     if (!memory.read(board_map::rx_level, levels)) return decoded;
@@ -98,8 +97,7 @@ Decoded read_remote_board(RadioConfig& record, CodeplugMemory& memory) {
 
     const int functions = function_count(record.remote_type);
     uint8_t bytes[editor::kFunctionTones] = {};
-    if (functions > 0 && !memory.read(board_map::functions, {bytes, static_cast<size_t>(functions)}))
-        return decoded;
+    if (functions > 0 && !memory.read(board_map::functions, {bytes, static_cast<size_t>(functions)})) return decoded;
     for (int k = 1; k <= functions; ++k) *function_of(record, k) = bytes[k - 1];
     if (record.remote_type == editor::REMOTE_TONE) {
         for (int k = 1; k <= editor::kToneDurations; ++k) {
@@ -116,8 +114,8 @@ Decoded read_remote_board(RadioConfig& record, CodeplugMemory& memory) {
     if (!memory.read(board_map::audio_path, b_bytes)) return decoded;
     record.rx_audio_path = b_bytes[0] == 0 ? "0" : "1";
     if (flat_digital_audio(record)) decoded.warnings.push_back(DecodeWarning::flat_digital_audio);
-    record.dc_delay = static_cast<int16_t>(b_bytes[board_map::dc_delay - board_map::audio_path] *
-                                           board_map::dc_delay_unit_ms);
+    record.dc_delay =
+        static_cast<int16_t>(b_bytes[board_map::dc_delay - board_map::audio_path] * board_map::dc_delay_unit_ms);
     decoded.ok = true;
     return decoded;
 }
@@ -168,9 +166,7 @@ bool write_remote_board(RadioConfig& record, CodeplugMemory& memory, bool statio
     if (!version_b(record)) return true;
 
     const bool flat = record.rx_audio_path == "0";
-    const uint8_t kind = trunked(record)           ? kTrunkedStation
-                         : record.extended_model ? kExtendedStation
-                                                 : kPlainStation;
+    const uint8_t kind = trunked(record) ? kTrunkedStation : record.extended_model ? kExtendedStation : kPlainStation;
     const uint8_t option = !trunked(record) && record.tx_option_flag != 0 ? 0x80 : 0x60;
     const std::pair<uint16_t, uint8_t> writes[] = {
         {board_map::audio_path, flat ? uint8_t{0} : uint8_t{1}},

@@ -36,8 +36,7 @@ uint16_t display_code_address(int position);
 // filtered; a DIGITAL board with flat audio is warned about,
 // flat_digital_audio) and dc_delay.
 // A bus error fails it; what was read before stays.
-Decoded read_remote_board(editor::RadioConfig& record = editor::radio_config,
-                          CodeplugMemory& memory = bus_memory());
+Decoded read_remote_board(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory());
 
 // A version B DIGITAL board with the flat receive audio path, which the
 // technician is warned about when it is read and before it is written.
@@ -57,7 +56,7 @@ bool read_remote_board_targets(const editor::RadioConfig& record = editor::radio
 // write. Without the station's facts (no radio of it was read) the station
 // kind and the option byte, which they decide, are left as the board has
 // them.
-bool write_remote_board(editor::RadioConfig& record = editor::radio_config,
-                        CodeplugMemory& memory = bus_memory(), bool station_facts_known = true);
+bool write_remote_board(editor::RadioConfig& record = editor::radio_config, CodeplugMemory& memory = bus_memory(),
+                        bool station_facts_known = true);
 
 }  // namespace radio

@@ -105,9 +105,8 @@ std::vector<size_t> generations_of(const std::vector<archive::ArchiveEntry>& ent
     std::vector<size_t> found;
     for (size_t i = 0; i < entries.size(); ++i)
         if (is_generation_entry(entries[i], serial)) found.push_back(i);
-    std::sort(found.begin(), found.end(), [&](size_t a, size_t b) {
-        return trimmed(entries[a].file_name) < trimmed(entries[b].file_name);
-    });
+    std::sort(found.begin(), found.end(),
+              [&](size_t a, size_t b) { return trimmed(entries[a].file_name) < trimmed(entries[b].file_name); });
     return found;
 }
 
@@ -149,8 +148,8 @@ std::string generation_name(std::time_t when) {
     std::tm tm{};
     localtime_r(&when, &tm);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d", tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min);
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d%02d", tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                  tm.tm_min);
     const std::string text = stamp;
     return "B" + text.substr(0, 7) + "." + text.substr(7, 3);
 }
@@ -175,77 +174,86 @@ bool write_generation(std::string_view directory, std::string_view serial, const
     bool full = false;
     bool file_failed = false;
     std::string index_why;
-    const archive::IndexUpdate update = archive::update_archive_index(directory, [&](archive::ArchiveIndex& index) {
-        if (index.unread_path) {
-            full = true;
-            return false;
-        }
-        std::vector<archive::ArchiveEntry> entries(index.entry.begin() + 1, index.entry.begin() + 1 + index.count);
-        const std::vector<size_t> older = generations_of(entries, serial);
+    const archive::IndexUpdate update = archive::update_archive_index(
+        directory,
+        [&](archive::ArchiveIndex& index) {
+            if (index.unread_path) {
+                full = true;
+                return false;
+            }
+            std::vector<archive::ArchiveEntry> entries(index.entry.begin() + 1, index.entry.begin() + 1 + index.count);
+            const std::vector<size_t> older = generations_of(entries, serial);
 
-        // A name of its own that sorts after every generation before it.
-        std::time_t when = now;
-        auto taken = [&](const std::string& candidate) {
-            if (!older.empty() && candidate <= trimmed(entries[older.back()].file_name)) return true;
-            if (platform::file_exists(archive::line_full_name(directory, candidate))) return true;
-            return std::any_of(entries.begin(), entries.end(), [&](const archive::ArchiveEntry& e) {
-                return archive::same_file_name(trimmed(e.file_name), candidate);
-            });
-        };
-        while (taken(generation_name(when))) when += 60;
-        name = generation_name(when);
+            // A name of its own that sorts after every generation before it.
+            std::time_t when = now;
+            auto taken = [&](const std::string& candidate) {
+                if (!older.empty() && candidate <= trimmed(entries[older.back()].file_name)) return true;
+                if (platform::file_exists(archive::line_full_name(directory, candidate))) return true;
+                return std::any_of(entries.begin(), entries.end(), [&](const archive::ArchiveEntry& e) {
+                    return archive::same_file_name(trimmed(e.file_name), candidate);
+                });
+            };
+            while (taken(generation_name(when))) when += 60;
+            name = generation_name(when);
 
-        if (archive::line_open_write(directory, name) != archive::kLineOpened) {
-            file_failed = true;
-            return false;
-        }
-        for (const std::string& line : archive::encode_archive_file(first_page, second_page)) archive::line_write(line);
-        if (!archive::line_close_write() || !archive::write_held_units(directory, name, held)) {
-            file_failed = true;
-            return false;
-        }
+            if (archive::line_open_write(directory, name) != archive::kLineOpened) {
+                file_failed = true;
+                return false;
+            }
+            for (const std::string& line : archive::encode_archive_file(first_page, second_page))
+                archive::line_write(line);
+            if (!archive::line_close_write() || !archive::write_held_units(directory, name, held)) {
+                file_failed = true;
+                return false;
+            }
 
-        // Past the last 10 (this one among them), a generation older than
-        // 30 days gives way; so does, while the index is full, the oldest
-        // generation, however young: a file the index no longer names
-        // could never be brought back, nor would it ever give way.
-        std::vector<size_t> leaving;
-        const size_t keep_last = kGenerationsKept - 1;
-        for (size_t k = 0; k + keep_last < older.size(); ++k)
-            if (now - generation_time(trimmed(entries[older[k]].file_name)) > kGenerationDays * kSecondsPerDay)
-                leaving.push_back(older[k]);
-        for (size_t k = 0; entries.size() - leaving.size() >= archive::kArchiveSlots && k < older.size(); ++k)
-            if (std::find(leaving.begin(), leaving.end(), older[k]) == leaving.end()) leaving.push_back(older[k]);
-        std::vector<archive::ArchiveEntry> staying;
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (std::find(leaving.begin(), leaving.end(), i) == leaving.end()) staying.push_back(entries[i]);
-        if (staying.size() >= archive::kArchiveSlots) {
-            // Only entries that are no generation of this station: nothing
-            // of theirs may give way.
-            full = true;
-            remove_generation(directory, name);
-            return false;
-        }
-        // Removed only now that the new one is sure to be filed.
-        for (const size_t i : leaving) remove_generation(directory, trimmed(entries[i].file_name));
-        archive::ArchiveEntry entry = archive::describe_codeplug(first_page);
-        entry.file_name = name;
-        entry.serial = std::string(serial);
-        entry.customer = generation_customer(now);
-        entry.date = date_of(now);
-        staying.push_back(std::move(entry));
-        index.count = static_cast<int>(staying.size());
-        for (size_t i = 0; i < staying.size(); ++i) index.entry[i + 1] = staying[i];
-        return true;
-    }, &index_why);
+            // Past the last 10 (this one among them), a generation older than
+            // 30 days gives way; so does, while the index is full, the oldest
+            // generation, however young: a file the index no longer names
+            // could never be brought back, nor would it ever give way.
+            std::vector<size_t> leaving;
+            const size_t keep_last = kGenerationsKept - 1;
+            for (size_t k = 0; k + keep_last < older.size(); ++k)
+                if (now - generation_time(trimmed(entries[older[k]].file_name)) > kGenerationDays * kSecondsPerDay)
+                    leaving.push_back(older[k]);
+            for (size_t k = 0; entries.size() - leaving.size() >= archive::kArchiveSlots && k < older.size(); ++k)
+                if (std::find(leaving.begin(), leaving.end(), older[k]) == leaving.end()) leaving.push_back(older[k]);
+            std::vector<archive::ArchiveEntry> staying;
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (std::find(leaving.begin(), leaving.end(), i) == leaving.end()) staying.push_back(entries[i]);
+            if (staying.size() >= archive::kArchiveSlots) {
+                // Only entries that are no generation of this station: nothing
+                // of theirs may give way.
+                full = true;
+                remove_generation(directory, name);
+                return false;
+            }
+            // Removed only now that the new one is sure to be filed.
+            for (const size_t i : leaving) remove_generation(directory, trimmed(entries[i].file_name));
+            archive::ArchiveEntry entry = archive::describe_codeplug(first_page);
+            entry.file_name = name;
+            entry.serial = std::string(serial);
+            entry.customer = generation_customer(now);
+            entry.date = date_of(now);
+            staying.push_back(std::move(entry));
+            index.count = static_cast<int>(staying.size());
+            for (size_t i = 0; i < staying.size(); ++i) index.entry[i + 1] = staying[i];
+            return true;
+        },
+        &index_why);
     archive::archive_index = kept;
-    if (full) why = "Disk is full";
-    else if (update == archive::IndexUpdate::busy) why = "Archive Index In Use";
+    if (full)
+        why = "Disk is full";
+    else if (update == archive::IndexUpdate::busy)
+        why = "Archive Index In Use";
     // An index that cannot be read whole or locked says why itself, as
     // SAVE shows it: the index's reason, not the last file error.
-    else if (update == archive::IndexUpdate::unreadable) why = index_why;
-    else if (update == archive::IndexUpdate::not_locked) why = "Index Not Locked: " + index_why;
-    else if (file_failed || update != archive::IndexUpdate::written) why = platform::last_file_error();
+    else if (update == archive::IndexUpdate::unreadable)
+        why = index_why;
+    else if (update == archive::IndexUpdate::not_locked)
+        why = "Index Not Locked: " + index_why;
+    else if (file_failed || update != archive::IndexUpdate::written)
+        why = platform::last_file_error();
     if (update != archive::IndexUpdate::written) {
         if (!name.empty() && !full) remove_generation(directory, name);
         name.clear();
@@ -373,8 +381,8 @@ bool SafetyCopy::write_copy(std::string& why) {
             if (!receiver_read_) held.receiver = !repeater || previous->held.receiver;
         }
     }
-    return write_generation(directory, scratch_.serial_number, first_page, second_page, std::time(nullptr), name_,
-                            why, held);
+    return write_generation(directory, scratch_.serial_number, first_page, second_page, std::time(nullptr), name_, why,
+                            held);
 }
 
 }  // namespace radio

@@ -98,8 +98,8 @@ public:
     // read and, for the others, the previous generation, written under
     // the serial the transmitter gave (the codeplug's when no radio was
     // read). A unit neither read nor held by the previous generation is
-    // recorded as not held: its part of the copy is reset values. When it cannot be written the technician is asked whether to
-    // program without it. Later calls give the first call's outcome.
+    // recorded as not held: its part of the copy is reset values. When it cannot be written the technician is asked
+    // whether to program without it. Later calls give the first call's outcome.
     Outcome keep();
 
     bool radio_read(int role) const { return role == 2 ? receiver_read_ : transmitter_read_; }

@@ -65,19 +65,19 @@ bool ScreenHost::turn_selector(Sequence sequence, int position, bool through_boa
 
 bool ScreenHost::ask(Question question, const std::string& detail) {
     switch (question) {
-        case Question::duplicate_modes:
-            return continue_box("!!! WARNING !!!", "You have duplicated mode names", "in Your radio.",
-                                "Press F2 to CONTINUE or F10 to ABORT.");
-        case Question::transmitter_modes_not_one:
-            return continue_box("Number of TX MODES must be 1", "Use MOBILE RSS to reduce,", "then RE-PROGRAM Korvalis",
-                                "using this Korvalis RSS");
-        case Question::receiver_modes_not_one:
-            return continue_box("Number of RX MODES must be 1", "Use MOBILE RSS to reduce", "then RE-PROGRAM Korvalis",
-                                "using this Korvalis RSS");
-        case Question::program_without_safety_copy:
-            ui::beep();
-            return continue_box("SAFETY COPY CANNOT BE WRITTEN", detail.substr(0, 38),
-                                "F2: PROGRAM WITHOUT A SAFETY COPY", "F10: DO NOT PROGRAM");
+    case Question::duplicate_modes:
+        return continue_box("!!! WARNING !!!", "You have duplicated mode names", "in Your radio.",
+                            "Press F2 to CONTINUE or F10 to ABORT.");
+    case Question::transmitter_modes_not_one:
+        return continue_box("Number of TX MODES must be 1", "Use MOBILE RSS to reduce,", "then RE-PROGRAM Korvalis",
+                            "using this Korvalis RSS");
+    case Question::receiver_modes_not_one:
+        return continue_box("Number of RX MODES must be 1", "Use MOBILE RSS to reduce", "then RE-PROGRAM Korvalis",
+                            "using this Korvalis RSS");
+    case Question::program_without_safety_copy:
+        ui::beep();
+        return continue_box("SAFETY COPY CANNOT BE WRITTEN", detail.substr(0, 38), "F2: PROGRAM WITHOUT A SAFETY COPY",
+                            "F10: DO NOT PROGRAM");
     }
     return false;
 }
@@ -90,41 +90,33 @@ AccessoryAnswer ScreenHost::accessory_differs() {
     return ui::current_key == ui::KEY_F8 ? AccessoryAnswer::write_defaults : AccessoryAnswer::keep;
 }
 
-bool ScreenHost::told(Notice notice) const {
-    return std::find(told_.begin(), told_.end(), notice) != told_.end();
-}
+bool ScreenHost::told(Notice notice) const { return std::find(told_.begin(), told_.end(), notice) != told_.end(); }
 
 void ScreenHost::tell(Notice notice, const std::vector<std::string>& detail) {
     told_.push_back(notice);
     switch (notice) {
-        case Notice::band_conflict:
-            notice_box("Band Conflict between", "Receiver and Transmitter", "Check your Equipment",
-                       "Press F2 to Continue");
-            break;
-        case Notice::transmitter_without_band:
-            notice_box("Transmitter does not", "includes PA !!!!!", "Check your Equipment", "Press F2 to Continue");
-            break;
-        case Notice::trunking_repeater_conflict:
-            notice_box("Read Conflict between", "Trunking and Repeater", "Check your Equipment",
-                       "Press F2 to Continue");
-            break;
-        case Notice::serial_mismatch:
-            notice_box("SERIAL NUMBER DOES NOT MATCH KORVALIS", "PROGRAMMING IS INHIBITED", "PRESS F2 TO CONTINUE", "");
-            break;
-        case Notice::model_not_in_table:
-            notice_box("       !!! WARNING !!!       ", " Unable to find Model name   ", "       in table              ",
-                       "");
-            break;
-        case Notice::flat_digital_audio:
-            notice_box("RECEIVER AUDIO PATH with DIGITAL remote", "  is recomended to be FILTERED AUDIO.",
-                       "    For correction - program again.", "");
-            break;
-        case Notice::safety_copy_not_read:
-            ui::show_status_text("Safety Copy Not Read", line(detail, 0), true);
-            break;
-        case Notice::verify_failed:
-            notice_box(line(detail, 0), line(detail, 1), line(detail, 2), line(detail, 3));
-            break;
+    case Notice::band_conflict:
+        notice_box("Band Conflict between", "Receiver and Transmitter", "Check your Equipment", "Press F2 to Continue");
+        break;
+    case Notice::transmitter_without_band:
+        notice_box("Transmitter does not", "includes PA !!!!!", "Check your Equipment", "Press F2 to Continue");
+        break;
+    case Notice::trunking_repeater_conflict:
+        notice_box("Read Conflict between", "Trunking and Repeater", "Check your Equipment", "Press F2 to Continue");
+        break;
+    case Notice::serial_mismatch:
+        notice_box("SERIAL NUMBER DOES NOT MATCH KORVALIS", "PROGRAMMING IS INHIBITED", "PRESS F2 TO CONTINUE", "");
+        break;
+    case Notice::model_not_in_table:
+        notice_box("       !!! WARNING !!!       ", " Unable to find Model name   ", "       in table              ",
+                   "");
+        break;
+    case Notice::flat_digital_audio:
+        notice_box("RECEIVER AUDIO PATH with DIGITAL remote", "  is recomended to be FILTERED AUDIO.",
+                   "    For correction - program again.", "");
+        break;
+    case Notice::safety_copy_not_read: ui::show_status_text("Safety Copy Not Read", line(detail, 0), true); break;
+    case Notice::verify_failed: notice_box(line(detail, 0), line(detail, 1), line(detail, 2), line(detail, 3)); break;
     }
 }
 

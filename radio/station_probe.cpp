@@ -23,8 +23,11 @@ std::optional<ProbedRadio> probe_radio(bool as_receiver) {
         if (read_band(scratch) && bus_memory().read(radio_map::serial_number, serial)) {
             const Decoded model = lookup_model(scratch, bus_memory(), editor::model_table);
             if (model) {
-                found = ProbedRadio{std::string(serial, serial + sizeof serial), scratch.model_number,
-                                    scratch.radio_model, scratch.band, (scratch.trunked & 1) != 0,
+                found = ProbedRadio{std::string(serial, serial + sizeof serial),
+                                    scratch.model_number,
+                                    scratch.radio_model,
+                                    scratch.band,
+                                    (scratch.trunked & 1) != 0,
                                     model.warnings.empty()};
             }
         }
@@ -50,7 +53,8 @@ StationProbe probe_station() {
     if (probe.line_test_error == 0) {
         editor::RadioConfig scratch = editor::radio_config;
         editor::reset_remote_option(scratch);
-        if (read_remote_board(scratch, bus_memory())) probe.board = ProbedBoard{scratch.remote_type, scratch.remote_version};
+        if (read_remote_board(scratch, bus_memory()))
+            probe.board = ProbedBoard{scratch.remote_type, scratch.remote_version};
     }
     if (probe.board) {
         bus::select_receiver();

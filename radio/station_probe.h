@@ -15,7 +15,7 @@ struct ProbedRadio {
     std::string serial;        // as the radio gives it, blanks kept
     std::string model_number;  // from the model table; blank when not in it
     std::string radio_model;
-    int band = 0;              // the band code (archive::band_name names it)
+    int band = 0;  // the band code (archive::band_name names it)
     bool trunked = false;
     bool model_in_table = true;
 };
@@ -26,7 +26,7 @@ struct ProbedBoard {
 };
 
 struct StationProbe {
-    bool stopped = false;          // a selector position was refused: nothing more was probed
+    bool stopped = false;  // a selector position was refused: nothing more was probed
     // The line test's result: the board's OPEN_1 at position 3, else the
     // radio's OPEN_1 and CLOSE at position 1.
     uint16_t line_test_error = 0;

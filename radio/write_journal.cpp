@@ -23,19 +23,19 @@ std::string hex_address(uint16_t address) {
 
 std::string mode_field(int offset) {
     switch (offset) {
-        case mode_record::number: return "mode number";
-        case mode_record::rx_word:
-        case mode_record::rx_word + 1: return "RX frequency";
-        case mode_record::tx_word:
-        case mode_record::tx_word + 1: return "TX frequency";
-        case mode_record::rx_code:
-        case mode_record::rx_code + 1: return "RX squelch code";
-        case mode_record::tx_code:
-        case mode_record::tx_code + 1: return "TX squelch code";
-        case mode_record::flags: return "squelch types";
-        case mode_record::timeout: return "timeout timer";
-        case mode_record::checksum: return "checksum";
-        default: return "byte " + std::to_string(offset);
+    case mode_record::number: return "mode number";
+    case mode_record::rx_word:
+    case mode_record::rx_word + 1: return "RX frequency";
+    case mode_record::tx_word:
+    case mode_record::tx_word + 1: return "TX frequency";
+    case mode_record::rx_code:
+    case mode_record::rx_code + 1: return "RX squelch code";
+    case mode_record::tx_code:
+    case mode_record::tx_code + 1: return "TX squelch code";
+    case mode_record::flags: return "squelch types";
+    case mode_record::timeout: return "timeout timer";
+    case mode_record::checksum: return "checksum";
+    default: return "byte " + std::to_string(offset);
     }
 }
 
@@ -68,14 +68,14 @@ std::string board_field(uint16_t address, const editor::RadioConfig& record) {
     for (int k = 1; k <= editor::kToneDurations; ++k)
         if (record.tone_durations[k].radio_address == address) return "tone duration " + std::to_string(k);
     switch (address) {
-        case board_map::rx_level: return "RX line level";
-        case board_map::tx_level: return "TX line level";
-        case board_map::audio_path: return "audio path";
-        case board_map::station_kind: return "station kind";
-        case board_map::dc_delay: return "DC delay";
-        case board_map::fixed_two:
-        case board_map::option: return "option byte";
-        default: break;
+    case board_map::rx_level: return "RX line level";
+    case board_map::tx_level: return "TX line level";
+    case board_map::audio_path: return "audio path";
+    case board_map::station_kind: return "station kind";
+    case board_map::dc_delay: return "DC delay";
+    case board_map::fixed_two:
+    case board_map::option: return "option byte";
+    default: break;
     }
     for (int position = 1; position <= editor::kMaxModes; ++position) {
         const uint16_t at = display_code_address(position);
@@ -88,9 +88,9 @@ std::string board_field(uint16_t address, const editor::RadioConfig& record) {
 
 std::string_view unit_label(UnitKind unit) {
     switch (unit) {
-        case UnitKind::transmitter: return "TRANSMITTER";
-        case UnitKind::receiver: return "RECEIVER";
-        case UnitKind::board: break;
+    case UnitKind::transmitter: return "TRANSMITTER";
+    case UnitKind::receiver: return "RECEIVER";
+    case UnitKind::board: break;
     }
     return "REMOTE OPTION";
 }
@@ -113,8 +113,7 @@ bool WriteJournal::write(uint16_t address, uint8_t value) {
     return true;
 }
 
-std::string field_name(UnitKind unit, uint16_t address, const RadioLayout& layout,
-                       const editor::RadioConfig& record) {
+std::string field_name(UnitKind unit, uint16_t address, const RadioLayout& layout, const editor::RadioConfig& record) {
     const std::string field = unit == UnitKind::board ? board_field(address, record) : radio_field(address, layout);
     return std::string(unit_label(unit)) + " " + field;
 }

@@ -88,9 +88,9 @@ std::string field_name(UnitKind unit, uint16_t address, const RadioLayout& layou
 
 // What the read-back found.
 struct VerifyResult {
-    bool read_failed = false;          // a read-back request failed
-    uint16_t bus_error = 0;            // its code
-    std::vector<uint16_t> differing;   // addresses whose value is not the last written, in order
+    bool read_failed = false;         // a read-back request failed
+    uint16_t bus_error = 0;           // its code
+    std::vector<uint16_t> differing;  // addresses whose value is not the last written, in order
     bool ok() const { return !read_failed && differing.empty(); }
 };
 

@@ -31,10 +31,8 @@ constexpr int kLevelColumn = 62;
 constexpr int kAlignHeading = 4;
 
 // F1 opens the help of the level in focus (2001 RX, 2002 TX).
-const ui::ScreenSpec kAlignSpec{.title = "ALIGN REMOTE",
-                                .key_row = kOwnRow,
-                                .help_topic = ui::kAlignRemoteFirstHelpTopic,
-                                .prints_screen = true};
+const ui::ScreenSpec kAlignSpec{
+    .title = "ALIGN REMOTE", .key_row = kOwnRow, .help_topic = ui::kAlignRemoteFirstHelpTopic, .prints_screen = true};
 // A DIGITAL board has no levels: its key row holds only the keys that act
 // there (HELP, PRINT SCREEN, EXIT).
 const ui::ScreenSpec kDigitalAlignSpec{.title = "ALIGN REMOTE",
@@ -95,55 +93,49 @@ void align_levels(const ui::ScreenFrame& frame, uint8_t board_kind) {
         // The field keys do nothing, silently, on a DIGITAL board; the keys
         // that change the levels or the board are not on its key row there
         // and are answered as keys without a meaning.
-        if (digital && (ui::current_key == ui::KEY_F6 || ui::current_key == ui::KEY_F8 ||
-                        ui::current_key == ui::KEY_F9)) {
+        if (digital &&
+            (ui::current_key == ui::KEY_F6 || ui::current_key == ui::KEY_F8 || ui::current_key == ui::KEY_F9)) {
             ui::answer_shared_key(spec);
             continue;
         }
         switch (ui::current_key) {
-            case ui::KEY_UP:
-                if (!digital && level_of(field) < kMaxLevel) ++level_of(field);
-                break;
-            case ui::KEY_DOWN:
-                if (!digital && level_of(field) > kMinLevel) --level_of(field);
-                break;
-            case ui::KEY_ENTER:
-            case ui::KEY_TAB:
-                if (!digital) field = field == kReceiveField ? kTransmitField : kReceiveField;
-                break;
-            case ui::KEY_BACKTAB:
-                if (!digital) field = field == kTransmitField ? kReceiveField : kTransmitField;
-                break;
-            case ui::KEY_HOME:
-                field = kReceiveField;
-                break;
-            case ui::KEY_END:
-                field = kTransmitField;
-                break;
-            case ui::KEY_F5:
-                ui::answer_shared_key(spec);
-                draw_form(board_kind);
-                break;
-            case ui::KEY_F6:
-                radio_config.rx_level = radio_config.default_rx_level;
-                radio_config.tx_level = radio_config.default_tx_level;
-                draw_form(board_kind);
-                break;
-            case ui::KEY_F8:
-                write_levels();
-                if (bus::bus_error != bus::kBusOk) {
-                    board_not_reachable();
-                    return;
-                }
-                break;
-            case ui::KEY_F9:
-                alignment_screen(level_of(field), field, ui::row_number(kOwnRow));
-                if (ui::current_key == ui::KEY_EXIT) return;  // Esc unwinds
-                draw_form(board_kind);
-                break;
-            default:
-                ui::answer_shared_key(spec, digital ? spec.help_topic : spec.help_topic - 1 + field);
-                break;
+        case ui::KEY_UP:
+            if (!digital && level_of(field) < kMaxLevel) ++level_of(field);
+            break;
+        case ui::KEY_DOWN:
+            if (!digital && level_of(field) > kMinLevel) --level_of(field);
+            break;
+        case ui::KEY_ENTER:
+        case ui::KEY_TAB:
+            if (!digital) field = field == kReceiveField ? kTransmitField : kReceiveField;
+            break;
+        case ui::KEY_BACKTAB:
+            if (!digital) field = field == kTransmitField ? kReceiveField : kTransmitField;
+            break;
+        case ui::KEY_HOME: field = kReceiveField; break;
+        case ui::KEY_END: field = kTransmitField; break;
+        case ui::KEY_F5:
+            ui::answer_shared_key(spec);
+            draw_form(board_kind);
+            break;
+        case ui::KEY_F6:
+            radio_config.rx_level = radio_config.default_rx_level;
+            radio_config.tx_level = radio_config.default_tx_level;
+            draw_form(board_kind);
+            break;
+        case ui::KEY_F8:
+            write_levels();
+            if (bus::bus_error != bus::kBusOk) {
+                board_not_reachable();
+                return;
+            }
+            break;
+        case ui::KEY_F9:
+            alignment_screen(level_of(field), field, ui::row_number(kOwnRow));
+            if (ui::current_key == ui::KEY_EXIT) return;  // Esc unwinds
+            draw_form(board_kind);
+            break;
+        default: ui::answer_shared_key(spec, digital ? spec.help_topic : spec.help_topic - 1 + field); break;
         }
     }
 }
@@ -237,8 +229,7 @@ void align_remote_screen(int caller_row) {
             platform::ShutdownDeferral hold;
             try {
                 close_board();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         throw;
     }

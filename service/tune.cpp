@@ -21,9 +21,9 @@ namespace {
 
 constexpr std::array<uint8_t, kScaleLength> make_scale() {
     std::array<uint8_t, kScaleLength> scale{};
-    scale[0] = 0xC3;  // ├
+    scale[0] = 0xC3;                                                                 // ├
     for (int i = 1; i < kScaleLength - 1; ++i) scale[i] = i % 2 == 1 ? 0xC4 : 0xC5;  // ─ ┼
-    scale[kScaleLength - 1] = 0xB4;  // ┤
+    scale[kScaleLength - 1] = 0xB4;                                                  // ┤
     return scale;
 }
 
@@ -39,24 +39,23 @@ int level_bar_position(int minimum, int maximum, int value) {
 void adjust_level(uint8_t key, int minimum, int maximum, int& level) {
     bool taken = true;
     switch (key) {
-        case ui::KEY_UP:
-            taken = level <= maximum - 1;
-            if (taken) level += 1;
-            break;
-        case ui::KEY_DOWN:
-            taken = level >= minimum + 1;
-            if (taken) level -= 1;
-            break;
-        case ui::KEY_EIGHT:
-            taken = level <= maximum - 10;
-            if (taken) level += 10;
-            break;
-        case ui::KEY_TWO:
-            taken = level >= minimum + 10;
-            if (taken) level -= 10;
-            break;
-        default:
-            break;
+    case ui::KEY_UP:
+        taken = level <= maximum - 1;
+        if (taken) level += 1;
+        break;
+    case ui::KEY_DOWN:
+        taken = level >= minimum + 1;
+        if (taken) level -= 1;
+        break;
+    case ui::KEY_EIGHT:
+        taken = level <= maximum - 10;
+        if (taken) level += 10;
+        break;
+    case ui::KEY_TWO:
+        taken = level >= minimum + 10;
+        if (taken) level -= 10;
+        break;
+    default: break;
     }
     if (!taken) ui::beep();
 }

@@ -1,9 +1,10 @@
 // ALIGNMENT: one line level adjusted live, with the bar.
+#include "service/tune_screen.h"
+
 #include <cstdio>
 #include <string>
 
 #include "bus/stx_com.h"
-#include "service/tune_screen.h"
 #include "config/config.h"
 #include "ui/help_topics.h"
 #include "ui/messages.h"
@@ -100,33 +101,31 @@ void alignment_screen(int16_t& level, int field, int caller_row) {
     while (frame.running()) {
         ui::current_key = ui::read_key();
         switch (ui::current_key) {
-            case ui::KEY_UP:
-            case ui::KEY_DOWN:
-            case ui::KEY_EIGHT:
-            case ui::KEY_TWO: {
-                int value = level;
-                adjust_level(ui::current_key, kMinLevel, kMaxLevel, value);
-                level = static_cast<int16_t>(value);
-                show_level(level);
-                send_level(level, field);
-                level_bar(false, kMinLevel, kMaxLevel, level);
-                ui::show_status_steady(0);
-                break;
-            }
-            case ui::KEY_F3:
-                send_level(level, field);
-                ui::show_status_steady(0);
-                break;
-            case ui::KEY_F8:
-                store_level(level, field);
-                ui::goto_xy(30, 13);
-                ui::write_str(std::string(23, ' '));
-                ui::goto_xy(30, 14);
-                ui::write_str(std::string(23, ' '));
-                break;
-            default:
-                ui::answer_shared_key(spec);
-                break;
+        case ui::KEY_UP:
+        case ui::KEY_DOWN:
+        case ui::KEY_EIGHT:
+        case ui::KEY_TWO: {
+            int value = level;
+            adjust_level(ui::current_key, kMinLevel, kMaxLevel, value);
+            level = static_cast<int16_t>(value);
+            show_level(level);
+            send_level(level, field);
+            level_bar(false, kMinLevel, kMaxLevel, level);
+            ui::show_status_steady(0);
+            break;
+        }
+        case ui::KEY_F3:
+            send_level(level, field);
+            ui::show_status_steady(0);
+            break;
+        case ui::KEY_F8:
+            store_level(level, field);
+            ui::goto_xy(30, 13);
+            ui::write_str(std::string(23, ' '));
+            ui::goto_xy(30, 14);
+            ui::write_str(std::string(23, ' '));
+            break;
+        default: ui::answer_shared_key(spec); break;
         }
     }
 }

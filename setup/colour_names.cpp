@@ -1,6 +1,6 @@
-#include <cstdio>
-
 #include "setup/colour_names.h"
+
+#include <cstdio>
 
 namespace setup {
 namespace {

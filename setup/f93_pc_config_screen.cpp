@@ -6,8 +6,8 @@
 #include "archive/path_edit.h"
 #include "bus/port_diagnosis.h"
 #include "bus/stx_com.h"
-#include "setup/f9_setup_menu.h"
 #include "config/config.h"
+#include "setup/f9_setup_menu.h"
 #include "ui/catalogue.h"
 #include "ui/edit_field.h"
 #include "ui/frame.h"
@@ -148,49 +148,49 @@ void pc_configuration_screen(int caller_row) {
         }
 
         switch (current_key) {
-            case KEY_UP:
-            case KEY_DOWN:
-                if (current == 3)
-                    switch_port(r);
-                else
-                    beep();
-                break;
-            case KEY_ENTER:
-            case KEY_TAB:
-            case KEY_BACKTAB:
-                // Two fields: next and previous are the same one.
-                draw_value(r);
-                current = current == 0 ? 3 : 0;
-                break;
-            case KEY_HOME:
-                draw_value(r);
-                current = 0;
-                break;
-            case KEY_F3: comm_test(); break;
-            case KEY_F8:
-                config.archive_path.set(records[0].text);
-                config.backup_path.set(records[1].text);
-                config.spare_path.set(records[2].text);
-                save_configuration();
-                draw_value(r);
-                current = 0;
-                break;
-            case KEY_F9:
-                // The default paths are offered like typed ones: they reach
-                // the configuration only with SAVE. The port, like its
-                // switch, changes at once.
-                config.com_port = 1;
-                config.other_port = 2;
-                load_records(records);
-                for (size_t k = 0; k < 3; ++k) records[k].text = std::string(kDefaultPath);
-                draw_value(records[0]);
-                draw_value(records[3]);
-                clear_diagnosis();
-                current = 0;
-                break;
-            // A refused path (its status is up already).
-            case KEY_NONE: beep(); break;
-            default: answer_shared_key(kSpec, r.help); break;
+        case KEY_UP:
+        case KEY_DOWN:
+            if (current == 3)
+                switch_port(r);
+            else
+                beep();
+            break;
+        case KEY_ENTER:
+        case KEY_TAB:
+        case KEY_BACKTAB:
+            // Two fields: next and previous are the same one.
+            draw_value(r);
+            current = current == 0 ? 3 : 0;
+            break;
+        case KEY_HOME:
+            draw_value(r);
+            current = 0;
+            break;
+        case KEY_F3: comm_test(); break;
+        case KEY_F8:
+            config.archive_path.set(records[0].text);
+            config.backup_path.set(records[1].text);
+            config.spare_path.set(records[2].text);
+            save_configuration();
+            draw_value(r);
+            current = 0;
+            break;
+        case KEY_F9:
+            // The default paths are offered like typed ones: they reach
+            // the configuration only with SAVE. The port, like its
+            // switch, changes at once.
+            config.com_port = 1;
+            config.other_port = 2;
+            load_records(records);
+            for (size_t k = 0; k < 3; ++k) records[k].text = std::string(kDefaultPath);
+            draw_value(records[0]);
+            draw_value(records[3]);
+            clear_diagnosis();
+            current = 0;
+            break;
+        // A refused path (its status is up already).
+        case KEY_NONE: beep(); break;
+        default: answer_shared_key(kSpec, r.help); break;
         }
     }
 }

@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
+#include "config/config.h"
 #include "editor/radio_config.h"
 #include "setup/colour_names.h"
 #include "setup/f9_setup_menu.h"
-#include "config/config.h"
 #include "ui/catalogue.h"
 #include "ui/fkeys.h"
 #include "ui/forms.h"
@@ -67,7 +67,8 @@ ColourForm build_form() {
         return f;
     };
     form[0] = field(dotted("MONITOR TYPE", 27), 4, 5);
-    for (int i = 0; i < kFields - 1; ++i) form[static_cast<size_t>(i + 1)] = field(dotted(kItems[i].name, 21), 5, 6 + i);
+    for (int i = 0; i < kFields - 1; ++i)
+        form[static_cast<size_t>(i + 1)] = field(dotted(kItems[i].name, 21), 5, 6 + i);
     return form;
 }
 
@@ -160,29 +161,29 @@ void colour_screen(int caller_row) {
         draw_dot_leader(form[static_cast<size_t>(field - 1)]);
 
         switch (current_key) {
-            case KEY_UP:
-            case KEY_DOWN: change_colour_item(form, monochrome, field, current_key == KEY_UP); break;
-            case KEY_ENTER:
-            case KEY_TAB: next_field(form, field); break;
-            case KEY_BACKTAB: prev_field(form, field); break;
-            case KEY_HOME:
-                field = 1;
-                next_field(form, field);
-                break;
-            case KEY_F8:
-                field = 0;
-                next_field(form, field);
-                save_configuration();
-                break;
-            case KEY_F9:
-                field = 0;
-                next_field(form, field);
-                config::apply_config_defaults(1);
-                monochrome = is_monochrome();
-                set_colour_values(form, monochrome);
-                paint_colour_screen(form, 1);
-                break;
-            default: answer_shared_key(kSpec, kColoursFirstHelpTopic - 1 + field); break;
+        case KEY_UP:
+        case KEY_DOWN: change_colour_item(form, monochrome, field, current_key == KEY_UP); break;
+        case KEY_ENTER:
+        case KEY_TAB: next_field(form, field); break;
+        case KEY_BACKTAB: prev_field(form, field); break;
+        case KEY_HOME:
+            field = 1;
+            next_field(form, field);
+            break;
+        case KEY_F8:
+            field = 0;
+            next_field(form, field);
+            save_configuration();
+            break;
+        case KEY_F9:
+            field = 0;
+            next_field(form, field);
+            config::apply_config_defaults(1);
+            monochrome = is_monochrome();
+            set_colour_values(form, monochrome);
+            paint_colour_screen(form, 1);
+            break;
+        default: answer_shared_key(kSpec, kColoursFirstHelpTopic - 1 + field); break;
         }
     }
 }

@@ -1,9 +1,9 @@
 #include "setup/f9_setup_menu.h"
 
+#include "config/config.h"
 #include "platform/files.h"
 #include "setup/f93_pc_config_screen.h"
 #include "setup/f97_colour_screen.h"
-#include "config/config.h"
 #include "ui/fkeys.h"
 #include "ui/help_topics.h"
 #include "ui/messages.h"

@@ -1,15 +1,14 @@
 // KORVALS2: the field service program. Takes no arguments: the environment
 // and KORVALIS.CFG are its whole configuration.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <algorithm>
 #include <exception>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "korvalis_version.h"
-
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
@@ -31,11 +30,12 @@ std::optional<int> answer_arguments(int argc, char** argv) {
     }
     if (argc == 2 && arg == "--help") {
         std::fputs(kUsage, stdout);
-        std::fputs("The KORVALIS field service program, started by the launcher KORVALIS in its\n"
-                   "program directory. Its configuration is the environment (KORVALIS_COM1,\n"
-                   "KORVALIS_COM2, KORVALIS_LPT1, KORVALIS_DRIVE_A..Z, KORVALIS_TRACE, NO_COLOR)\n"
-                   "and KORVALIS.CFG; see korvalis(1).\n",
-                   stdout);
+        std::fputs(
+            "The KORVALIS field service program, started by the launcher KORVALIS in its\n"
+            "program directory. Its configuration is the environment (KORVALIS_COM1,\n"
+            "KORVALIS_COM2, KORVALIS_LPT1, KORVALIS_DRIVE_A..Z, KORVALIS_TRACE, NO_COLOR)\n"
+            "and KORVALIS.CFG; see korvalis(1).\n",
+            stdout);
         return 0;
     }
     std::fputs(kUsage, stderr);
@@ -87,8 +87,7 @@ int main(int argc, char** argv) {
         // is put back all the same.
         try {
             shell::restore_machine();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     platform::terminal_close();
     // A program stopped part-way by a signal: what it wrote, line by line,

@@ -48,8 +48,7 @@ std::optional<int> decimal(std::string_view text) {
 // keeps to, so DEFAULT never sets what the editor would refuse.
 void take_value(int16_t& field, const std::string& text, int min, int max, int step = 1) {
     const auto value = decimal(text);
-    if (value && *value >= min && *value <= max && *value % step == 0)
-        field = static_cast<int16_t>(*value);
+    if (value && *value >= min && *value <= max && *value % step == 0) field = static_cast<int16_t>(*value);
 }
 
 constexpr int kMinLevel = 1;

@@ -3,15 +3,16 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
-#include <string>
-#include <vector>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "archive/archive_io.h"
 #include "archive/file_maintenance_menu.h"
 #include "archive/mode_page.h"
 #include "bus/stx_com.h"
+#include "config/config.h"
 #include "editor/change_menu.h"
 #include "editor/radio_config.h"
 #include "editor/remote_labels.h"
@@ -22,7 +23,6 @@
 #include "radio/getsave_menu.h"
 #include "service/rxtxleve_align_screen.h"
 #include "setup/f9_setup_menu.h"
-#include "config/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
 #include "ui/critical_error.h"
@@ -85,9 +85,10 @@ const MenuSpec& main_menu_spec() {
              }},
             {"F10 - EXIT Radio Service Software, Return to DOS", {}},
         }},
-        .on_exit_key = [] {
-            if (confirm_exit()) current_key = KEY_EXIT;
-        },
+        .on_exit_key =
+            [] {
+                if (confirm_exit()) current_key = KEY_EXIT;
+            },
     };
     return spec;
 }

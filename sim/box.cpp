@@ -81,8 +81,7 @@ void Box::on_input(const Bytes& chars, const LineSettings& line, TimePoint now)
 
         if (decoder_.in_request() && speed != request_speed_)
             drop_request("line speed changed inside a request", now, baud);
-        if (decoder_.in_request() && now - last_char_ > request_silence)
-            drop_request("request broken off", now, baud);
+        if (decoder_.in_request() && now - last_char_ > request_silence) drop_request("request broken off", now, baud);
         last_char_ = now;
 
         if (c == request_lead) {
@@ -113,11 +112,8 @@ void Box::on_input(const Bytes& chars, const LineSettings& line, TimePoint now)
 
         const RequestDecoder::Event ev = decoder_.feed(c);
         switch (ev.kind) {
-        case RequestDecoder::Event::Kind::none:
-            break;
-        case RequestDecoder::Event::Kind::stray:
-            stray_.push_back(c);
-            break;
+        case RequestDecoder::Event::Kind::none: break;
+        case RequestDecoder::Event::Kind::stray: stray_.push_back(c); break;
         case RequestDecoder::Event::Kind::broken:
             flush_stray(now, baud);
             trace_.chars(now, baud, ev.body, "broken request (" + ev.reason + ")");
@@ -169,8 +165,7 @@ void Box::deliver(const Frame& request, Speed speed, unsigned baud, TimePoint no
             who = short_name(role);
             outcome = ask(*radio);
         } else {
-            outcome.note = std::string("no ") + role_name(role) + " at position " +
-                           std::to_string(selector_);
+            outcome.note = std::string("no ") + role_name(role) + " at position " + std::to_string(selector_);
         }
     } else {
         Board* board = station_.board();

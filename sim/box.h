@@ -34,8 +34,7 @@ public:
     // A request that stops for this long is given up.
     static constexpr auto request_silence = std::chrono::milliseconds(500);
 
-    Box(Station& station, OutputQueue& output, Trace& trace)
-        : station_(station), output_(output), trace_(trace) {}
+    Box(Station& station, OutputQueue& output, Trace& trace) : station_(station), output_(output), trace_(trace) {}
 
     // Characters the program sent, with the line settings they went at.
     void on_input(const Bytes& chars, const LineSettings& line, TimePoint now);
@@ -75,9 +74,9 @@ private:
     RequestDecoder decoder_;
     Speed request_speed_ = Speed::other;
     TimePoint last_char_{};
-    int request_index_ = 0;      // characters since the lead byte
+    int request_index_ = 0;  // characters since the lead byte
     bool garble_request_ = false;
-    Bytes stray_;                // characters outside any request, not yet traced
+    Bytes stray_;  // characters outside any request, not yet traced
     bool told_local_echo_ = false;
 };
 

@@ -35,8 +35,7 @@ unsigned parse_number(std::string_view text, unsigned low, unsigned high, int ba
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
         char why[96];
-        std::snprintf(why, sizeof why, "%s must be %s %u to %u", what,
-                      base == 16 ? "hex" : "a number", low, high);
+        std::snprintf(why, sizeof why, "%s must be %s %u to %u", what, base == 16 ? "hex" : "a number", low, high);
         throw Failure{why};
     }
     return value;
@@ -72,9 +71,8 @@ std::string status(Controls& c, TimePoint now)
 {
     std::ostringstream out;
     out << "station: " << c.station.title() << " (" << c.station.source() << ")\n";
-    out << "selector: position " << c.box.selector() << "; box "
-        << (c.box.plugged() ? "plugged in" : "unplugged") << "; bus "
-        << (c.box.busy(now) ? "kept busy" : "quiet") << '\n';
+    out << "selector: position " << c.box.selector() << "; box " << (c.box.plugged() ? "plugged in" : "unplugged")
+        << "; bus " << (c.box.busy(now) ? "kept busy" : "quiet") << '\n';
     const LineSettings line = read_line_settings(c.master_fd);
     out << "line: " << line.baud << " baud";
     switch (classify_speed(line.baud)) {
@@ -99,8 +97,7 @@ std::string status(Controls& c, TimePoint now)
         } else {
             out << "on";
             if (auto t = b->passing_through()) out << ", passing through to the " << role_name(*t);
-            out << "; line levels rx " << unsigned(b->live_rx_level()) << " tx "
-                << unsigned(b->live_tx_level());
+            out << "; line levels rx " << unsigned(b->live_rx_level()) << " tx " << unsigned(b->live_tx_level());
             if (b->keyed()) out << "; transmitter keyed";
             out << '\n';
         }
@@ -237,8 +234,7 @@ std::string execute(const std::vector<std::string_view>& w, Controls& c, TimePoi
         const std::string path = w.size() == 2 ? std::string(w[1]) : c.station.source();
         const std::string why = save_station_file(
             path, c.station.image(),
-            "Saved by the station simulator from " + c.station.source() +
-                ",\nwith every byte the program wrote.");
+            "Saved by the station simulator from " + c.station.source() + ",\nwith every byte the program wrote.");
         if (!why.empty()) throw Failure{"cannot save " + path + ": " + why};
         c.trace.event(now, "station saved to " + path);
         return "saved " + path + '\n';
@@ -255,8 +251,7 @@ std::string execute(const std::vector<std::string_view>& w, Controls& c, TimePoi
 
 std::string run_command(std::string_view line, Controls& controls, TimePoint now)
 {
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
-        line = line.substr(0, hash);
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     const std::vector<std::string_view> words = words_of(line);
     if (words.empty()) return {};
     try {

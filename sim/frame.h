@@ -61,9 +61,9 @@ public:
     struct Event {
         enum class Kind { none, frame, broken, stray };
         Kind kind = Kind::none;
-        Frame frame;          // for Kind::frame
-        std::string reason;   // for Kind::broken
-        Bytes body;           // the bytes decoded so far (trace)
+        Frame frame;         // for Kind::frame
+        std::string reason;  // for Kind::broken
+        Bytes body;          // the bytes decoded so far (trace)
     };
 
     Event feed(std::uint8_t c);

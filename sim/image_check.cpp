@@ -78,8 +78,7 @@ void check_trunk_table(const Memory& m, std::vector<std::string>& findings)
 
 std::uint16_t read_word(const Memory& m, std::uint16_t address)
 {
-    return static_cast<std::uint16_t>((m.read(address) << 8) |
-                                      m.read(static_cast<std::uint16_t>(address + 1)));
+    return static_cast<std::uint16_t>((m.read(address) << 8) | m.read(static_cast<std::uint16_t>(address + 1)));
 }
 
 ModeTable mode_table(const Memory& radio)
@@ -117,8 +116,7 @@ std::vector<std::string> check_radio(const Memory& m)
 {
     using namespace radio_map;
     std::vector<std::string> findings;
-    check_summed(m, header_first, header_checksum - header_first + 1u, "header block B600-B62E",
-                 findings);
+    check_summed(m, header_first, header_checksum - header_first + 1u, "header block B600-B62E", findings);
     for (std::size_t i = 0; i < serial_size; ++i) {
         const auto a = static_cast<std::uint16_t>(serial + i);
         const std::uint8_t c = m.read(a);
@@ -146,8 +144,7 @@ std::vector<std::string> check_radio(const Memory& m)
     if (table.count > max_modes) findings.push_back("more than 110 modes");
     for (std::size_t k = 0; k < table.count && k < max_modes; ++k)
         check_summed(m, table.first + k * mode_size, mode_size,
-                     "mode " + std::to_string(k + 1) + " at " + hex4(unsigned(table.first + k * mode_size)),
-                     findings);
+                     "mode " + std::to_string(k + 1) + " at " + hex4(unsigned(table.first + k * mode_size)), findings);
 
     const std::uint16_t block = read_word(m, accessory);
     const unsigned n = m.read(static_cast<std::uint16_t>(block + 1));
@@ -186,7 +183,8 @@ std::vector<std::string> check_board(const Memory& m)
     for (unsigned i = 0; i < 16 && kind <= 1; ++i) {
         if (kind == 1 && i >= 6) break;
         const std::uint8_t f = m.read(static_cast<std::uint16_t>(functions + i));
-        if (f > 110) findings.push_back("function " + std::to_string(i + 1) + " is " + std::to_string(f) + ", beyond the list");
+        if (f > 110)
+            findings.push_back("function " + std::to_string(i + 1) + " is " + std::to_string(f) + ", beyond the list");
     }
     if (is_version_b(m)) {
         check_defined(m, audio_path, last_b_byte - audio_path + 1u, "version B settings", findings);

@@ -45,8 +45,7 @@ inline constexpr std::uint16_t audio_path = 0xB644;
 inline constexpr std::uint16_t last_b_byte = 0xB648;
 inline constexpr std::uint16_t scan_off = 0xB6EF;
 // Where the eight tone durations live (line sensitivity last).
-inline constexpr std::uint16_t durations[8] = {0xB61A, 0xB61B, 0xB61C, 0xB61D,
-                                               0xB61E, 0xB61F, 0xB620, 0xB623};
+inline constexpr std::uint16_t durations[8] = {0xB61A, 0xB61B, 0xB61C, 0xB61D, 0xB61E, 0xB61F, 0xB620, 0xB623};
 }  // namespace board_map
 
 std::uint16_t read_word(const Memory& m, std::uint16_t address);

@@ -1,7 +1,6 @@
 // korvalis-sim: the station simulator. It plays the interface box and the
 // units behind it on a pseudo-terminal, so the program can be run, tested
 // and demonstrated without a station on the desk.
-#include "korvalis_version.h"
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "korvalis_version.h"
 #include "sim/box.h"
 #include "sim/commands.h"
 #include "sim/control.h"
@@ -231,8 +231,8 @@ int run(const Options& options)
 
     std::printf("%s\n", pty.slave_path().c_str());
     std::fflush(stdout);
-    std::fprintf(stderr, "korvalis-sim: station \"%s\" (%s); selector at position %d\n",
-                 station.title().c_str(), unit_list(station).c_str(), box.selector());
+    std::fprintf(stderr, "korvalis-sim: station \"%s\" (%s); selector at position %d\n", station.title().c_str(),
+                 unit_list(station).c_str(), box.selector());
     trace.event(start, "station " + options.station + " on " + pty.slave_path());
 
     bool stop = false;
@@ -296,14 +296,9 @@ int send_command(int argc, char** argv)
     for (int i = 4; i < argc; ++i) line += std::string(" ") + argv[i];
     const sim::ControlAnswer answer = sim::send_control_command(argv[2], line);
     switch (answer.result) {
-    case sim::ControlAnswer::Result::ok:
-        std::fputs(answer.text.c_str(), stdout);
-        return 0;
-    case sim::ControlAnswer::Result::error:
-        std::fputs(answer.text.c_str(), stderr);
-        return 1;
-    case sim::ControlAnswer::Result::unreachable:
-        break;
+    case sim::ControlAnswer::Result::ok: std::fputs(answer.text.c_str(), stdout); return 0;
+    case sim::ControlAnswer::Result::error: std::fputs(answer.text.c_str(), stderr); return 1;
+    case sim::ControlAnswer::Result::unreachable: break;
     }
     std::fprintf(stderr, "korvalis-sim: %s\n", answer.text.c_str());
     return 2;

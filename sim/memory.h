@@ -16,10 +16,7 @@ class Memory {
 public:
     static constexpr std::size_t size = 0x10000;
 
-    std::uint8_t read(std::uint16_t address) const
-    {
-        return defined_[address] ? bytes_[address] : 0xFF;
-    }
+    std::uint8_t read(std::uint16_t address) const { return defined_[address] ? bytes_[address] : 0xFF; }
     void write(std::uint16_t address, std::uint8_t value)
     {
         bytes_[address] = value;

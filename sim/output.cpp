@@ -7,8 +7,7 @@ namespace sim {
 Clock::duration OutputQueue::char_time(unsigned baud)
 {
     if (baud == 0) return {};
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::nanoseconds(10'000'000'000LL / baud));
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10'000'000'000LL / baud));
 }
 
 void OutputQueue::push(std::uint8_t c, unsigned baud, TimePoint now, Clock::duration gap)

@@ -2,8 +2,7 @@
 
 namespace sim {
 
-Station::Station(const StationImage& image, std::string source)
-    : title_(image.title), source_(std::move(source))
+Station::Station(const StationImage& image, std::string source) : title_(image.title), source_(std::move(source))
 {
     if (image.unit(Role::transmitter)) transmitter_.emplace(*image.unit(Role::transmitter));
     if (image.unit(Role::receiver)) receiver_.emplace(*image.unit(Role::receiver));

@@ -131,15 +131,13 @@ bool Parser::line(std::string_view raw)
     if (content.empty()) return true;
 
     std::size_t word_end = 0;
-    while (word_end < content.size() && !is_space(content[word_end]) && content[word_end] != ':')
-        ++word_end;
+    while (word_end < content.size() && !is_space(content[word_end]) && content[word_end] != ':') ++word_end;
     const std::string_view word = content.substr(0, word_end);
     const std::string_view rest = trim(content.substr(word_end));
 
     if (word == "station") {
         if (title_line_ != 0)
-            return fail("a second station line (the first is on line " +
-                        std::to_string(title_line_) + ")");
+            return fail("a second station line (the first is on line " + std::to_string(title_line_) + ")");
         if (rest.empty()) return fail("the station line has no title");
         station_.title = std::string(rest);
         title_line_ = line_no_;
@@ -160,10 +158,8 @@ bool Parser::unit_line(std::string_view rest)
     // Files spell the units out; the short forms are for typed commands.
     const std::optional<Role> role = parse_role(name);
     if (!role || name == "tx" || name == "rx")
-        return fail("unknown unit '" + std::string(name) +
-                    "' (transmitter, receiver or board)");
-    if (!trim(rest.substr(name_end)).empty())
-        return fail("unexpected text after the unit name");
+        return fail("unknown unit '" + std::string(name) + "' (transmitter, receiver or board)");
+    if (!trim(rest.substr(name_end)).empty()) return fail("unexpected text after the unit name");
     const auto index = static_cast<std::size_t>(*role);
     if (unit_line_[index] != 0)
         return fail(std::string("unit ") + role_name(*role) + " given twice (first on line " +
@@ -178,9 +174,7 @@ bool Parser::unit_line(std::string_view rest)
 bool Parser::data_line(std::string_view address_text, std::string_view rest)
 {
     const std::optional<unsigned> start = parse_hex(address_text, 4);
-    if (!start)
-        return fail("bad address '" + std::string(address_text) +
-                    "' (one to four hex digits expected)");
+    if (!start) return fail("bad address '" + std::string(address_text) + "' (one to four hex digits expected)");
     if (!current_) return fail("bytes before the first unit line");
     rest = trim(rest);
     if (rest.empty()) return fail("no bytes after the address");
@@ -205,9 +199,7 @@ bool Parser::data_line(std::string_view address_text, std::string_view rest)
         while (end < rest.size() && !is_space(rest[end])) ++end;
         const std::string_view token = rest.substr(i, end - i);
         const std::optional<unsigned> value = token.size() == 2 ? parse_hex(token, 2) : std::nullopt;
-        if (!value)
-            return fail("bad byte '" + std::string(token.substr(0, 20)) +
-                        "' (two hex digits expected)");
+        if (!value) return fail("bad byte '" + std::string(token.substr(0, 20)) + "' (two hex digits expected)");
         if (!put(address++, static_cast<std::uint8_t>(*value))) return false;
         i = end;
     }
@@ -219,8 +211,8 @@ bool Parser::put(unsigned address, std::uint8_t value)
     if (address > 0xFFFF) return fail("bytes run past address FFFF");
     int& first = given_on_[address];
     if (first != 0)
-        return fail("address " + hex4(address) + " of the " + role_name(*current_) +
-                    " given twice (first on line " + std::to_string(first) + ")");
+        return fail("address " + hex4(address) + " of the " + role_name(*current_) + " given twice (first on line " +
+                    std::to_string(first) + ")");
     first = line_no_;
     station_.unit(*current_)->write(static_cast<std::uint16_t>(address), value);
     return true;
@@ -252,10 +244,7 @@ std::string LoadError::text() const
     return file + ":" + std::to_string(line) + ": " + reason;
 }
 
-LoadResult parse_station(std::string_view text, const std::string& file_name)
-{
-    return Parser(file_name).run(text);
-}
+LoadResult parse_station(std::string_view text, const std::string& file_name) { return Parser(file_name).run(text); }
 
 LoadResult load_station_file(const std::string& path)
 {
@@ -300,8 +289,7 @@ std::string format_station(const StationImage& station, const std::string& comme
     return out.str();
 }
 
-std::string save_station_file(const std::string& path, const StationImage& station,
-                              const std::string& comment)
+std::string save_station_file(const std::string& path, const StationImage& station, const std::string& comment)
 {
     const std::string text = format_station(station, comment);
     const std::size_t slash = path.rfind('/');

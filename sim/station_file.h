@@ -34,10 +34,7 @@ struct StationImage {
     std::array<std::optional<Memory>, 3> units;
 
     std::optional<Memory>& unit(Role r) { return units[static_cast<std::size_t>(r)]; }
-    const std::optional<Memory>& unit(Role r) const
-    {
-        return units[static_cast<std::size_t>(r)];
-    }
+    const std::optional<Memory>& unit(Role r) const { return units[static_cast<std::size_t>(r)]; }
 };
 
 struct LoadError {
@@ -62,7 +59,6 @@ std::string format_station(const StationImage& station, const std::string& comme
 
 // Writes beside the target and renames over it only when complete, so a
 // failed save never leaves half a station behind. Empty on success, else why.
-std::string save_station_file(const std::string& path, const StationImage& station,
-                              const std::string& comment);
+std::string save_station_file(const std::string& path, const StationImage& station, const std::string& comment);
 
 }  // namespace sim

@@ -60,8 +60,7 @@ std::string Trace::open(const std::string& path, const std::string& station)
     localtime_r(&now, &local);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-    std::fprintf(file_, "# korvalis-sim, run of %s, station %s; times in seconds from then\n", when,
-                 station.c_str());
+    std::fprintf(file_, "# korvalis-sim, run of %s, station %s; times in seconds from then\n", when, station.c_str());
     std::fputs("# seconds  baud  who    what\n", file_);
     std::fflush(file_);
     return {};
@@ -77,25 +76,22 @@ void Trace::line(TimePoint t, unsigned baud, const std::string& direction, const
     std::fflush(file_);
 }
 
-void Trace::request(TimePoint t, unsigned baud, const Frame& frame, const std::string& who,
-                    const std::string& note)
+void Trace::request(TimePoint t, unsigned baud, const Frame& frame, const std::string& who, const std::string& note)
 {
     if (!file_) return;
     Bytes body = body_of(frame);
     const std::uint8_t sum = checksum_of(body);
-    std::string text = describe(frame, false) + "  [04 " + hex_bytes(body) + " | " +
-                       hex_bytes({sum}) + "]";
+    std::string text = describe(frame, false) + "  [04 " + hex_bytes(body) + " | " + hex_bytes({sum}) + "]";
     if (!note.empty()) text += "  " + note;
     line(t, baud, "PC>" + who, text);
 }
 
-void Trace::reply(TimePoint t, unsigned baud, const Frame& frame, const std::string& who,
-                  const std::string& note)
+void Trace::reply(TimePoint t, unsigned baud, const Frame& frame, const std::string& who, const std::string& note)
 {
     if (!file_) return;
     Bytes body = body_of(frame);
-    std::string text = describe(frame, true) + "  [1C " + hex_bytes(body) + " | " +
-                       hex_bytes({checksum_of(body)}) + "]";
+    std::string text =
+        describe(frame, true) + "  [1C " + hex_bytes(body) + " | " + hex_bytes({checksum_of(body)}) + "]";
     if (!note.empty()) text += "  " + note;
     line(t, baud, who + ">PC", text);
 }

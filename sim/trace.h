@@ -25,10 +25,8 @@ public:
     bool enabled() const { return file_ != nullptr; }
 
     // `who` is the unit ("tx", "rx", "board") or "--" when nobody answers.
-    void request(TimePoint t, unsigned baud, const Frame& frame, const std::string& who,
-                 const std::string& note);
-    void reply(TimePoint t, unsigned baud, const Frame& frame, const std::string& who,
-               const std::string& note);
+    void request(TimePoint t, unsigned baud, const Frame& frame, const std::string& who, const std::string& note);
+    void reply(TimePoint t, unsigned baud, const Frame& frame, const std::string& who, const std::string& note);
     // Characters that formed no request (noise, a broken request, garbage).
     void chars(TimePoint t, unsigned baud, const Bytes& bytes, const std::string& what);
     void event(TimePoint t, const std::string& text);

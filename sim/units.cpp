@@ -13,10 +13,7 @@ bool near(unsigned baud, unsigned nominal)
     return baud + tolerance >= nominal && baud <= nominal + tolerance;
 }
 
-Outcome refuse(const Frame& request, std::string why)
-{
-    return Outcome{nak_of(request), "refused: " + std::move(why)};
-}
+Outcome refuse(const Frame& request, std::string why) { return Outcome{nak_of(request), "refused: " + std::move(why)}; }
 
 Outcome silent(std::string why) { return Outcome{std::nullopt, std::move(why)}; }
 
@@ -43,11 +40,9 @@ std::optional<std::string> shape_error(const Frame& r)
         return std::nullopt;
     case op::read_bytes:
         if (r.length < 2 || r.length > 9)
-            return "READ_BYTES for " + std::to_string(static_cast<int>(r.length) - 1) +
-                   " bytes (1 to 8)";
+            return "READ_BYTES for " + std::to_string(static_cast<int>(r.length) - 1) + " bytes (1 to 8)";
         return std::nullopt;
-    default:
-        return "unknown request " + opcode_name(r.opcode);
+    default: return "unknown request " + opcode_name(r.opcode);
     }
 }
 
@@ -85,8 +80,7 @@ Frame ack_of(const Frame& request)
 Frame nak_of(const Frame& request)
 {
     // The skipped byte names the refused opcode, for whoever reads a trace.
-    return Frame{op::nak, 2, request.address,
-                 {0x00, static_cast<std::uint8_t>(request.opcode & 0xFF)}};
+    return Frame{op::nak, 2, request.address, {0x00, static_cast<std::uint8_t>(request.opcode & 0xFF)}};
 }
 
 Outcome serve_memory(Memory& memory, const Frame& request)
@@ -128,20 +122,16 @@ Outcome Radio::answer(const Frame& request, Speed speed)
         return accept(request);
     case op::set_rate:
         if (request.data[1] != 0x04) return refuse(request, "SET_RATE to an unknown rate");
-        if (link_ == Link::idle || link_ == Link::opened_1)
-            return refuse(request, "SET_RATE before OPEN_2");
+        if (link_ == Link::idle || link_ == Link::opened_1) return refuse(request, "SET_RATE before OPEN_2");
         // The reply still goes out at the old rate; then the radio switches.
         link_ = Link::fast;
         return accept(request);
-    case op::close:
-        link_ = Link::idle;
-        return accept(request);
+    case op::close: link_ = Link::idle; return accept(request);
     case op::read_bytes:
     case op::write_byte:
         if (link_ != Link::fast) return refuse(request, "memory request outside a connection");
         return serve_memory(memory_, request);
-    default:
-        return refuse(request, "not a radio request");
+    default: return refuse(request, "not a radio request");
     }
 }
 
@@ -168,29 +158,18 @@ Outcome Board::answer(const Frame& request, Speed speed)
     if (auto why = shape_error(request)) return refuse(request, *why);
 
     switch (request.opcode) {
-    case op::open_1:
-        return accept(request);
-    case op::close:
-        keyed_ = false;
-        return accept(request);
-    case op::select_receiver:
-        through_ = Role::receiver;
-        return accept(request);
-    case op::select_transmitter:
-        through_ = Role::transmitter;
-        return accept(request);
-    case op::set_rx_level:
-        live_rx_ = request.data[1];
-        return accept(request);
+    case op::open_1: return accept(request);
+    case op::close: keyed_ = false; return accept(request);
+    case op::select_receiver: through_ = Role::receiver; return accept(request);
+    case op::select_transmitter: through_ = Role::transmitter; return accept(request);
+    case op::set_rx_level: live_rx_ = request.data[1]; return accept(request);
     case op::set_tx_level:
         live_tx_ = request.data[1];
         keyed_ = true;
         return accept(request);
     case op::read_bytes:
-    case op::write_byte:
-        return serve_memory(memory_, request);
-    default:
-        return refuse(request, "not a board request");
+    case op::write_byte: return serve_memory(memory_, request);
+    default: return refuse(request, "not a board request");
     }
 }
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/video.h"
 #include "config/config.h"
+#include "platform/video.h"
 #include "ui/fkeys.h"
 #include "ui/glyphs.h"
 #include "ui/popwarn.h"
@@ -17,14 +17,14 @@ using platform::CriticalAnswer;
 using platform::CriticalError;
 
 constexpr int kRed = 4;
-constexpr int kCentre = 26;  // of the box's 50-column inside
+constexpr int kCentre = 26;    // of the box's 50-column inside
 constexpr int kLegendRow = 9;  // and the bottom border below it
 
 // What the box offers for an error: F2 and F10.
 enum class Keys {
-    retry_or_fail,        // F2 retry, F10 fail
-    fail_or_dos,          // F2 fail, F10 return to DOS
-    return_to_dos_only,   // F10 return to DOS
+    retry_or_fail,       // F2 retry, F10 fail
+    fail_or_dos,         // F2 fail, F10 return to DOS
+    return_to_dos_only,  // F10 return to DOS
 };
 
 struct Line {
@@ -42,8 +42,10 @@ constexpr const char* kAndRetry = "And Retry Operation.";
 
 // The errors the user can put right; each is answered with retry or fail.
 constexpr Explained kExplained[] = {
-    {19, {{6, "Attempt to Write to WRITE PROTECTED Disk !"}, {7, "Remove Write Protect Tab, Re-Insert"},
-          {8, "Disk Into Disk DriveAnd Retry Operation."}}},
+    {19,
+     {{6, "Attempt to Write to WRITE PROTECTED Disk !"},
+      {7, "Remove Write Protect Tab, Re-Insert"},
+      {8, "Disk Into Disk DriveAnd Retry Operation."}}},
     {21, {{6, "Disk Drive Not Ready !"}, {7, "Insert Disk Into Appropriate Disk Drive"}, {8, kAndRetry}}},
     {25, {{6, "Head Seek Error !!"}, {7, "Retry or Abort Operation."}, {0, nullptr}}},
     {26, {{6, "Unknown Disk Type !"}, {7, kFormatted}, {8, kAndRetry}}},
@@ -70,27 +72,27 @@ struct Legend {
 // The answers on the key bar while the box is open.
 std::vector<KeyLabel> answers_of(Keys keys) {
     switch (keys) {
-        case Keys::retry_or_fail: return {{2, "RETRY", ""}, {10, "ABORT", ""}};
-        case Keys::fail_or_dos: return {{2, "ABORT", ""}, {10, "RETURN", "TO DOS"}};
-        case Keys::return_to_dos_only: break;
+    case Keys::retry_or_fail: return {{2, "RETRY", ""}, {10, "ABORT", ""}};
+    case Keys::fail_or_dos: return {{2, "ABORT", ""}, {10, "RETURN", "TO DOS"}};
+    case Keys::return_to_dos_only: break;
     }
     return {{10, "RETURN", "TO DOS"}};
 }
 
 Legend legend_of(Keys keys) {
     switch (keys) {
-        case Keys::retry_or_fail: return {"        F2           F10        ", "      RETRY         ABORT       "};
-        // On the screen ABORT answers fail, as in the retry box.
-        case Keys::fail_or_dos: return {"        F2           F10        ", "      ABORT     RETURN TO DOS   "};
-        case Keys::return_to_dos_only: break;
+    case Keys::retry_or_fail: return {"        F2           F10        ", "      RETRY         ABORT       "};
+    // On the screen ABORT answers fail, as in the retry box.
+    case Keys::fail_or_dos: return {"        F2           F10        ", "      ABORT     RETURN TO DOS   "};
+    case Keys::return_to_dos_only: break;
     }
     return {" F10 ", " RETURN TO DOS "};
 }
 
 void draw_texts(const CriticalError& error, Keys keys) {
     const Explained* known = explained(error.code);
-    write_centred(1, error.code == platform::kDosGeneralFailure ? " GENERAL SYSTEM FAILURE ! "
-                                                                 : "A SYSTEM ERROR HAS OCCURRED !");
+    write_centred(
+        1, error.code == platform::kDosGeneralFailure ? " GENERAL SYSTEM FAILURE ! " : "A SYSTEM ERROR HAS OCCURRED !");
     goto_xy(11, 2);
     write_str(std::string(30, glyph::kHorizontal));
     char code[8];

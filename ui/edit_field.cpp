@@ -67,43 +67,43 @@ uint8_t act_extended(Field& field, uint8_t scan_code, KeyVariant variant) {
     std::string& text = field.text;
     const bool editable = field.editable;
     switch (scan_code) {
-        case platform::scan::kLeft:
-            if (editable && field.cursor > 1)
-                --field.cursor;
-            else
-                beep();
-            return KEY_NONE;
-        case platform::scan::kRight:
-            if (editable && field.cursor <= field.length())
-                ++field.cursor;
-            else
-                beep();
-            return KEY_NONE;
-        case platform::scan::kIns:
-            // Opens a blank at the cursor for the next character to replace;
-            // the field keeps its length, so the character at its last
-            // position falls out.
-            if (editable && field.cursor < field.width) {
-                if (field.length() >= field.width) text.erase(static_cast<size_t>(field.width - 1), 1);
-                text.insert(static_cast<size_t>(field.cursor - 1), 1, ' ');
-            } else {
-                beep();
-            }
-            return KEY_NONE;
-        case platform::scan::kDel:
-            if (editable && field.cursor <= field.length()) {
-                text.erase(static_cast<size_t>(field.cursor - 1), 1);
-                text += ' ';
-            } else {
-                beep();
-            }
-            return KEY_NONE;
-        default:
-            // Up, Down, Home, PgUp, PgDn, the function keys, Shift-Tab (and
-            // End in the editor variant) end the edit with their key codes.
-            if (const auto key = translate_key(true, scan_code, variant)) return *key;
+    case platform::scan::kLeft:
+        if (editable && field.cursor > 1)
+            --field.cursor;
+        else
             beep();
-            return KEY_NONE;
+        return KEY_NONE;
+    case platform::scan::kRight:
+        if (editable && field.cursor <= field.length())
+            ++field.cursor;
+        else
+            beep();
+        return KEY_NONE;
+    case platform::scan::kIns:
+        // Opens a blank at the cursor for the next character to replace;
+        // the field keeps its length, so the character at its last
+        // position falls out.
+        if (editable && field.cursor < field.width) {
+            if (field.length() >= field.width) text.erase(static_cast<size_t>(field.width - 1), 1);
+            text.insert(static_cast<size_t>(field.cursor - 1), 1, ' ');
+        } else {
+            beep();
+        }
+        return KEY_NONE;
+    case platform::scan::kDel:
+        if (editable && field.cursor <= field.length()) {
+            text.erase(static_cast<size_t>(field.cursor - 1), 1);
+            text += ' ';
+        } else {
+            beep();
+        }
+        return KEY_NONE;
+    default:
+        // Up, Down, Home, PgUp, PgDn, the function keys, Shift-Tab (and
+        // End in the editor variant) end the edit with their key codes.
+        if (const auto key = translate_key(true, scan_code, variant)) return *key;
+        beep();
+        return KEY_NONE;
     }
 }
 
@@ -111,28 +111,27 @@ uint8_t act_extended(Field& field, uint8_t scan_code, KeyVariant variant) {
 uint8_t act_plain(Field& field, char ch) {
     std::string& text = field.text;
     switch (ch) {
-        case '\t': return KEY_TAB;
-        case '\r': return KEY_ENTER;
-        case '\x1B':
-        case '\x03':  // Ctrl-C answers as Esc does
-            return KEY_ESC;
-        case '\b':
-            if (field.editable && field.cursor > 1) {
-                text.erase(static_cast<size_t>(field.cursor - 2), 1);
-                text += ' ';
-                --field.cursor;
-            } else {
-                beep();
-            }
-            return KEY_NONE;
-        case '8':
-            if (!field.editable) return KEY_EIGHT;
-            break;
-        case '2':
-            if (!field.editable) return KEY_TWO;
-            break;
-        default:
-            break;
+    case '\t': return KEY_TAB;
+    case '\r': return KEY_ENTER;
+    case '\x1B':
+    case '\x03':  // Ctrl-C answers as Esc does
+        return KEY_ESC;
+    case '\b':
+        if (field.editable && field.cursor > 1) {
+            text.erase(static_cast<size_t>(field.cursor - 2), 1);
+            text += ' ';
+            --field.cursor;
+        } else {
+            beep();
+        }
+        return KEY_NONE;
+    case '8':
+        if (!field.editable) return KEY_EIGHT;
+        break;
+    case '2':
+        if (!field.editable) return KEY_TWO;
+        break;
+    default: break;
     }
     // Other control characters are refused: a CR or LF typed into a name or
     // a serial number would split the line files the text is written to.
@@ -153,8 +152,8 @@ uint8_t act_plain(Field& field, char ch) {
 
 }  // namespace
 
-uint8_t edit_field(std::string& text, bool show, bool upper_case, bool editable, int width,
-                   int column, int row, KeyVariant variant, CursorStart start) {
+uint8_t edit_field(std::string& text, bool show, bool upper_case, bool editable, int width, int column, int row,
+                   KeyVariant variant, CursorStart start) {
     uint8_t result = KEY_NONE;
     flush_keyboard();
     if (static_cast<int>(text.size()) < width) text.resize(static_cast<size_t>(width), ' ');
@@ -178,8 +177,8 @@ uint8_t edit_field(std::string& text, bool show, bool upper_case, bool editable,
             if (key->extended)
                 result = act_extended(field, key->code, variant);
             else
-                result = act_plain(field, upper_case ? upcase(static_cast<char>(key->code))
-                                                     : static_cast<char>(key->code));
+                result =
+                    act_plain(field, upper_case ? upcase(static_cast<char>(key->code)) : static_cast<char>(key->code));
         }
         draw(field);
     }

@@ -28,8 +28,7 @@ namespace ui {
 // While the radio link's time limit runs, its running out ends the edit with
 // KEY_TIMEOUT and stops the limit.
 enum class CursorStart { first, after_text };
-uint8_t edit_field(std::string& text, bool show, bool upper_case, bool editable, int width,
-                   int column, int row, KeyVariant variant = KeyVariant::Menu,
-                   CursorStart start = CursorStart::first);
+uint8_t edit_field(std::string& text, bool show, bool upper_case, bool editable, int width, int column, int row,
+                   KeyVariant variant = KeyVariant::Menu, CursorStart start = CursorStart::first);
 
 }  // namespace ui

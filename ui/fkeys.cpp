@@ -45,11 +45,10 @@ const std::vector<Row>& label_table() {
     static const std::vector<Row> table = {
         {KeyRow::Help,
          {key(2, "KEYBOARD", "HELP"), key(5, "PRINT", "HELP"), key(9, "STATUS", "HELP"), key(10, "EXIT", "HELP")}},
-        {KeyRow::HelpPrintExit,
-         {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(10, "EXIT")}},
+        {KeyRow::HelpPrintExit, {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(10, "EXIT")}},
         {KeyRow::MainMenu,
-         {key(1, "HELP"), key(2, "ALIGN", "REMOTE"), key(3, "GET", "SAVE"), key(4, "CHANGE", "VIEW"),
-          key(5, "PRINT"), key(6, "FILE", "MAINT."), key(9, "SETUP"), key(10, "EXIT", "TO DOS")}},
+         {key(1, "HELP"), key(2, "ALIGN", "REMOTE"), key(3, "GET", "SAVE"), key(4, "CHANGE", "VIEW"), key(5, "PRINT"),
+          key(6, "FILE", "MAINT."), key(9, "SETUP"), key(10, "EXIT", "TO DOS")}},
         {KeyRow::Mode,
          {key(1, "HELP"), key(3, "PREVIOUS", "PERSONAL"), key(4, "NEXT", "PERSONAL"), key(5, "PRINT", "SCREEN"),
           key(10, "EXIT")}},
@@ -65,12 +64,18 @@ const std::vector<Row>& label_table() {
         {KeyRow::ChangeView,
          {key(1, "HELP"), key(2, "TIMEOUT"), key(5, "MODE"), key(7, "REMOTE", "OPTION"), key(10, "EXIT")}},
         {KeyRow::ToneRemoteBoardB,
-         {key(1, "HELP"), key(2, "DURATION", "PARAMETERS"), key(4, "TONE", "PARAMETERS"), {4, 5, "PRINT", "SCREEN"},
-          key(6, "DEFAULT"), key(10, "EXIT")}},
-        {KeyRow::PrintDefault,
-         {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(10, "EXIT")}},
+         {key(1, "HELP"),
+          key(2, "DURATION", "PARAMETERS"),
+          key(4, "TONE", "PARAMETERS"),
+          {4, 5, "PRINT", "SCREEN"},
+          key(6, "DEFAULT"),
+          key(10, "EXIT")}},
+        {KeyRow::PrintDefault, {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(10, "EXIT")}},
         {KeyRow::ToneRemote,
-         {key(1, "HELP"), key(2, "DURATION", "PARAMETERS"), key(4, "TONE", "PARAMETERS"), {4, 5, "PRINT", "SCREEN"},
+         {key(1, "HELP"),
+          key(2, "DURATION", "PARAMETERS"),
+          key(4, "TONE", "PARAMETERS"),
+          {4, 5, "PRINT", "SCREEN"},
           key(10, "EXIT")}},
         {KeyRow::AlignRemote,
          {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(8, "PROGRAM", "VALUE"),
@@ -78,15 +83,12 @@ const std::vector<Row>& label_table() {
         {KeyRow::Alignment,
          {key(1, "HELP"), key(3, "RESEND", "VALUE"), key(5, "PRINT", "SCREEN"), key(8, "PROGRAM", "VALUE"),
           key(10, "EXIT")}},
-        {KeyRow::DcFunctions,
-         {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(10, "EXIT")}},
+        {KeyRow::DcFunctions, {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"), key(10, "EXIT")}},
         {KeyRow::DcRemoteBoardB,
-         {key(1, "HELP"), key(2, "DC DELAY"), key(4, "DC", "PARAMETERS"), key(5, "PRINT", "SCREEN"),
-          key(6, "DEFAULT"), key(10, "EXIT")}},
-        {KeyRow::ReadUpdateCodeplug,
-         {key(2, "READ", "CODEPLUG"), key(7, "UPDATE", "CODEPLUG"), key(10, "EXIT")}},
-        {KeyRow::DcRemote,
-         {key(1, "HELP"), key(4, "DC", "PARAMETERS"), key(5, "PRINT", "SCREEN"), key(10, "EXIT")}},
+         {key(1, "HELP"), key(2, "DC DELAY"), key(4, "DC", "PARAMETERS"), key(5, "PRINT", "SCREEN"), key(6, "DEFAULT"),
+          key(10, "EXIT")}},
+        {KeyRow::ReadUpdateCodeplug, {key(2, "READ", "CODEPLUG"), key(7, "UPDATE", "CODEPLUG"), key(10, "EXIT")}},
+        {KeyRow::DcRemote, {key(1, "HELP"), key(4, "DC", "PARAMETERS"), key(5, "PRINT", "SCREEN"), key(10, "EXIT")}},
         {KeyRow::FileMaintenance,
          {key(1, "HELP"), key(4, "CREATE", "PATH"), key(6, "DELETE", "ARCHIVE"), key(7, "RESTORE", "ARCHIVE"),
           key(8, "UPDATE", "BACKUP"), key(10, "EXIT")}},
@@ -101,11 +103,10 @@ const std::vector<Row>& label_table() {
           key(7, "UPDATE", "BACKUP"), key(10, "EXIT")}},
         {KeyRow::SetupHelp,
          {key(2, "KEYBOARD", "HELP"), key(5, "PRINT", "HELP"), key(9, "STATUS", "HELP"), key(10, "EXIT", "HELP")}},
-        {KeyRow::Setup,
-         {key(1, "HELP"), key(3, "PC", "CONFIG"), key(7, "SCREEN", "COLOR"), key(10, "EXIT")}},
+        {KeyRow::Setup, {key(1, "HELP"), key(3, "PC", "CONFIG"), key(7, "SCREEN", "COLOR"), key(10, "EXIT")}},
         {KeyRow::PcConfig,
-         {key(1, "HELP"), key(3, "COMM", "TEST"), key(5, "PRINT", "SCREEN"), key(8, "SAVE"),
-          key(9, "RESET", "DEFAULT"), key(10, "EXIT")}},
+         {key(1, "HELP"), key(3, "COMM", "TEST"), key(5, "PRINT", "SCREEN"), key(8, "SAVE"), key(9, "RESET", "DEFAULT"),
+          key(10, "EXIT")}},
         {KeyRow::Colours,
          {key(1, "HELP"), key(5, "PRINT", "SCREEN"), key(8, "SAVE"), key(9, "RESET", "DEFAULT"), key(10, "EXIT")}},
     };
@@ -152,8 +153,8 @@ std::string trim_right(std::string s) {
 
 struct Lines {
     std::string upper;
-    std::string lower;   // at most 79 characters
-    char corner = ' ';   // the 80th character of the lower line
+    std::string lower;  // at most 79 characters
+    char corner = ' ';  // the 80th character of the lower line
 };
 
 Lines lines_of(const std::vector<Label>& labels) {

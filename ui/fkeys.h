@@ -18,18 +18,18 @@ constexpr int kLabelSet9Rows = 10;
 // Every row of the label table. A setup row's value is 900 + its number in
 // set 9; the others are their number in set 0.
 enum class KeyRow : int {
-    None = 0,                 // no row of the table (a box's own bar)
-    Help = 1,                 // the help viewer: KEYBOARD HELP, PRINT HELP, STATUS HELP, EXIT HELP
-    HelpPrintExit = 2,        // HELP, PRINT SCREEN, EXIT
+    None = 0,           // no row of the table (a box's own bar)
+    Help = 1,           // the help viewer: KEYBOARD HELP, PRINT HELP, STATUS HELP, EXIT HELP
+    HelpPrintExit = 2,  // HELP, PRINT SCREEN, EXIT
     MainMenu = 3,
-    Mode = 4,                 // HELP, PREVIOUS, NEXT, PRINT SCREEN, EXIT
+    Mode = 4,  // HELP, PREVIOUS, NEXT, PRINT SCREEN, EXIT
     GetSave = 5,
     SaveFile = 6,
     GetFile = 7,
-    ChangeView = 8,           // HELP, TIMEOUT, MODE, REMOTE OPTION, EXIT
-    ToneRemoteBoardB = 9,     // HELP, DURATION and TONE PARAMETERS, PRINT SCREEN, DEFAULT, EXIT
-    PrintDefault = 10,        // HELP, PRINT SCREEN, DEFAULT, EXIT
-    ToneRemote = 11,          // HELP, DURATION and TONE PARAMETERS, PRINT SCREEN, EXIT
+    ChangeView = 8,        // HELP, TIMEOUT, MODE, REMOTE OPTION, EXIT
+    ToneRemoteBoardB = 9,  // HELP, DURATION and TONE PARAMETERS, PRINT SCREEN, DEFAULT, EXIT
+    PrintDefault = 10,     // HELP, PRINT SCREEN, DEFAULT, EXIT
+    ToneRemote = 11,       // HELP, DURATION and TONE PARAMETERS, PRINT SCREEN, EXIT
     AlignRemote = 12,
     Alignment = 13,
     DcFunctions = 14,         // HELP, PRINT SCREEN, DEFAULT, EXIT
@@ -40,7 +40,7 @@ enum class KeyRow : int {
     DeleteArchive = 19,
     RestoreArchive = 20,
     UpdateBackup = 21,
-    SetupHelp = 901,          // set 9's help viewer row, the same as row 1
+    SetupHelp = 901,  // set 9's help viewer row, the same as row 1
     Setup = 902,
     PcConfig = 904,
     Colours = 905,

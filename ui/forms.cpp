@@ -30,10 +30,9 @@ std::string page_text(int page, int pages) {
 FieldPlace value_place(const FormField& field, int width) {
     const int half_label = length_of(field.label) / 2;
     switch (field.layout) {
-        case kValueBelowLabel: return {field.label_col + half_label, field.label_row + 1};
-        case kValueUnderlined:
-            return {field.label_col + half_label - std::max(width / 2, 1), field.label_row + 2};
-        default: return {field.label_col + length_of(field.label), field.label_row};
+    case kValueBelowLabel: return {field.label_col + half_label, field.label_row + 1};
+    case kValueUnderlined: return {field.label_col + half_label - std::max(width / 2, 1), field.label_row + 2};
+    default: return {field.label_col + length_of(field.label), field.label_row};
     }
 }
 
@@ -74,8 +73,7 @@ uint8_t edit_form_field(Form form, int number, std::string& value) {
     std::string text = value;
     const int width = length_of(text);
     const FieldPlace place = value_place(field, width);
-    const uint8_t key =
-        edit_field(text, true, field.upper_case, field.editable, width, place.col, place.row);
+    const uint8_t key = edit_field(text, true, field.upper_case, field.editable, width, place.col, place.row);
     value = text;
     return key;
 }

@@ -13,14 +13,14 @@ inline constexpr char kBottomLeft = '\xC0';   // └
 inline constexpr char kBottomRight = '\xD9';  // ┘
 
 // Double lines and their joints, as the screen outline uses them.
-inline constexpr char kDoubleHorizontal = '\xCD';         // ═
-inline constexpr char kDoubleVertical = '\xBA';           // ║
-inline constexpr char kDoubleTopLeft = '\xC9';            // ╔
-inline constexpr char kDoubleTopRight = '\xBB';           // ╗
-inline constexpr char kDoubleTeeDown = '\xCB';            // ╦
-inline constexpr char kDoubleTeeRight = '\xCC';           // ╠
-inline constexpr char kDoubleTeeLeft = '\xB9';            // ╣
-inline constexpr char kDoubleTeeUp = '\xCA';              // ╩
+inline constexpr char kDoubleHorizontal = '\xCD';           // ═
+inline constexpr char kDoubleVertical = '\xBA';             // ║
+inline constexpr char kDoubleTopLeft = '\xC9';              // ╔
+inline constexpr char kDoubleTopRight = '\xBB';             // ╗
+inline constexpr char kDoubleTeeDown = '\xCB';              // ╦
+inline constexpr char kDoubleTeeRight = '\xCC';             // ╠
+inline constexpr char kDoubleTeeLeft = '\xB9';              // ╣
+inline constexpr char kDoubleTeeUp = '\xCA';                // ╩
 inline constexpr char kDoubleVerticalBottomLeft = '\xD3';   // ╙
 inline constexpr char kDoubleVerticalBottomRight = '\xBD';  // ╜
 

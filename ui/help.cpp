@@ -150,36 +150,30 @@ std::optional<uint8_t> view_topic(int topic) {
         const uint8_t key = read_key();
         const size_t count = viewer.pages.size();
         switch (key) {
-            case KEY_PGDN:
-                viewer.page = (viewer.page + 1) % count;
-                draw_page(viewer);
+        case KEY_PGDN:
+            viewer.page = (viewer.page + 1) % count;
+            draw_page(viewer);
+            break;
+        case KEY_PGUP:
+            viewer.page = (viewer.page + count - 1) % count;
+            draw_page(viewer);
+            break;
+        case KEY_F2: show_special_topic(viewer, kKeyboardHelpTopic); break;
+        case KEY_F9: show_special_topic(viewer, kStatusHelpTopic); break;
+        case KEY_F5:
+            if (viewer.shown == kScreenPrintTopic)
+                print::print_screen(kHelpKeyRow);
+            else
+                print_topic(viewer.file, viewer.pages);
+            break;
+        case KEY_F10:
+            if (viewer.shown != viewer.asked) {
+                show_topic(viewer, viewer.asked);
                 break;
-            case KEY_PGUP:
-                viewer.page = (viewer.page + count - 1) % count;
-                draw_page(viewer);
-                break;
-            case KEY_F2:
-                show_special_topic(viewer, kKeyboardHelpTopic);
-                break;
-            case KEY_F9:
-                show_special_topic(viewer, kStatusHelpTopic);
-                break;
-            case KEY_F5:
-                if (viewer.shown == kScreenPrintTopic)
-                    print::print_screen(kHelpKeyRow);
-                else
-                    print_topic(viewer.file, viewer.pages);
-                break;
-            case KEY_F10:
-                if (viewer.shown != viewer.asked) {
-                    show_topic(viewer, viewer.asked);
-                    break;
-                }
-                return KEY_F10;
-            case KEY_ESC:
-                return KEY_F10;
-            default:
-                break;
+            }
+            return KEY_F10;
+        case KEY_ESC: return KEY_F10;
+        default: break;
         }
     }
 }

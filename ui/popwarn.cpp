@@ -4,8 +4,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/video.h"
 #include "config/config.h"
+#include "platform/video.h"
 #include "ui/catalogue.h"
 #include "ui/fkeys.h"
 #include "ui/glyphs.h"
@@ -38,10 +38,13 @@ struct Legend {
 
 Legend legend_of(BoxKind kind) {
     switch (kind) {
-        case BoxKind::Continue: return {"                  F2                  ", "               CONTINUE               ", 3, false};
-        case BoxKind::ContinueAbort: return {"      F2                    F10       ", "   CONTINUE                ABORT      ", 4, true};
-        case BoxKind::RetryAbort: return {"      F2                    F10       ", "     RETRY                 ABORT      ", 29, true};
-        case BoxKind::ContinueQuit: break;
+    case BoxKind::Continue:
+        return {"                  F2                  ", "               CONTINUE               ", 3, false};
+    case BoxKind::ContinueAbort:
+        return {"      F2                    F10       ", "   CONTINUE                ABORT      ", 4, true};
+    case BoxKind::RetryAbort:
+        return {"      F2                    F10       ", "     RETRY                 ABORT      ", 29, true};
+    case BoxKind::ContinueQuit: break;
     }
     return {"      F2                    F10       ", "   CONTINUE                 QUIT      ", 3, true};
 }
@@ -70,8 +73,8 @@ void write_centred(int row, const std::string& text) {
 }  // namespace
 
 void open_popup(int left, int top, int right, int bottom) {
-    SavedArea area{left, top, right, bottom, {}, platform::cursor_col(), platform::cursor_row(),
-                   platform::cursor_shape(), window};
+    SavedArea area{
+        left, top, right, bottom, {}, platform::cursor_col(), platform::cursor_row(), platform::cursor_shape(), window};
     for (int row = top; row < bottom; ++row)
         for (int col = left; col < right; ++col) area.cells.push_back(platform::screen_cell(col, row));
     saved_areas.push_back(std::move(area));
@@ -123,9 +126,9 @@ namespace {
 // F10 is an answer and `escape_as_f10` allows it. The key bar shows the answers only. The message lines
 // are put back when it closes (as `kept_messages` holds them), the status
 // lines cleared and key row `row` drawn.
-void run_box(const std::string& line1, const std::string& line2, const std::string& line3,
-             const std::string& line4, const char* upper, const char* lower, uint8_t second_key, int row,
-             const LineBuffers& kept_messages, bool escape_as_f10) {
+void run_box(const std::string& line1, const std::string& line2, const std::string& line3, const std::string& line4,
+             const char* upper, const char* lower, uint8_t second_key, int row, const LineBuffers& kept_messages,
+             bool escape_as_f10) {
     int h = 7;
     if (line4.empty()) {
         h = 6;
@@ -166,8 +169,8 @@ void run_box(const std::string& line1, const std::string& line2, const std::stri
 
 }  // namespace
 
-void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
-             const std::string& line4, BoxKind kind, int row, EscapeAnswers escape) {
+void popwarn(const std::string& line1, const std::string& line2, const std::string& line3, const std::string& line4,
+             BoxKind kind, int row, EscapeAnswers escape) {
     const Legend legend = legend_of(kind);
     const LineBuffers kept_messages = message_lines;
     show_message(legend.message);
@@ -183,6 +186,8 @@ void popwarn_own_keys(const std::string& line1, const std::string& line2, const 
     run_box(line1, line2, line3, line4, keys.upper, keys.lower, keys.second_key, row, kept_messages, true);
 }
 
-void no_memory(int row) { popwarn("You Do Not Have Enough Memory", "To Run This Application", "", "", BoxKind::Continue, row); }
+void no_memory(int row) {
+    popwarn("You Do Not Have Enough Memory", "To Run This Application", "", "", BoxKind::Continue, row);
+}
 
 }  // namespace ui

@@ -32,15 +32,15 @@ enum class BoxKind : int {
 // `escape` is EscapeAnswers::nothing: a box whose F10 ends the program
 // must not be answered by a key pressed to back out.
 enum class EscapeAnswers : bool { as_f10 = true, nothing = false };
-void popwarn(const std::string& line1, const std::string& line2, const std::string& line3,
-             const std::string& line4, BoxKind kind, int row, EscapeAnswers escape = EscapeAnswers::as_f10);
+void popwarn(const std::string& line1, const std::string& line2, const std::string& line3, const std::string& line4,
+             BoxKind kind, int row, EscapeAnswers escape = EscapeAnswers::as_f10);
 void no_memory(int row);
 
 // A box of the popwarn's geometry and colours with a key legend of its
 // own: while open the message lines show `message` and an empty line, and
 // it takes only F2 and `second_key`, which it leaves in current_key.
 struct OwnKeys {
-    const char* upper;    // the legend's two lines
+    const char* upper;  // the legend's two lines
     const char* lower;
     const char* message;
     uint8_t second_key;

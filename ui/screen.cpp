@@ -1,11 +1,11 @@
 #include "ui/screen.h"
 
+#include "config/config.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
-#include "config/config.h"
 #include "ui/glyphs.h"
 
 namespace ui {
@@ -32,16 +32,13 @@ struct WindowCorners {
     int left, top, right, bottom;
 };
 constexpr WindowCorners kWindows[] = {
-    {42, 4, 79, 5},   // 1 status lines
-    {42, 2, 79, 3},   // 2 message lines
-    {2, 3, 40, 4},    // 3 product and model line
-    {2, 4, 40, 5},    // 4 screen title
-    {1, 23, 80, 25},  // 5-8 function-key bar
-    {1, 23, 80, 25},
-    {1, 23, 80, 25},
-    {1, 23, 80, 25},
-    {2, 7, 79, 21},   // 9 body
-    {1, 1, 80, 25},   // 10 whole screen
+    {42, 4, 79, 5},                                                     // 1 status lines
+    {42, 2, 79, 3},                                                     // 2 message lines
+    {2, 3, 40, 4},                                                      // 3 product and model line
+    {2, 4, 40, 5},                                                      // 4 screen title
+    {1, 23, 80, 25},                                                    // 5-8 function-key bar
+    {1, 23, 80, 25}, {1, 23, 80, 25}, {1, 23, 80, 25}, {2, 7, 79, 21},  // 9 body
+    {1, 1, 80, 25},                                                     // 10 whole screen
 };
 
 // Moves the cursor one cell on, wrapping at the window's right edge and
@@ -62,8 +59,7 @@ void advance_cursor() {
 }
 
 void put_char(char ch) {
-    platform::put_cell(platform::cursor_col(), platform::cursor_row(), static_cast<uint8_t>(ch),
-                       text_attr);
+    platform::put_cell(platform::cursor_col(), platform::cursor_row(), static_cast<uint8_t>(ch), text_attr);
     advance_cursor();
 }
 
@@ -96,9 +92,7 @@ void write_line(std::string_view text) {
     new_line();
 }
 
-void write_corner(char ch) {
-    platform::put_cell(window.right, window.bottom, static_cast<uint8_t>(ch), text_attr);
-}
+void write_corner(char ch) { platform::put_cell(window.right, window.bottom, static_cast<uint8_t>(ch), text_attr); }
 
 uint8_t colour_attr(int foreground, int background) {
     // Colour bytes come from the configuration file unchecked: a foreground
@@ -117,9 +111,7 @@ void text_colour() { set_colour(config.text_colour, config.background); }
 void highlight_colour() { set_colour(config.highlight_colour, config.background); }
 void set_border() { platform::set_border_colour(static_cast<uint8_t>((text_attr >> 4) & 0x07)); }
 
-void set_window(int left, int top, int right, int bottom) {
-    window = Window{left - 1, top - 1, right - 1, bottom - 1};
-}
+void set_window(int left, int top, int right, int bottom) { window = Window{left - 1, top - 1, right - 1, bottom - 1}; }
 
 void select_window(int number) {
     if (number < 1) number = 1;
@@ -196,34 +188,34 @@ std::optional<uint8_t> translate_key(bool extended, uint8_t code, KeyVariant var
         if (code >= platform::scan::kF1 && code <= platform::scan::kF1 + 9)
             return static_cast<uint8_t>(KEY_F1 + (code - platform::scan::kF1));
         switch (code) {
-            case platform::scan::kBackTab: return KEY_BACKTAB;
-            case 0x1B: return KEY_ESC;
-            case platform::scan::kHome: return KEY_HOME;
-            case platform::scan::kUp: return KEY_UP;
-            case 0xA0: return KEY_UP;
-            case platform::scan::kPgUp: return KEY_PGUP;
-            case platform::scan::kLeft: return KEY_LEFT;
-            case platform::scan::kRight: return KEY_RIGHT;
-            case platform::scan::kDown: return KEY_DOWN;
-            case 0xA4: return KEY_DOWN;
-            case platform::scan::kPgDn: return KEY_PGDN;
-            case platform::scan::kShiftF1: return KEY_SHIFT_F1;
-            case platform::scan::kEnd:
-                if (variant == KeyVariant::Editor) return KEY_END;
-                return std::nullopt;
-            default: return std::nullopt;
+        case platform::scan::kBackTab: return KEY_BACKTAB;
+        case 0x1B: return KEY_ESC;
+        case platform::scan::kHome: return KEY_HOME;
+        case platform::scan::kUp: return KEY_UP;
+        case 0xA0: return KEY_UP;
+        case platform::scan::kPgUp: return KEY_PGUP;
+        case platform::scan::kLeft: return KEY_LEFT;
+        case platform::scan::kRight: return KEY_RIGHT;
+        case platform::scan::kDown: return KEY_DOWN;
+        case 0xA4: return KEY_DOWN;
+        case platform::scan::kPgDn: return KEY_PGDN;
+        case platform::scan::kShiftF1: return KEY_SHIFT_F1;
+        case platform::scan::kEnd:
+            if (variant == KeyVariant::Editor) return KEY_END;
+            return std::nullopt;
+        default: return std::nullopt;
         }
     }
     switch (static_cast<char>(upcase(static_cast<char>(code)))) {
-        case '\t': return KEY_TAB;
-        case '\r': return KEY_ENTER;
-        case '\x1B': return KEY_ESC;
-        // Ctrl-C does not interrupt (a keystroke must not tear a bus transfer
-        // in half, and none is read during one); it answers as Esc does.
-        case '\x03': return KEY_ESC;
-        case '2': return KEY_TWO;
-        case '8': return KEY_EIGHT;
-        default: return std::nullopt;
+    case '\t': return KEY_TAB;
+    case '\r': return KEY_ENTER;
+    case '\x1B': return KEY_ESC;
+    // Ctrl-C does not interrupt (a keystroke must not tear a bus transfer
+    // in half, and none is read during one); it answers as Esc does.
+    case '\x03': return KEY_ESC;
+    case '2': return KEY_TWO;
+    case '8': return KEY_EIGHT;
+    default: return std::nullopt;
     }
 }
 

@@ -26,26 +26,23 @@ bool answer_shared_key(const ScreenSpec& spec) { return answer_shared_key(spec, 
 
 bool answer_shared_key(const ScreenSpec& spec, int field_topic) {
     switch (current_key) {
-        case KEY_F1:
-        case KEY_SHIFT_F1:
-            help(field_topic, row_number(spec.key_row));
-            current_key = KEY_NONE;
-            return true;
-        case KEY_F5:
-            if (!spec.prints_screen) break;
-            print::print_screen(row_number(spec.key_row));
-            current_key = KEY_NONE;
-            return true;
-        case KEY_F10:
-        case KEY_ESC:
-            check_escape();
-            return true;
-        default:
-            break;
+    case KEY_F1:
+    case KEY_SHIFT_F1:
+        help(field_topic, row_number(spec.key_row));
+        current_key = KEY_NONE;
+        return true;
+    case KEY_F5:
+        if (!spec.prints_screen) break;
+        print::print_screen(row_number(spec.key_row));
+        current_key = KEY_NONE;
+        return true;
+    case KEY_F10:
+    case KEY_ESC: check_escape(); return true;
+    default: break;
     }
     switch (spec.undefined_key) {
-        case UndefinedKey::not_defined: key_not_defined(); break;
-        case UndefinedKey::not_valid_entry: not_valid_entry(); break;
+    case UndefinedKey::not_defined: key_not_defined(); break;
+    case UndefinedKey::not_valid_entry: not_valid_entry(); break;
     }
     return false;
 }

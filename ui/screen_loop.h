@@ -107,13 +107,13 @@ private:
 };
 
 struct MenuLine {
-    std::string_view text;                 // the line as the menu shows it
+    std::string_view text;                    // the line as the menu shows it
     std::function<void(int own_row)> action;  // empty: the key is not defined
 };
 
 struct MenuSpec {
     ScreenSpec screen;
-    std::string_view heading;       // the menu's title line
+    std::string_view heading;        // the menu's title line
     std::array<MenuLine, 10> lines;  // F1..F10; F1 and F10 act as shared keys
     // The menu keeps the title panel blank while it is shown, so that its
     // sub-screens' titles start afresh ("CHANGE/VIEW:Mode").

@@ -25,9 +25,9 @@ constexpr int64_t kStep = bus::kDelayStepUs;
 
 CharFault fault_of(uint8_t control) {
     switch (control & 3) {
-        case 1: return CharFault::parity;
-        case 2: return CharFault::framing;
-        default: return CharFault::none;
+    case 1: return CharFault::parity;
+    case 2: return CharFault::framing;
+    default: return CharFault::none;
     }
 }
 
@@ -70,6 +70,7 @@ public:
             }
         }
     }
+
 private:
     void queue_segment() {
         const unsigned count = in_.below(64);
@@ -104,14 +105,14 @@ void fuzz_bus_line(const uint8_t* data, size_t size) {
     for (int request = 0; request < 3; ++request) {
         const uint64_t attempts_before = bus::bus_attempts;
         switch ((how + request) % 4) {
-            case 0: bus::read_byte(0xB613); break;
-            case 1: {
-                std::array<uint8_t, 20> bytes{};
-                bus::read_block(bytes, 0xB600);
-                break;
-            }
-            case 2: bus::write_byte(0xB62E, 0x5A); break;
-            case 3: bus::open_connection(); break;
+        case 0: bus::read_byte(0xB613); break;
+        case 1: {
+            std::array<uint8_t, 20> bytes{};
+            bus::read_block(bytes, 0xB600);
+            break;
+        }
+        case 2: bus::write_byte(0xB62E, 0x5A); break;
+        case 3: bus::open_connection(); break;
         }
         FUZZ_CHECK(bus::bus_error <= bus::kNegativeAcknowledge);
         // Three attempts, the recovery's three replays of three, three

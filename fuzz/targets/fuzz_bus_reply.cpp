@@ -54,8 +54,8 @@ void check_unpack(const std::vector<uint8_t>& chars) {
     FUZZ_CHECK(std::equal(bytes.begin(), bytes.begin() + 5, buffer.begin() + 1));
     // As many data bytes as the length byte says, were received and fit.
     const size_t data = std::min({size_t{bytes[2]}, bytes.size() - 6, buffer.size() - bus::kReplyDataAt});
-    FUZZ_CHECK(std::equal(bytes.begin() + 5, bytes.begin() + 5 + static_cast<long>(data),
-                          buffer.begin() + bus::kReplyDataAt));
+    FUZZ_CHECK(
+        std::equal(bytes.begin() + 5, bytes.begin() + 5 + static_cast<long>(data), buffer.begin() + bus::kReplyDataAt));
 }
 
 // Any characters, faults and pacing.
@@ -74,7 +74,7 @@ void any_stream(Input& in) {
         if ((control & 3) == 3) {
             now = receiver.time_out();
         } else {
-            const CharFault fault = (control & 3) == 1 ? CharFault::parity
+            const CharFault fault = (control & 3) == 1   ? CharFault::parity
                                     : (control & 3) == 2 ? CharFault::framing
                                                          : CharFault::none;
             if (before == State::receiving && lead_seen && fault != CharFault::none) faulted = true;
@@ -92,25 +92,23 @@ void any_stream(Input& in) {
 
     const std::vector<uint8_t>& chars = receiver.body_chars();
     switch (receiver.state()) {
-        case State::receiving:
-            FUZZ_CHECK(receiver.error() == bus::kBusOk);
-            break;
-        case State::failed: {
-            const uint16_t e = receiver.error();
-            FUZZ_CHECK(e == bus::kParityError || e == bus::kNoAcknowledge || e == bus::kInterCharDelay ||
-                       e == bus::kCollision);
-            if (e == bus::kNoAcknowledge) FUZZ_CHECK(chars.empty());
-            break;
-        }
-        case State::complete: {
-            FUZZ_CHECK(receiver.error() == bus::kBusOk);
-            FUZZ_CHECK(!faulted);
-            FUZZ_CHECK(chars.size() >= 12);
-            const unsigned length = (chars[4] & 0x0Fu) << 4 | (chars[5] & 0x0Fu);
-            FUZZ_CHECK(chars.size() == 10 + 2 * (length + 1));
-            check_unpack(chars);
-            break;
-        }
+    case State::receiving: FUZZ_CHECK(receiver.error() == bus::kBusOk); break;
+    case State::failed: {
+        const uint16_t e = receiver.error();
+        FUZZ_CHECK(e == bus::kParityError || e == bus::kNoAcknowledge || e == bus::kInterCharDelay ||
+                   e == bus::kCollision);
+        if (e == bus::kNoAcknowledge) FUZZ_CHECK(chars.empty());
+        break;
+    }
+    case State::complete: {
+        FUZZ_CHECK(receiver.error() == bus::kBusOk);
+        FUZZ_CHECK(!faulted);
+        FUZZ_CHECK(chars.size() >= 12);
+        const unsigned length = (chars[4] & 0x0Fu) << 4 | (chars[5] & 0x0Fu);
+        FUZZ_CHECK(chars.size() == 10 + 2 * (length + 1));
+        check_unpack(chars);
+        break;
+    }
     }
 }
 
@@ -150,8 +148,8 @@ void well_formed_reply(Input& in) {
     FUZZ_CHECK(bus::unpack_reply(chars, buffer) == bus::kBusOk);
     FUZZ_CHECK(std::equal(body.begin(), body.begin() + 5, buffer.begin() + 1));
     const size_t fits = std::min<size_t>(body[2], buffer.size() - bus::kReplyDataAt);
-    FUZZ_CHECK(std::equal(body.begin() + 5, body.begin() + 5 + static_cast<long>(fits),
-                          buffer.begin() + bus::kReplyDataAt));
+    FUZZ_CHECK(
+        std::equal(body.begin() + 5, body.begin() + 5 + static_cast<long>(fits), buffer.begin() + bus::kReplyDataAt));
 }
 
 }  // namespace

@@ -13,12 +13,12 @@
 
 #include "archive/mode_page.h"
 #include "bus/stx_com.h"
+#include "config/config.h"
 #include "fuzz/targets/fuzz_support.h"
 #include "fuzz/targets/fuzz_targets.h"
 #include "radio/codeplug_decode.h"
 #include "radio/remote_board.h"
 #include "screen_test_support.h"
-#include "config/config.h"
 #include "shell/product_files.h"
 
 namespace fuzz {
@@ -105,8 +105,8 @@ struct BoardFields {
 };
 
 BoardFields board_fields(const RadioConfig& r) {
-    BoardFields f{r.remote_type, r.rx_level, r.tx_level, r.dc_delay, r.remote_version, r.remote_board,
-                  r.rx_audio_path, r.tone_function, r.dc_function, {}};
+    BoardFields f{r.remote_type,  r.rx_level,      r.tx_level,      r.dc_delay,    r.remote_version,
+                  r.remote_board, r.rx_audio_path, r.tone_function, r.dc_function, {}};
     for (int k = 1; k <= editor::kToneDurations; ++k) f.durations[k] = r.tone_durations[k].value;
     return f;
 }
@@ -126,16 +126,14 @@ enum class Unit { radio, receiver, transmitter, board };
 // The read sequence's steps for one unit.
 bool decode(Unit unit, RadioConfig& record, ImageMemory& memory) {
     switch (unit) {
-        case Unit::radio:
-            return radio::read_band(record, memory) && radio::lookup_model(record, memory, model_table()) &&
-                   radio::read_transceiver(record, memory) && radio::read_board_b_option(record, memory);
-        case Unit::receiver:
-            return radio::read_band(record, memory) && radio::read_receiver(record, memory);
-        case Unit::transmitter:
-            return radio::read_band(record, memory) && radio::lookup_model(record, memory, model_table()) &&
-                   radio::read_transmitter(record, memory);
-        case Unit::board:
-            return radio::read_remote_board(record, memory);
+    case Unit::radio:
+        return radio::read_band(record, memory) && radio::lookup_model(record, memory, model_table()) &&
+               radio::read_transceiver(record, memory) && radio::read_board_b_option(record, memory);
+    case Unit::receiver: return radio::read_band(record, memory) && radio::read_receiver(record, memory);
+    case Unit::transmitter:
+        return radio::read_band(record, memory) && radio::lookup_model(record, memory, model_table()) &&
+               radio::read_transmitter(record, memory);
+    case Unit::board: return radio::read_remote_board(record, memory);
     }
     return false;
 }

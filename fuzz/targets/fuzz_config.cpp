@@ -6,12 +6,12 @@
 // more than their 65 positions.
 #include <algorithm>
 
-#include "fuzz/targets/fuzz_targets.h"
-#include "fuzz/targets/fuzz_support.h"
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
-#include "platform/files.h"
 #include "config/config.h"
+#include "fuzz/targets/fuzz_support.h"
+#include "fuzz/targets/fuzz_targets.h"
+#include "platform/files.h"
 
 namespace fuzz {
 
@@ -44,9 +44,8 @@ void fuzz_config(const uint8_t* data, size_t size) {
     FUZZ_CHECK(config::write_config() == 0);
     const auto saved = file_text(config::kConfigFileName);
     FUZZ_CHECK(saved && saved->size() == config::kConfigFileSize);
-    FUZZ_CHECK(std::equal(saved->begin(), saved->end(), data, [](char a, uint8_t b) {
-        return static_cast<uint8_t>(a) == b;
-    }));
+    FUZZ_CHECK(
+        std::equal(saved->begin(), saved->end(), data, [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }));
     // Nothing but the file itself is left beside it.
     FUZZ_CHECK(workspace_entries() == std::vector<std::string>{config::kConfigFileName});
 

@@ -12,9 +12,9 @@
 
 #include "fuzz/targets/fuzz_support.h"
 #include "fuzz/targets/fuzz_targets.h"
+#include "platform/video.h"
 #include "screen_test_support.h"
 #include "ui/help.h"
-#include "platform/video.h"
 #include "ui/help_file.h"
 #include "ui/screen.h"
 
@@ -67,8 +67,8 @@ void fuzz_help_file(const uint8_t* data, size_t size) {
     }
     // A topic outside the index is never found.
     for (uint16_t topic : {uint16_t{0}, uint16_t{1000}, uint16_t{0xFFFF}}) {
-        const bool listed = std::any_of(index.begin(), index.end(),
-                                        [&](const ui::HelpIndexEntry& e) { return e.topic == topic; });
+        const bool listed =
+            std::any_of(index.begin(), index.end(), [&](const ui::HelpIndexEntry& e) { return e.topic == topic; });
         if (!listed) FUZZ_CHECK(!ui::find_help_topic(file, topic));
     }
 

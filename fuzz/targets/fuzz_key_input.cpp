@@ -39,8 +39,8 @@ void fuzz_key_input(const uint8_t* data, size_t size) {
         if (seq[1] == '[') seq[1] = 'O';
         // A keystroke as terminfo gives them: a character is never 0.
         const uint8_t code = in.byte();
-        parser.add_sequence(seq, code & 0x80 || code == 0 ? platform::DosKey::ext(code & 0x7F)
-                                                          : platform::DosKey::plain(code));
+        parser.add_sequence(
+            seq, code & 0x80 || code == 0 ? platform::DosKey::ext(code & 0x7F) : platform::DosKey::plain(code));
     }
     const unsigned expire_every = in.below(8);  // 0: only at the end
 

@@ -30,8 +30,8 @@ std::vector<std::string> values_of(const char* name) {
 
 // The lines the reader takes: those before the "*" line.
 std::vector<std::string> lines_before_end_mark(const std::vector<std::string>& values) {
-    const auto end = std::find_if(values.begin(), values.end(),
-                                  [](const std::string& v) { return !v.empty() && v[0] == '*'; });
+    const auto end =
+        std::find_if(values.begin(), values.end(), [](const std::string& v) { return !v.empty() && v[0] == '*'; });
     return {values.begin(), end};
 }
 

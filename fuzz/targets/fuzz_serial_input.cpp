@@ -33,9 +33,12 @@ void fuzz_serial_input(const uint8_t* data, size_t size) {
     while (!in.empty()) {
         const Char c{in.byte(), in.flag()};
         sent.push_back(c);
-        if (c.marked) wire.insert(wire.end(), {0xFF, 0x00, c.value});
-        else if (c.value == 0xFF) wire.insert(wire.end(), {0xFF, 0xFF});
-        else wire.push_back(c.value);
+        if (c.marked)
+            wire.insert(wire.end(), {0xFF, 0x00, c.value});
+        else if (c.value == 0xFF)
+            wire.insert(wire.end(), {0xFF, 0xFF});
+        else
+            wire.push_back(c.value);
     }
     platform::MarkedInput marks;
     std::vector<Char> received;

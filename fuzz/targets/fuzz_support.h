@@ -23,8 +23,7 @@ void set_check_handler(CheckHandler handler);
 
 [[noreturn]] void check_failed(const char* what, const char* file, int line);
 
-#define FUZZ_CHECK(condition) \
-    ((condition) ? void() : ::fuzz::check_failed(#condition, __FILE__, __LINE__))
+#define FUZZ_CHECK(condition) ((condition) ? void() : ::fuzz::check_failed(#condition, __FILE__, __LINE__))
 
 // Takes an input apart front to back; past its end every take gives zeros
 // and empty bytes, so a short input is still a whole case.

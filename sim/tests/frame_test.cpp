@@ -60,8 +60,13 @@ const Case cases[] = {
     {"NotANibble", with_lead("0021A"), Kind::broken, 0, 0, 0, {}},
     {"NewLeadCutsShort", with_lead("002100\x04"), Kind::broken, 0, 0, 0, {}},
     {"StrayBeforeAnyLead", chars("0"), Kind::stray, 0, 0, 0, {}},
-    {"NoiseThenRequest", Bytes{0x55, 0x1C, 0x04, '0', '0', '2', '1', '0', '0', '0', '0', '0', '0', '=', '?'},
-     Kind::frame, 0x21, 0, 0, {}},
+    {"NoiseThenRequest",
+     Bytes{0x55, 0x1C, 0x04, '0', '0', '2', '1', '0', '0', '0', '0', '0', '0', '=', '?'},
+     Kind::frame,
+     0x21,
+     0,
+     0,
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(All, Decoder, ::testing::ValuesIn(cases),

@@ -1,12 +1,11 @@
 #include "harness.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -63,8 +62,7 @@ std::optional<std::uint8_t> Line::get(int ms, Clock::time_point* when)
 
 void Line::drain()
 {
-    while (get(0)) {
-    }
+    while (get(0)) {}
 }
 
 Bytes Line::send(const Bytes& chars, int echo_ms)
@@ -244,9 +242,6 @@ std::string sim_binary() { return KORVALIS_SIM_BINARY; }
 
 std::string station_path(const std::string& name) { return std::string(KORVALIS_SIM_STATIONS) + "/" + name; }
 
-std::string temp_path(const std::string& name)
-{
-    return testing::TempDir() + name + "_" + std::to_string(::getpid());
-}
+std::string temp_path(const std::string& name) { return testing::TempDir() + name + "_" + std::to_string(::getpid()); }
 
 }  // namespace simtest

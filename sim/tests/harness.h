@@ -25,9 +25,9 @@ struct Reply {
     std::uint16_t opcode = 0;
     std::uint8_t length = 0;
     std::uint16_t address = 0;
-    Bytes data;               // all data bytes, the skipped first one included
+    Bytes data;  // all data bytes, the skipped first one included
     bool checksum_ok = false;
-    Bytes before;             // characters that came before the lead byte
+    Bytes before;                          // characters that came before the lead byte
     std::vector<Clock::time_point> times;  // arrival of each reply character
 };
 

@@ -1,12 +1,11 @@
 // The shipped sample stations and the shipped model table: every image is
 // consistent with the memory maps and the table, and between them the
 // samples meet every special path of the codeplug mapping.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 
 #include "sim/image_check.h"
@@ -22,7 +21,7 @@ using sim::Role;
 struct ModelRow {
     int code_a;
     int code_b;
-    char flag;  // column 10
+    char flag;                 // column 10
     std::string radio_model;   // columns 12-25
     std::string model_number;  // columns 26-41
 };
@@ -176,8 +175,8 @@ std::vector<std::uint16_t> expected_pins(bool trunked, int role, std::uint8_t fi
     if (trunked) return {0x0000, 0x0000, 0x0000, 0x0000, 0x2002, 0xC001};
     if (role == 0) return {0x2006, 0x2000, 0x2000, 0x2003, 0xA002, 0xA003};
     if (role == 1)
-        return {0x2006, 0x2000, 0x2000, 0x2003, 0x2000,
-                static_cast<std::uint16_t>((first_mode_bits & 3) ? 0xE000 : 0xA000)};
+        return {0x2006, 0x2000, 0x2000,
+                0x2003, 0x2000, static_cast<std::uint16_t>((first_mode_bits & 3) ? 0xE000 : 0xA000)};
     return {0x2006, 0x2000, 0xA003, 0x2000, 0xA002, 0xA000};
 }
 
@@ -215,7 +214,8 @@ Facts facts_of(const std::string& file, const std::vector<ModelRow>& rows)
         const std::uint16_t block = sim::read_word(m, sim::radio_map::accessory);
         std::vector<std::uint16_t> pins;
         for (int i = 0; i < 6; ++i) pins.push_back(sim::read_word(m, static_cast<std::uint16_t>(block + 16 + 2 * i)));
-        rf.accessory_default = pins == expected_pins(rf.trunked, station_role, m.read(static_cast<std::uint16_t>(t.first + 9)));
+        rf.accessory_default =
+            pins == expected_pins(rf.trunked, station_role, m.read(static_cast<std::uint16_t>(t.first + 9)));
         for (std::size_t e = 0; e < 32 && m.defined(sim::radio_map::trunk_table); ++e) {
             const std::uint16_t p = sim::read_word(m, static_cast<std::uint16_t>(sim::radio_map::trunk_table + 2 * e));
             if (p == 0 || m.read(p) == 0 || m.read(p) == 0x2F) continue;
@@ -268,8 +268,8 @@ TEST(ShippedStations, EveryRadioIsARowOfTheShippedModelTable)
     for (const Facts& f : all_facts()) {
         for (const RadioFacts& r : f.radios) {
             SCOPED_TRACE(f.file + " " + sim::role_name(r.role));
-            ASSERT_NE(r.row, nullptr) << "codes " << r.code_a << "/" << r.code_b
-                                      << (f.repeater ? " with" : " without") << " the repeater flag";
+            ASSERT_NE(r.row, nullptr) << "codes " << r.code_a << "/" << r.code_b << (f.repeater ? " with" : " without")
+                                      << " the repeater flag";
             // A trunked row goes with the trunked entry table, and only with it.
             EXPECT_EQ(r.trunked, f.image.unit(r.role)->defined(sim::radio_map::trunk_table));
             EXPECT_NE(r.band, 0);
@@ -293,7 +293,8 @@ TEST(ShippedStations, RepeaterRadiosShareTheirBandAndHaveOneModeEach)
 std::pair<std::uint8_t, std::uint8_t> display(int n, bool letters)
 {
     static const std::uint8_t digit[10] = {0x7B, 0x41, 0x37, 0x67, 0x4D, 0x6E, 0x7E, 0x43, 0x7F, 0x4F};
-    static const std::uint8_t letter[13] = {0x5F, 0x7C, 0x3A, 0x7F, 0x3E, 0x1E, 0x7A, 0x5D, 0x40, 0x61, 0x38, 0x54, 0x74};
+    static const std::uint8_t letter[13] = {0x5F, 0x7C, 0x3A, 0x7F, 0x3E, 0x1E, 0x7A,
+                                            0x5D, 0x40, 0x61, 0x38, 0x54, 0x74};
     if (letters) {
         const int hi = (n - 1) / 8;
         return {hi < 13 ? letter[hi] : std::uint8_t{0}, digit[(n - 1) % 8 + 1]};
@@ -345,8 +346,7 @@ const Path paths[] = {
     {"a 6.25 kHz channel", [](const Facts& f) { return tx(f).grid_625; }},
     {"UHF repeater, one mode each, version A DC board",
      [](const Facts& f) { return f.repeater && uhf(tx(f).band) && f.board_kind == 1 && !f.board_b; }},
-    {"trunked T800 radio without a board",
-     [](const Facts& f) { return tx(f).trunked && tx(f).band == 9 && !f.board; }},
+    {"trunked T800 radio without a board", [](const Facts& f) { return tx(f).trunked && tx(f).band == 9 && !f.board; }},
     {"UHF radio of 110 modes with a version B DIGITAL board",
      [](const Facts& f) { return uhf(tx(f).band) && tx(f).modes == 110 && f.board_kind == 2 && f.board_b; }},
     {"LOW_2 radio without a board", [](const Facts& f) { return single(f) && tx(f).band == 13 && !f.board; }},
@@ -378,7 +378,8 @@ TEST(ShippedStations, MeetEverySpecialPath)
 {
     const std::vector<Facts> all = all_facts();
     for (const Path& p : paths) {
-        const auto it = std::find_if(all.begin(), all.end(), [&](const Facts& f) { return !f.radios.empty() && p.met(f); });
+        const auto it =
+            std::find_if(all.begin(), all.end(), [&](const Facts& f) { return !f.radios.empty() && p.met(f); });
         EXPECT_NE(it, all.end()) << "no sample station has: " << p.name;
     }
 }
@@ -437,11 +438,11 @@ TEST(ImageCheck, TrunkedEntriesAreChecked)
     m.write(0x7FC3, 0x00);
     m.write(0xB6A3, 0x00);  // conventional mode 2, entry 7 of the table
     const auto findings = sim::check_station(*r.station);
-    for (const char* expected : {"trunked entry 2 at 7000 is not there",
-                                 "trunked entry 7 at B6A2 (a mode): checksum is off"})
-        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [&](const std::string& f) {
-            return f.find(expected) != std::string::npos;
-        })) << expected << " in " << ::testing::PrintToString(findings);
+    for (const char* expected :
+         {"trunked entry 2 at 7000 is not there", "trunked entry 7 at B6A2 (a mode): checksum is off"})
+        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+                                [&](const std::string& f) { return f.find(expected) != std::string::npos; }))
+            << expected << " in " << ::testing::PrintToString(findings);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // The running simulator on a real pseudo-terminal: line speeds, the box's
 // echo and selector, connections, the board's pass-through, faults and the
 // command line.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,7 +27,10 @@ const std::string vhf_station = "vhf2_tone_b.stn";
 const std::string vhf_serial = "23V0410057";
 
 Bytes open_1() { return request(OPEN_1, 0, 0); }
-Bytes read_bytes(std::uint16_t address, std::uint8_t n) { return request(READ_BYTES, static_cast<std::uint8_t>(n + 1), address); }
+Bytes read_bytes(std::uint16_t address, std::uint8_t n)
+{
+    return request(READ_BYTES, static_cast<std::uint8_t>(n + 1), address);
+}
 
 // Opens a radio connection the way the program does; true when all three answered.
 bool connect(Line& line)
@@ -41,10 +43,7 @@ bool connect(Line& line)
     return line.speed(7680);
 }
 
-std::string text_of(const Reply& r)
-{
-    return std::string(r.data.begin() + 1, r.data.end());
-}
+std::string text_of(const Reply& r) { return std::string(r.data.begin() + 1, r.data.end()); }
 
 TEST(Simulator, StartsAndNamesTheSlaveOnTheFirstLine)
 {
@@ -252,8 +251,8 @@ TEST_P(SimulatorFault, TakesEffectOnTheNextRequestOnly)
     } else if (effect == "slow") {
         auto longest = std::chrono::milliseconds(0);
         for (std::size_t i = 1; i < reply->times.size(); ++i)
-            longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            reply->times[i] - reply->times[i - 1]));
+            longest = std::max(
+                longest, std::chrono::duration_cast<std::chrono::milliseconds>(reply->times[i] - reply->times[i - 1]));
         // Beyond the 255 steps (191 ms) a reply character may take.
         EXPECT_GE(longest.count(), 300);
     } else if (effect == "garble") {
@@ -274,12 +273,8 @@ TEST_P(SimulatorFault, TakesEffectOnTheNextRequestOnly)
 }
 
 const Fault faults[] = {
-    {"nak", true, true, "nak"},
-    {"badsum", true, true, "badsum"},
-    {"noise", true, true, "noise"},
-    {"slow", true, true, "slow"},
-    {"garble", false, false, "garble"},
-    {"off tx", true, false, "off"},
+    {"nak", true, true, "nak"},         {"badsum", true, true, "badsum"},   {"noise", true, true, "noise"},
+    {"slow", true, true, "slow"},       {"garble", false, false, "garble"}, {"off tx", true, false, "off"},
     {"unplug", false, false, "unplug"},
 };
 
@@ -567,9 +562,9 @@ TEST(Simulator, TraceHoldsEveryRequestAndReply)
         std::ifstream in(path);
         int headers = 0;
         for (std::string l; std::getline(in, l);)
-            headers += l.rfind("# korvalis-sim, run of 20", 0) == 0 &&
-                       l.find(", station " + station_path(vhf_station) + "; times in seconds from then") !=
-                           std::string::npos;
+            headers +=
+                l.rfind("# korvalis-sim, run of 20", 0) == 0 &&
+                l.find(", station " + station_path(vhf_station) + "; times in seconds from then") != std::string::npos;
         EXPECT_EQ(headers, 2);
     }
     std::ifstream in(path);
@@ -578,17 +573,17 @@ TEST(Simulator, TraceHoldsEveryRequestAndReply)
     const std::string trace = s.str();
     EXPECT_NE(trace.find("  952 PC>tx     OPEN_1  [04 00 21 00 00 00 | DF]"), std::string::npos) << trace;
     EXPECT_NE(trace.find("  952 tx>PC     OPEN_1 ack"), std::string::npos) << trace;
-    EXPECT_NE(trace.find(" 9600 PC>tx     OPEN_1  [04 00 21 00 00 00 | DF]  no answer: not heard"),
-              std::string::npos)
+    EXPECT_NE(trace.find(" 9600 PC>tx     OPEN_1  [04 00 21 00 00 00 | DF]  no answer: not heard"), std::string::npos)
         << trace;
     std::remove(path.c_str());
 }
 
 TEST(Simulator, CommandLineMistakesAreRefused)
 {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"--bogus", station_path(vhf_station)}, {"--link"},
-          {station_path(vhf_station), station_path(vhf_station)}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"--bogus", station_path(vhf_station)},
+                                                 {"--link"},
+                                                 {station_path(vhf_station), station_path(vhf_station)}}) {
         Sim sim(args);
         EXPECT_FALSE(sim.started());
         EXPECT_EQ(sim.finish(), 2);

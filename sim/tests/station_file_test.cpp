@@ -1,9 +1,8 @@
 // Station files: what they hold, and every way they are refused.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "sim/station_file.h"

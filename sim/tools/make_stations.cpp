@@ -106,8 +106,9 @@ u16 encode_frequency(double f_mhz, Band band)
     const auto word = static_cast<u16>(channel | (second && !is_trunk_band(band) ? 0x8000 : 0));
     // Decode it again as the program will.
     const Grid back = grid_of(band, (word & 0x8000) != 0);
-    const double f = ((word & 0x7FFF) * (static_cast<double>(back.step) / 1000.0) / 1000.0 +
-                      static_cast<double>(back.base) / 1e6) * 1000.0;
+    const double f =
+        ((word & 0x7FFF) * (static_cast<double>(back.step) / 1000.0) / 1000.0 + static_cast<double>(back.base) / 1e6) *
+        1000.0;
     if (std::fabs(f - f_mhz * 1000.0) > 1e-6) die("frequency word " + hex4(word) + " does not decode to " + mhz(f_mhz));
     return word;
 }
@@ -139,7 +140,7 @@ enum class Sq { csq, tcq, dcq, inv };
 
 struct Squelch {
     Sq type = Sq::csq;
-    double tone = 0;  // TCQ, Hz
+    double tone = 0;        // TCQ, Hz
     const char* code = "";  // DCQ and INV. DCQ: three octal digits
 };
 
@@ -148,17 +149,16 @@ Squelch tcq(double t) { return {Sq::tcq, t, ""}; }
 Squelch dcq(const char* c) { return {Sq::dcq, 0, c}; }
 Squelch inv(const char* c) { return {Sq::inv, 0, c}; }
 
-const int tone_list[41] = {670,  693,  719,  744,  770,  797,  825,  854,  885,  915,  948,
-                           974,  1000, 1035, 1072, 1109, 1148, 1188, 1230, 1273, 1318, 1365,
-                           1413, 1462, 1514, 1567, 1622, 1679, 1738, 1799, 1862, 1928, 2035,
-                           2065, 2107, 2181, 2257, 2291, 2336, 2418, 2503};
-const char* const dcq_list[83] = {
-    "023", "025", "026", "031", "032", "043", "047", "051", "054", "065", "071", "072", "073", "074",
-    "114", "115", "116", "125", "131", "132", "134", "143", "152", "155", "156", "162", "165", "172",
-    "174", "205", "223", "226", "243", "244", "245", "251", "261", "263", "265", "271", "306", "311",
-    "315", "331", "343", "346", "351", "364", "365", "371", "411", "412", "413", "423", "431", "432",
-    "445", "464", "465", "466", "503", "506", "516", "532", "546", "565", "606", "612", "624", "627",
-    "631", "632", "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
+const int tone_list[41] = {670,  693,  719,  744,  770,  797,  825,  854,  885,  915,  948,  974,  1000, 1035,
+                           1072, 1109, 1148, 1188, 1230, 1273, 1318, 1365, 1413, 1462, 1514, 1567, 1622, 1679,
+                           1738, 1799, 1862, 1928, 2035, 2065, 2107, 2181, 2257, 2291, 2336, 2418, 2503};
+const char* const dcq_list[83] = {"023", "025", "026", "031", "032", "043", "047", "051", "054", "065", "071", "072",
+                                  "073", "074", "114", "115", "116", "125", "131", "132", "134", "143", "152", "155",
+                                  "156", "162", "165", "172", "174", "205", "223", "226", "243", "244", "245", "251",
+                                  "261", "263", "265", "271", "306", "311", "315", "331", "343", "346", "351", "364",
+                                  "365", "371", "411", "412", "413", "423", "431", "432", "445", "464", "465", "466",
+                                  "503", "506", "516", "532", "546", "565", "606", "612", "624", "627", "631", "632",
+                                  "654", "662", "664", "703", "712", "723", "731", "732", "734", "743", "754"};
 
 bool in_tone_list(long t)
 {
@@ -198,8 +198,10 @@ u16 encode_code(const Squelch& s, bool receive)
     // Decode as the program does: the tone list catches a tenth off.
     long t = std::lround(k / word * 10.0 + 0.5);
     if (!in_tone_list(t)) {
-        if (in_tone_list(t - 1)) --t;
-        else if (in_tone_list(t + 1)) ++t;
+        if (in_tone_list(t - 1))
+            --t;
+        else if (in_tone_list(t + 1))
+            ++t;
     }
     if (t != std::lround(s.tone * 10.0)) die("tone " + describe(s) + " does not decode back");
     return word;
@@ -308,7 +310,7 @@ struct Mode {
 
 struct System {
     u16 address;
-    u8 kind;      // 0x1F type I, 0x21 type II with its ID offset stored, other: type II computed
+    u8 kind;  // 0x1F type I, 0x21 type II with its ID offset stored, other: type II computed
     u16 id;
     u8 subfleets_low;   // subfleets 1-8
     u8 subfleets_high;  // subfleets 9-16
@@ -317,7 +319,7 @@ struct System {
 struct Accessory {
     u8 entries = 0x50;
     u8 entry_size = 2;
-    Bytes head_extra;        // offsets 3-6 when not the defaults
+    Bytes head_extra;  // offsets 3-6 when not the defaults
     u16 pins[6] = {};
 };
 
@@ -327,8 +329,8 @@ struct RadioValues {
     std::string serial;
     int code_a;
     int code_b;
-    u8 option;       // B62F; bit 4 is the option flag
-    u8 layout;       // B632; bit 0 is the letter-and-digit numbering
+    u8 option;  // B62F; bit 4 is the option flag
+    u8 layout;  // B632; bit 0 is the letter-and-digit numbering
     bool trunked;
     bool single_mode_form;  // B624 = 0: one mode at B68D
     int timeout;
@@ -353,8 +355,7 @@ Accessory default_accessory(bool trunked, int role, const Mode& first)
         std::copy(p, p + 6, a.pins);
     } else if (role == 1) {
         const bool transmits_coded = first.tx_sq.type != Sq::csq;
-        const u16 p[6] = {0x2006, 0x2000, 0x2000, 0x2003, 0x2000,
-                          static_cast<u16>(transmits_coded ? 0xE000 : 0xA000)};
+        const u16 p[6] = {0x2006, 0x2000, 0x2000, 0x2003, 0x2000, static_cast<u16>(transmits_coded ? 0xE000 : 0xA000)};
         std::copy(p, p + 6, a.pins);
     } else {
         const u16 p[6] = {0x2006, 0x2000, 0xA003, 0x2000, 0xA002, 0xA000};
@@ -387,9 +388,9 @@ Bytes mode_record(const Mode& m, int position, Band band, int timeout, std::stri
     for (int i = 0; i < 7; ++i) r.push_back(0x00);
     r.push_back(checksum(r));
     note = "mode " + std::to_string(position) +
-           (m.number == 0 ? " (numbered by position)" : " (number " + std::to_string(m.number) + ")") +
-           ": RX " + mhz(m.rx) + " " + describe(m.rx_sq) + ", TX " +
-           (m.tx == 0.0 ? std::string("none") : mhz(m.tx)) + " " + describe(m.tx_sq);
+           (m.number == 0 ? " (numbered by position)" : " (number " + std::to_string(m.number) + ")") + ": RX " +
+           mhz(m.rx) + " " + describe(m.rx_sq) + ", TX " + (m.tx == 0.0 ? std::string("none") : mhz(m.tx)) + " " +
+           describe(m.tx_sq);
     return r;
 }
 
@@ -415,8 +416,8 @@ void put_accessory(Image& img, const Accessory& a, bool trunked, const std::stri
     block[15] = 0;
     block[15] = checksum(block);
     char pins[96];
-    std::snprintf(pins, sizeof pins, "%04X %04X %04X %04X %04X %04X", a.pins[0], a.pins[1], a.pins[2],
-                  a.pins[3], a.pins[4], a.pins[5]);
+    std::snprintf(pins, sizeof pins, "%04X %04X %04X %04X %04X %04X", a.pins[0], a.pins[1], a.pins[2], a.pins[3],
+                  a.pins[4], a.pins[5]);
     img.put(accessory_address, block,
             std::to_string(a.entries) + " entries of " + std::to_string(a.entry_size) +
                 " bytes; checksum at offset 15; pin words " + pins,
@@ -449,8 +450,7 @@ void put_system(Image& img, const System& s, int number)
             // The offset spread over the low bits of four bytes.
             offset = 0x26;
             const u8 fill[4] = {0x5C, 0x38, 0x44, 0x1C};
-            for (int k = 0; k < 4; ++k)
-                e[0x21 + 2 * k] = static_cast<u8>(fill[k] | ((offset >> (6 - 2 * k)) & 3));
+            for (int k = 0; k < 4; ++k) e[0x21 + 2 * k] = static_cast<u8>(fill[k] | ((offset >> (6 - 2 * k)) & 3));
             form = "type II, ID offset in +21/+23/+25/+27";
         }
         e[offset + 5] = static_cast<u8>(s.id >> 8);
@@ -462,8 +462,7 @@ void put_system(Image& img, const System& s, int number)
     }
     char id[8];
     std::snprintf(id, sizeof id, "%X", s.id);
-    img.put(s.address, e,
-            "system " + std::to_string(number) + ": " + form + ", ID " + id + ", subfleets" + subfleets,
+    img.put(s.address, e, "system " + std::to_string(number) + ": " + form + ", ID " + id + ", subfleets" + subfleets,
             number == 1 ? "trunked systems" : "");
 }
 
@@ -513,7 +512,8 @@ Image build_radio(const RadioValues& r, const std::string& role_text)
     img.put_byte(0xB62D, 0x00, "reserved");
     img.put_byte(header_checksum, header.back(), "header checksum");
 
-    img.put_byte(option, r.option, std::string("option byte: bit 4 (option flag) ") + ((r.option & 0x10) ? "set" : "clear"),
+    img.put_byte(option, r.option,
+                 std::string("option byte: bit 4 (option flag) ") + ((r.option & 0x10) ? "set" : "clear"),
                  "configuration");
     img.put(0xB630, {0x00, 0x00}, "reserved");
     img.put_byte(layout, r.layout,
@@ -539,8 +539,8 @@ Image build_radio(const RadioValues& r, const std::string& role_text)
         std::string list;
         for (std::size_t e = 0; e < r.table.size(); ++e) {
             const int v = r.table[e];
-            const u16 p = v < 0 ? static_cast<u16>(first + static_cast<std::size_t>(-v - 1) * mode_size)
-                                : static_cast<u16>(v);
+            const u16 p =
+                v < 0 ? static_cast<u16>(first + static_cast<std::size_t>(-v - 1) * mode_size) : static_cast<u16>(v);
             table[2 * e] = static_cast<u8>(p >> 8);
             table[2 * e + 1] = static_cast<u8>(p & 0xFF);
         }
@@ -581,7 +581,7 @@ struct BoardValues {
     int audio_path;
     int station_kind;
     int dc_delay_ms;
-    bool wide_option;           // B648 = 80
+    bool wide_option;               // B648 = 80
     std::vector<int> mode_numbers;  // the radio's, in position order
     bool letters;
 };
@@ -593,10 +593,9 @@ Image build_board(const BoardValues& b)
     const char* kinds[] = {"TONE", "DC", "DIGITAL"};
     if (b.version.size() != 9) die("a version text has 9 characters");
     const bool version_b = b.version[4] >= '2';
-    img.put_byte(type, static_cast<u8>(b.type), std::string("remote type: ") + kinds[b.type],
-                 "remote option board");
-    img.put_text(version, b.version, std::string("version text: fifth character makes it version ") +
-                                         (version_b ? "B" : "A"));
+    img.put_byte(type, static_cast<u8>(b.type), std::string("remote type: ") + kinds[b.type], "remote option board");
+    img.put_text(version, b.version,
+                 std::string("version text: fifth character makes it version ") + (version_b ? "B" : "A"));
     Bytes functions_bytes(16, 0x00);
     for (std::size_t i = 0; i < b.functions.size(); ++i) functions_bytes[i] = static_cast<u8>(b.functions[i]);
     img.put(functions, functions_bytes,
@@ -625,7 +624,8 @@ Image build_board(const BoardValues& b)
     img.put_byte(audio_path, static_cast<u8>(b.audio_path),
                  b.audio_path ? "receive audio path: filtered" : "receive audio path: flat");
     img.put_byte(0xB645, static_cast<u8>(b.station_kind), "station kind: 1 plain, 2 trunked, 3 extended model");
-    img.put_byte(0xB646, static_cast<u8>(b.dc_delay_ms / 5), "DC delay in 5 ms: " + std::to_string(b.dc_delay_ms) + " ms");
+    img.put_byte(0xB646, static_cast<u8>(b.dc_delay_ms / 5),
+                 "DC delay in 5 ms: " + std::to_string(b.dc_delay_ms) + " ms");
     img.put_byte(0xB647, 0x02, "always 02");
     img.put_byte(0xB648, b.wide_option ? 0x80 : 0x60, "80: option flag set and not trunked, else 60");
     // B6EF is both position 100's high digit and the SCAN OFF flag; the flag
@@ -727,8 +727,7 @@ StationOut vhf2_tone_b()
 
     return {"vhf2_tone_b.stn",
             "VHF_2 radio, 6 modes, TONE remote board version B",
-            {"A single VHF_2 radio (146-174 MHz) with a TONE remote option board, version B.",
-             "",
+            {"A single VHF_2 radio (146-174 MHz) with a TONE remote option board, version B.", "",
              "- modes mix carrier, TCQ, DCQ and INV. DCQ squelch; mode 3 is a 6.25 kHz",
              "  channel (bit 15 of its frequency words); mode 6 receives only",
              "- mode numbers 1, 2, 5, 12, 9, 6 (some by position, some given), shown",
@@ -775,21 +774,20 @@ StationOut uhf_repeater_dc_a()
     b.rx_level = 140;
     b.tx_level = 160;
 
-    return {"uhf_repeater_dc_a.stn",
-            "UHF_2 repeater, transmitter and receiver of one mode each, DC remote board version A",
-            {"A UHF_2 repeater: a transmitter radio (position 1) and a receiver radio",
-             "(position 2) of one mode each, with a DC remote option board, version A.",
-             "",
-             "- both radios' model rows carry the repeater flag R: Q35XKR7PB5AT (the",
-             "  transmitter, whose codes the program looks up) and Q04XKR7PB5_T",
-             "- the receiver keeps its mode table in the short form: B624 = 00, one",
-             "  mode at B68D; the transmitter has a table of one record",
-             "- the accessory blocks are the defaults for the transmitter (coded",
-             "  transmit squelch) and for the receiver",
-             "- DC functions CHANNEL 1, REPEATER ON, REPEATER OFF, MONITOR"},
-            build_radio(tx, "the repeater's transmitter"),
-            build_radio(rx, "the repeater's receiver"),
-            build_board(b)};
+    return {
+        "uhf_repeater_dc_a.stn",
+        "UHF_2 repeater, transmitter and receiver of one mode each, DC remote board version A",
+        {"A UHF_2 repeater: a transmitter radio (position 1) and a receiver radio",
+         "(position 2) of one mode each, with a DC remote option board, version A.", "",
+         "- both radios' model rows carry the repeater flag R: Q35XKR7PB5AT (the",
+         "  transmitter, whose codes the program looks up) and Q04XKR7PB5_T",
+         "- the receiver keeps its mode table in the short form: B624 = 00, one",
+         "  mode at B68D; the transmitter has a table of one record",
+         "- the accessory blocks are the defaults for the transmitter (coded",
+         "  transmit squelch) and for the receiver", "- DC functions CHANNEL 1, REPEATER ON, REPEATER OFF, MONITOR"},
+        build_radio(tx, "the repeater's transmitter"),
+        build_radio(rx, "the repeater's receiver"),
+        build_board(b)};
 }
 
 StationOut t800_trunked()
@@ -810,27 +808,22 @@ StationOut t800_trunked()
     r.accessory = default_accessory(true, 0, r.modes[0]);
     r.table = {-1, 0x7C00, 0, 0x7C30, 0x7C60, 0x7C90, -2, 0x7CC0};
     r.systems = {
-        {0x7C00, 0x21, 0x2A51, 0x0B, 0x00},
-        {0x7C30, 0x1F, 0x17, 0x00, 0x03},
-        {0x7C60, 0x22, 0x000C, 0x05, 0x80},
-        {0x7C90, 0x00, 0, 0, 0},
+        {0x7C00, 0x21, 0x2A51, 0x0B, 0x00}, {0x7C30, 0x1F, 0x17, 0x00, 0x03},
+        {0x7C60, 0x22, 0x000C, 0x05, 0x80}, {0x7C90, 0x00, 0, 0, 0},
         {0x7CC0, 0x21, 0x01F3, 0x81, 0xFF},
     };
 
     return {"t800_trunked.stn",
             "800 MHz trunked radio, 4 systems with subfleets and 2 conventional modes, no board",
             {"A trunked 800 MHz radio (band byte T800) without a remote option board,",
-             "read at selector positions 2 (nothing there) and 1.",
-             "",
+             "read at selector positions 2 (nothing there) and 1.", "",
              "Entry table at 7FC0, in order: conventional mode 1; system 1 (type II,",
              "ID 2A51, its ID offset stored at +20, subfleets 1A 1B 1D); a 0000 slot;",
              "system 2 (type I, ID 17, subfleets 2I 2J from +15); system 3 (type II,",
              "ID C, the offset spread over +21..+27, subfleets 3A 3C 3P from +14 and",
              "+15); an entry whose first byte is 00 (skipped); conventional mode 2;",
-             "system 4 (type II, ID 1F3, subfleets 4A 4H and 4I-4P). 20 modes in all.",
-             "",
-             "- model Q80XKT8PB5_T, a trunked row (T) of the model table",
-             "- accessory block at the trunked defaults"},
+             "system 4 (type II, ID 1F3, subfleets 4A 4H and 4I-4P). 20 modes in all.", "",
+             "- model Q80XKT8PB5_T, a trunked row (T) of the model table", "- accessory block at the trunked defaults"},
             build_radio(r, "the trunked radio"),
             std::nullopt,
             std::nullopt};
@@ -856,9 +849,18 @@ StationOut uhf1_110_digital(const char* file, const char* serial, double base_mh
         const double tone = tone_list[(k * 3) % 41] / 10.0;
         const char* code = dcq_list[(k * 7) % 83];
         switch (k % 4) {
-        case 1: m.rx_sq = tcq(tone); m.tx_sq = tcq(tone); break;
-        case 2: m.rx_sq = dcq(code); m.tx_sq = dcq(code); break;
-        case 3: m.rx_sq = dcq(code); m.tx_sq = tcq(tone); break;
+        case 1:
+            m.rx_sq = tcq(tone);
+            m.tx_sq = tcq(tone);
+            break;
+        case 2:
+            m.rx_sq = dcq(code);
+            m.tx_sq = dcq(code);
+            break;
+        case 3:
+            m.rx_sq = dcq(code);
+            m.tx_sq = tcq(tone);
+            break;
         default: break;
         }
         if (tone == 100.0 && m.rx_sq.type == Sq::tcq) m.rx_sq.tone = m.tx_sq.tone = 103.5;
@@ -880,13 +882,9 @@ StationOut uhf1_110_digital(const char* file, const char* serial, double base_mh
 
     return {file,
             "UHF_1 radio with 110 modes (extended model), DIGITAL remote board version B",
-            {"A UHF_1 radio (403-430 MHz) with the full 110 modes and a DIGITAL remote",
-             second_line,
-             "",
-             "- model Q51XKR9WB5_T, the extended model (CHANNEL 17-99, no INV. DCQ,",
-             "  station kind 3 on the board)",
-             "- 110 modes numbered by position: two mode pages; every 9th mode is a",
-             "  6.25 kHz channel",
+            {"A UHF_1 radio (403-430 MHz) with the full 110 modes and a DIGITAL remote", second_line, "",
+             "- model Q51XKR9WB5_T, the extended model (CHANNEL 17-99, no INV. DCQ,", "  station kind 3 on the board)",
+             "- 110 modes numbered by position: two mode pages; every 9th mode is a", "  6.25 kHz channel",
              "- display codes for all 110 positions; positions 100-110 have a blank",
              "  high digit, and B6EF (position 100's high digit) is the SCAN OFF flag",
              "- receive audio path flat (B644 = 00) on a DIGITAL board: the program",
@@ -930,8 +928,7 @@ StationOut low2_plain()
     return {"low2_plain.stn",
             "LOW_2 radio, 3 modes, no board, accessory block not at the defaults",
             {"A single LOW_2 radio (29.7-36 MHz) without a remote option board, read",
-             "at selector positions 2 (nothing there) and 1.",
-             "",
+             "at selector positions 2 (nothing there) and 1.", "",
              "- the accessory connector block differs from the defaults (32 entries of",
              "  4 bytes, pin words 3, 5 and 6 not the single radio's): programming",
              "  shows the accessory box; F8 rewrites the block",
@@ -981,10 +978,8 @@ StationOut t801_trunked_tone_b()
     return {"t801_trunked_tone_b.stn",
             "800 MHz trunked radio of the 7000 series (read as T801), TONE remote board version B",
             {"A trunked 800 MHz radio whose model number has 7000 in characters 7-10",
-             "and T in character 12, so its band T800 is taken as T801, with a TONE",
-             "remote option board, version B.",
-             "",
-             "- model Q81XKT8PB5_T, model number KT8RV-7000-T1",
+             "and T in character 12, so its band T800 is taken as T801, with a TONE", "remote option board, version B.",
+             "", "- model Q81XKT8PB5_T, model number KT8RV-7000-T1",
              "- entry table: system 1 (type I, ID 2C, subfleets 1A-1D), conventional",
              "  mode 1, system 2 (type II, ID B4E, subfleets 2A 2M); 7 modes",
              "- read at selector position 3 through the board (no receiver)",

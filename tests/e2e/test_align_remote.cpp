@@ -3,7 +3,6 @@
 // board its CLOSE before the program ends.
 #include <gtest/gtest.h>
 #include <signal.h>
-
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +19,6 @@ struct EndCase {
 };
 // Printed as its name: test output without memory addresses.
 inline void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
-
 
 class AlignRemoteE2E : public testing::TestWithParam<EndCase> {};
 
@@ -55,8 +53,8 @@ TEST_P(AlignRemoteE2E, EndingWhileTheTransmitterIsKeyedSendsClose) {
         const int program = e2e::child_of(session.pane_pid());
         ASSERT_GT(program, 0);
         ASSERT_EQ(kill(program, c.signal_number), 0);
-        ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return !e2e::read_text(dir.file("status.txt")).empty(); },
-                                                 10'000))
+        ASSERT_TRUE(
+            e2e::TmuxSession::poll_until([&] { return !e2e::read_text(dir.file("status.txt")).empty(); }, 10'000))
             << session.screen_text();
         EXPECT_EQ(e2e::read_text(dir.file("status.txt")), std::to_string(128 + c.signal_number) + "\n");
     } else {

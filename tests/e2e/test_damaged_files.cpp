@@ -4,11 +4,10 @@
 // its end, and product data files without their end mark, huge, with an
 // endless line or of random bytes. Each time the program reaches the main
 // menu, its help answers, and F10 F10 ends it in order.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 #include <string>
@@ -102,11 +101,11 @@ struct Damage {
 // Printed as its name: test output without memory addresses.
 inline void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 
-
 const std::vector<Damage>& damages() {
     static const std::vector<Damage> list = {
         {"ConfigEmpty", "KORVALIS.CFG", [] { return Bytes{}; }},
-        {"ConfigShort", "KORVALIS.CFG", [] {
+        {"ConfigShort", "KORVALIS.CFG",
+         [] {
              Bytes bytes = e2e::default_config_bytes();
              bytes.resize(100);
              return bytes;

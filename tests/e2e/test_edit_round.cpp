@@ -4,9 +4,8 @@
 // exit question plain again. Once for mode 60's receive frequency on the
 // 110-mode station (on its second mode page) and once for a tone function
 // on a station with a TONE board.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <regex>
 #include <set>
 #include <sstream>

@@ -1,10 +1,9 @@
 // File maintenance from the main menu's F6 in the real program: a backup
 // directory created, a radio copied into it, then deleted from the working
 // archive, the files checked on disk after each step.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "program_files.h"
 #include "tmux_session.h"
@@ -15,9 +14,7 @@ namespace fs = std::filesystem;
 using e2e::ProgramDir;
 using e2e::TmuxSession;
 
-fs::path archive_fixture(const std::string& name) {
-    return fs::path(KORVALIS_TEST_FIXTURES_DIR) / "archive" / name;
-}
+fs::path archive_fixture(const std::string& name) { return fs::path(KORVALIS_TEST_FIXTURES_DIR) / "archive" / name; }
 
 TEST(FileMaintenanceE2E, CreateUpdateBackupAndDeleteFromTheMainMenu) {
     ProgramDir dir;

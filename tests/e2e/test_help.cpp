@@ -1,9 +1,8 @@
 // The help viewer in the real program, as a technician meets it: F1 on the
 // main menu, the pages, the keyboard help, back to the menu as it was, and
 // a program directory without its help file.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 #include "program_files.h"
 #include "tmux_session.h"
@@ -57,8 +56,9 @@ TEST_F(HelpE2E, F1OnTheMainMenuShowsItsHelpPageByPageAndF10GivesTheMenuBack) {
 
     session_->send_keys("F10");
     ASSERT_TRUE(session_->wait_gone(":HELP")) << s.screen_text();
-    ASSERT_TRUE(TmuxSession::poll_until([&] { return s.screen_text() == menu; }, 5000))
-        << "before:\n" << menu << "after:\n" << s.screen_text();
+    ASSERT_TRUE(TmuxSession::poll_until([&] { return s.screen_text() == menu; }, 5000)) << "before:\n"
+                                                                                        << menu << "after:\n"
+                                                                                        << s.screen_text();
 }
 
 TEST_F(HelpE2E, KeyboardAndStatusHelpAndEscOrCtrlCLeavesTheHelpOnly) {
@@ -70,7 +70,8 @@ TEST_F(HelpE2E, KeyboardAndStatusHelpAndEscOrCtrlCLeavesTheHelpOnly) {
         press("F9", "STATUS MESSAGES");
         session_->send_keys(key);
         ASSERT_TRUE(TmuxSession::poll_until([&] { return session_->screen_text() == menu; }, 5000))
-            << key << "\n" << session_->screen_text();
+            << key << "\n"
+            << session_->screen_text();
     }
 }
 

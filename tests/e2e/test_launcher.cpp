@@ -1,20 +1,18 @@
 // The launcher run as a real process: its memory test under a lowered
 // address-space limit, and the start of KORVALS2.EXE from the current
 // directory only.
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "temp_dir.h"
@@ -41,11 +39,11 @@ struct Outcome {
 
 struct Launch {
     explicit Launch(fs::path d) : dir(std::move(d)) {}
-    fs::path dir;                          // the current directory
-    std::vector<std::string> args;         // after argv[0]
-    std::optional<rlim_t> address_space;   // RLIMIT_AS for the launcher
-    std::vector<std::string> extra_env;    // NAME=value added to ours
-    std::optional<std::string> path;       // PATH, when replaced
+    fs::path dir;                         // the current directory
+    std::vector<std::string> args;        // after argv[0]
+    std::optional<rlim_t> address_space;  // RLIMIT_AS for the launcher
+    std::vector<std::string> extra_env;   // NAME=value added to ours
+    std::optional<std::string> path;      // PATH, when replaced
 };
 
 Outcome launch(const Launch& l) {
@@ -100,8 +98,7 @@ protected:
     static void put_fake_main(const fs::path& dir, const fs::path& marker) {
         const fs::path script = dir / "KORVALS2.EXE";
         std::ofstream(script) << "#!/bin/sh\n"
-                              << "printf '%s %s' \"$#\" \"$KORVALIS_LAUNCH_TEST\" > '"
-                              << marker.string() << "'\n"
+                              << "printf '%s %s' \"$#\" \"$KORVALIS_LAUNCH_TEST\" > '" << marker.string() << "'\n"
                               << "exit 42\n";
         fs::permissions(script, fs::perms::owner_all);
     }
@@ -137,9 +134,8 @@ TEST_F(LauncherTest, RefusesWhenTheEightBlocksDoNotFit) {
         const int s = status_at(limit);
         return s == kExitInsufficientMemory || s == kExitStartFailed;
     });
-    const rlim_t passes = smallest_limit(kLow, kHigh, [&](rlim_t limit) {
-        return status_at(limit) == kExitStartFailed;
-    });
+    const rlim_t passes =
+        smallest_limit(kLow, kHigh, [&](rlim_t limit) { return status_at(limit) == kExitStartFailed; });
     // Between the two edges the launcher runs but the blocks do not fit
     // (narrower than eight blocks: its start-up briefly takes more than it keeps).
     ASSERT_GT(passes - starts, 16 * 4096u) << starts << " " << passes;

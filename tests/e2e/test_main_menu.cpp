@@ -1,8 +1,7 @@
 // The real program in an 80 x 25 terminal: the main menu as a technician
 // sees it, its keys, and the terminal left as it was found.
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -22,16 +21,15 @@ protected:
     // terminal's modes before and after and the program's exit status.
     void start(const std::vector<std::string>& env = {}) {
         session_ = std::make_unique<TmuxSession>(
-            "stty -a > stty.before; ./KORVALIS; echo $? > status; stty -a > stty.after; sleep 60",
-            dir_.path(), env);
+            "stty -a > stty.before; ./KORVALIS; echo $? > status; stty -a > stty.after; sleep 60", dir_.path(), env);
         ASSERT_TRUE(session_->wait_for("Press any key to continue")) << session_->screen_text();
         session_->send_keys("Enter");
         ASSERT_TRUE(session_->wait_for("Select Function Key F1 - F10.")) << session_->screen_text();
     }
     // Waits until the program has ended; its exit status.
     int finished() {
-        const bool done = TmuxSession::poll_until(
-            [&] { return !e2e::read_text(dir_.file("stty.after")).empty(); }, 5000);
+        const bool done =
+            TmuxSession::poll_until([&] { return !e2e::read_text(dir_.file("stty.after")).empty(); }, 5000);
         if (!done) return -1;
         return std::stoi(e2e::read_text(dir_.file("status")));
     }

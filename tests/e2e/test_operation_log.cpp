@@ -2,16 +2,15 @@
 // simulator leave two lines in korvalis.log of the program directory,
 // parsed back by a JSON parser, the SAVE's naming the archive file written
 // and that file's SHA-256 as a separate tool computes it.
-#include <gtest/gtest.h>
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <pwd.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "station_fixture.h"

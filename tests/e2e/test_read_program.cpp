@@ -6,12 +6,11 @@
 // each difference explained there), and the operation log holding the
 // round's four lines. The round with one mode changed in the
 // archive file before the GET is the unit test AfterImageOnSim.
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -39,8 +38,7 @@ Image station_image(const std::string& text) {
         const size_t hash = data.find('#');
         if (quote != std::string::npos && quote < hash) {
             const size_t end = data.find('"', quote + 1);
-            for (size_t i = quote + 1; i < end; ++i)
-                image[unit][address++] = static_cast<unsigned char>(data[i]);
+            for (size_t i = quote + 1; i < end; ++i) image[unit][address++] = static_cast<unsigned char>(data[i]);
             continue;
         }
         std::istringstream bytes(data.substr(0, hash));
@@ -148,7 +146,8 @@ TEST_P(ReadProgramE2E, TheStationHoldsItsAfterImage) {
     ASSERT_EQ(logged.size(), 4u);
     const char* operations[] = {"read", "save", "get", "program"};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_NE(logged[i].find("\"operation\":\"" + std::string(operations[i]) + "\""), std::string::npos) << logged[i];
+        EXPECT_NE(logged[i].find("\"operation\":\"" + std::string(operations[i]) + "\""), std::string::npos)
+            << logged[i];
         EXPECT_NE(logged[i].find("\"result\":\"success\""), std::string::npos) << logged[i];
     }
     const std::string kept = written ? "\"safety_copy\":\"" + generation + "\"" : "\"safety_copy\":null";
@@ -268,8 +267,9 @@ TEST_P(ProgramKilledE2E, BetweenTwoUnitsTheCopyIsWholeAndEachUnitOldOrNew) {
     const std::string& last = logged.back();
     if (GetParam() == SIGTERM) {
         const std::string generation = std::filesystem::path(copies[0]).filename().string();
-        for (const std::string& part : {std::string("\"operation\":\"program\""), std::string("\"result\":\"partial\""),
-                                        "\"safety_copy\":\"" + generation + "\"", std::string("TRANSMITTER: PROGRAMMED")})
+        for (const std::string& part :
+             {std::string("\"operation\":\"program\""), std::string("\"result\":\"partial\""),
+              "\"safety_copy\":\"" + generation + "\"", std::string("TRANSMITTER: PROGRAMMED")})
             EXPECT_NE(last.find(part), std::string::npos) << part << "\n" << last;
     } else {
         EXPECT_NE(last.find("\"operation\":\"get\""), std::string::npos) << last;
@@ -352,10 +352,9 @@ protected:
         for (std::string line; std::getline(in, line);) {
             int mode = 0;
             char rx[16] = {}, tx[16] = {};
-            if (std::sscanf(line.c_str(), "# mode %d (numbered by position): RX %15s %*s %*s TX %15s", &mode, rx,
-                            tx) == 3 ||
-                std::sscanf(line.c_str(), "# mode %d (numbered by position): RX %15s %*s TX %15s", &mode, rx, tx) ==
-                    3)
+            if (std::sscanf(line.c_str(), "# mode %d (numbered by position): RX %15s %*s %*s TX %15s", &mode, rx, tx) ==
+                    3 ||
+                std::sscanf(line.c_str(), "# mode %d (numbered by position): RX %15s %*s TX %15s", &mode, rx, tx) == 3)
                 modes[mode] = std::string(rx) + "," + tx;
         }
         return modes;
@@ -418,8 +417,8 @@ TEST_F(TwoProgramsE2E, EachReadsAStationOf110ModesAndSavesItsOwn) {
     ASSERT_NO_FATAL_FAILURE(save_on(*session_));
     ASSERT_NO_FATAL_FAILURE(save_on(second));
 
-    for (const auto& [file, station, serial] :
-         {std::tuple{"B51U1004.470", station_, "51U1004470"}, std::tuple{"B51U1004.471", second_station, "51U1004471"}}) {
+    for (const auto& [file, station, serial] : {std::tuple{"B51U1004.470", station_, "51U1004470"},
+                                                std::tuple{"B51U1004.471", second_station, "51U1004471"}}) {
         const std::map<int, std::string> want = station_modes(station);
         ASSERT_EQ(want.size(), 110u) << station;
         std::string got_serial;

@@ -1,14 +1,13 @@
 // run.sh as a technician uses it: the program with the station simulator,
 // two runs side by side in one checkout, the selector turned from another
 // terminal, and every run's private directory gone when it ends.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "tmux_session.h"
@@ -56,12 +55,13 @@ class RunCommand : public ::testing::Test {
 protected:
     // The runs register under this test's own runtime directory.
     std::vector<std::string> env() const {
-        return {"XDG_RUNTIME_DIR=" + runtime_.path().string(), "KORVALIS_BUILD_DIR=" KORVALIS_BUILD_DIR, "KORVALIS_COM1="};
+        return {"XDG_RUNTIME_DIR=" + runtime_.path().string(), "KORVALIS_BUILD_DIR=" KORVALIS_BUILD_DIR,
+                "KORVALIS_COM1="};
     }
     std::string selector(const std::string& args, const std::string& control = "") const {
         return "XDG_RUNTIME_DIR=" + e2e::sh_quote(runtime_.path().string()) +
-               (control.empty() ? " KORVALIS_SIM_CONTROL=" : " KORVALIS_SIM_CONTROL=" + e2e::sh_quote(control)) +
-               " " + e2e::dist_dir() + "/korvalis-selector " + args;
+               (control.empty() ? " KORVALIS_SIM_CONTROL=" : " KORVALIS_SIM_CONTROL=" + e2e::sh_quote(control)) + " " +
+               e2e::dist_dir() + "/korvalis-selector " + args;
     }
     std::vector<std::string> run_dirs() const {
         std::vector<std::string> dirs;
@@ -74,8 +74,8 @@ protected:
 };
 
 TEST_F(RunCommand, TwoRunsInOneCheckoutKeepApartAndEachCleansUp) {
-    TmuxSession first(KORVALIS_SOURCE_DIR "/run.sh; echo $? > " + runtime_.file("first-status"),
-                      KORVALIS_SOURCE_DIR, env());
+    TmuxSession first(KORVALIS_SOURCE_DIR "/run.sh; echo $? > " + runtime_.file("first-status"), KORVALIS_SOURCE_DIR,
+                      env());
     ASSERT_TRUE(reaches_main_menu(first)) << first.screen_text();
     auto second = std::make_unique<TmuxSession>(KORVALIS_SOURCE_DIR "/run.sh", KORVALIS_SOURCE_DIR, env());
     ASSERT_TRUE(reaches_main_menu(*second)) << second->screen_text();
@@ -97,8 +97,8 @@ TEST_F(RunCommand, TwoRunsInOneCheckoutKeepApartAndEachCleansUp) {
     first.send_keys("F10");
     ASSERT_TRUE(first.wait_for("Press F10 to Exit to DOS or")) << first.screen_text();
     first.send_keys("F10");
-    ASSERT_TRUE(TmuxSession::poll_until([&] { return !e2e::read_text(runtime_.file("first-status")).empty(); },
-                                        10'000));
+    ASSERT_TRUE(
+        TmuxSession::poll_until([&] { return !e2e::read_text(runtime_.file("first-status")).empty(); }, 10'000));
     EXPECT_EQ(e2e::read_text(runtime_.file("first-status")), "0\n");
     ASSERT_TRUE(TmuxSession::poll_until([&] { return run_dirs().size() == 1; }, 5000));
     const Outcome only = run(selector("3"));

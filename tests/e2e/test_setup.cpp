@@ -1,10 +1,9 @@
 // Setup in the real program: a first start without KORVALIS.CFG opens the
 // setup menu before the title page, and a wrong port is explained on the
 // PC configuration after COMM TEST.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "program_files.h"

@@ -2,12 +2,11 @@
 // saves left are swept from the directories the program saves into (and
 // nothing else is touched), and a descriptor table too full to work with
 // ends the program before the screen is taken, the configuration unchanged.
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "program_files.h"
@@ -80,8 +79,7 @@ TEST_P(StarvedStart, EndsBeforeTheScreenIsTakenAndKeepsTheConfiguration) {
                                "; exec ./KORVALS2.EXE) 2> err.txt; echo $? > status.txt; "
                                "stty -a > stty.after; exec sleep 60";
     e2e::TmuxSession session(script, dir.path());
-    ASSERT_TRUE(e2e::TmuxSession::poll_until(
-        [&] { return !e2e::read_text(dir.file("stty.after")).empty(); }, 5'000))
+    ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return !e2e::read_text(dir.file("stty.after")).empty(); }, 5'000))
         << session.screen_text();
     EXPECT_EQ(e2e::read_text(dir.file("status.txt")), "1\n");
     EXPECT_NE(e2e::read_text(dir.file("err.txt")).find("file descriptors"), std::string::npos)

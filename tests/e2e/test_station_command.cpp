@@ -3,16 +3,15 @@
 // full-screen READ and SAVE write, a dry run writes nothing and names the
 // changed field, program then verify, restore of the copy kept before,
 // and each exit status from a real cause. --json is read by a JSON parser.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "station_fixture.h"
@@ -86,7 +85,9 @@ protected:
     }
 
     // Every byte the simulator's units hold.
-    std::string memory() { return sim_.command("dump transmitter") + sim_.command("dump receiver") + sim_.command("dump board"); }
+    std::string memory() {
+        return sim_.command("dump transmitter") + sim_.command("dump receiver") + sim_.command("dump board");
+    }
 
     // The station's archive file in the program directory (the archive).
     std::string archive_file() {
@@ -117,7 +118,8 @@ protected:
         const Ran imported = archive_tool("import --into " + into + " edited.json");
         EXPECT_EQ(imported.status, 0) << imported.out;
         for (const auto& entry : fs::directory_iterator(dir_.file(into)))
-            if (entry.path().filename().string() != "KORVALIS.ARC" && entry.path().filename().string() != "KORVALIS.LCK")
+            if (entry.path().filename().string() != "KORVALIS.ARC" &&
+                entry.path().filename().string() != "KORVALIS.LCK")
                 return entry.path().string();
         return {};
     }
@@ -184,9 +186,8 @@ protected:
         ASSERT_EQ(filed.status, 0) << filed.err;
         original_ = archive_file();
         serial_ = filed.document()["station"]["radio"]["serial"];
-        changed_ = edited(original_, "CHANGED", [](json& d) {
-            d["modes"][0]["rx_mhz"] = d["modes"][0]["rx_mhz"].get<double>() + 0.0125;
-        });
+        changed_ = edited(original_, "CHANGED",
+                          [](json& d) { d["modes"][0]["rx_mhz"] = d["modes"][0]["rx_mhz"].get<double>() + 0.0125; });
         ASSERT_FALSE(changed_.empty());
     }
 
@@ -217,8 +218,8 @@ TEST_F(StationCommandRound, DryRunProgramVerifyAndRestore) {
     const json plan = dry.document();
     ASSERT_EQ(plan["differences"].size(), 1u) << plan.dump(2);
     EXPECT_EQ(plan["differences"][0]["field"], "/modes/0/rx_mhz");
-    EXPECT_NEAR(plan["differences"][0]["wanted"].get<double>() - plan["differences"][0]["read"].get<double>(),
-                0.0125, 1e-6);
+    EXPECT_NEAR(plan["differences"][0]["wanted"].get<double>() - plan["differences"][0]["read"].get<double>(), 0.0125,
+                1e-6);
     EXPECT_GT(plan["writes"].get<int>(), 0);
     EXPECT_GT(plan["expected_seconds"].get<double>(), 0.0);
     EXPECT_EQ(memory(), before) << "a dry run writes nothing";

@@ -1,9 +1,8 @@
 // The terminal's rendering of the screen, read back from tmux: colours as
 // the terminal can show them, and a window too small for 80 x 25.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 
@@ -73,8 +72,7 @@ TEST(TerminalRender, SmallWindowAsksToEnlargeAndIgnoresKeys) {
     const std::string full_screen = session.screen_text();
 
     resize(session, 70, 20);
-    ASSERT_TRUE(session.wait_for("Please enlarge the terminal to 80 x 25 (now 70 x 20)"))
-        << session.screen_text();
+    ASSERT_TRUE(session.wait_for("Please enlarge the terminal to 80 x 25 (now 70 x 20)")) << session.screen_text();
     EXPECT_NE(session.screen_text().find("F10 or Ctrl-C leaves"), std::string::npos) << session.screen_text();
     EXPECT_FALSE(session.cursor_visible());
     // A key typed blind would open the exit box.
@@ -99,7 +97,6 @@ struct TooSmallCase {
 // Printed as its name: test output without memory addresses.
 inline void PrintTo(const TooSmallCase& c, std::ostream* os) { *os << c.name; }
 
-
 const TooSmallCase kTooSmallCases[] = {
     {"StartedAt80x24F10", false, "F10", "F10"},
     {"StartedAt80x24CtrlC", false, "C-c", "C-c"},
@@ -112,9 +109,8 @@ TEST_P(TooSmall, F10AndCtrlCLeaveInOrder) {
     const TooSmallCase& c = GetParam();
     e2e::ProgramDir dir;
     e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // else setup opens first
-    e2e::TmuxSession session(
-        "stty -a > stty.before; ./KORVALIS; echo $? > status; stty -a > stty.after; exec sleep 60", dir.path(),
-        {}, c.shrunk_on_main_menu ? 25 : 24);
+    e2e::TmuxSession session("stty -a > stty.before; ./KORVALIS; echo $? > status; stty -a > stty.after; exec sleep 60",
+                             dir.path(), {}, c.shrunk_on_main_menu ? 25 : 24);
     if (c.shrunk_on_main_menu) {
         ASSERT_TRUE(session.wait_for_main_menu()) << session.screen_text();
         resize(session, 80, 24);
@@ -150,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TooSmall, testing::ValuesIn(kTooSmallCases),
 TEST(TerminalRender, TooSmallWarnsOfUnsavedChangesBeforeLeaving) {
     e2e::ProgramDir dir;
     e2e::write_bytes(dir.file("KORVALIS.CFG"), e2e::default_config_bytes());  // the archive is the program directory
-    const std::filesystem::path fixtures =
-        std::filesystem::path(KORVALIS_TEST_FIXTURES_DIR) / "archive";
+    const std::filesystem::path fixtures = std::filesystem::path(KORVALIS_TEST_FIXTURES_DIR) / "archive";
     for (const char* name : {"KORVALIS.ARC", "B123ABC4.567"})
         std::filesystem::copy_file(fixtures / name, dir.file(name));
     e2e::TmuxSession session("./KORVALIS; echo $? > status; exec sleep 60", dir.path());

@@ -46,8 +46,16 @@ TEST_F(ChangeMenuTest, MenuTableAfterAGet) {
     screen_title = "";
     ASSERT_TRUE(run(""));
     EXPECT_EQ(body_text(25, 2, 30), "CHANGE/VIEW Codeplug Data MENU");
-    const char* const lines[] = {"F1  - HELP", "F2  - TIMEOUT", "F3  -", "F4  -", "F5  - MODE Configuration",
-                                 "F6  -", "F7  - REMOTE OPTION Configuartion", "F8  -", "F9  -", "F10 - EXIT"};
+    const char* const lines[] = {"F1  - HELP",
+                                 "F2  - TIMEOUT",
+                                 "F3  -",
+                                 "F4  -",
+                                 "F5  - MODE Configuration",
+                                 "F6  -",
+                                 "F7  - REMOTE OPTION Configuartion",
+                                 "F8  -",
+                                 "F9  -",
+                                 "F10 - EXIT"};
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(test::rstrip(body_text(8, 4 + i, 70)), lines[i - 1]);
     EXPECT_EQ(test::rstrip(test::text_at(2, 5, 39)), "CHANGE/VIEW");
     EXPECT_EQ(fkey_row, 8);

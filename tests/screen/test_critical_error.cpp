@@ -1,19 +1,17 @@
-#include "file_test_support.h"
-#include "ui/critical_error.h"
-
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "file_test_support.h"
 #include "screen_test_support.h"
 #include "temp_dir.h"
+#include "ui/critical_error.h"
 
 namespace fs = std::filesystem;
 using platform::CriticalAnswer;
@@ -42,7 +40,8 @@ protected:
         ui::install_critical_handler();
         ui::draw_fkey_bar(5);
         for (int row = 6; row < 21; ++row)
-            for (int col = 1; col < 79; ++col) platform::put_cell(col, row, static_cast<uint8_t>('a' + (row + col) % 26), 0x1E);
+            for (int col = 1; col < 79; ++col)
+                platform::put_cell(col, row, static_cast<uint8_t>('a' + (row + col) % 26), 0x1E);
     }
     void TearDown() override {
         while (ui::open_popup_count() > 0) ui::close_popup();
@@ -55,8 +54,7 @@ protected:
         try {
             ui::critical_error_box(error);
             FAIL() << "box closed without a key";
-        } catch (const platform::KeyboardScriptEnded&) {
-        }
+        } catch (const platform::KeyboardScriptEnded&) {}
     }
 
     static void expect_centred(int row, const std::string& text) {

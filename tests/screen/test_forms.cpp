@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <vector>
 
 #include "screen_test_support.h"
@@ -48,24 +47,24 @@ TEST_F(FormsTest, DrawsEachLayoutInItsColours) {
         std::string shown;
         uint8_t attr;
     } expects[] = {
-        {4, 8, "Path", text},                  // layout 0: value right after the label
+        {4, 8, "Path", text},  // layout 0: value right after the label
         {8, 8, "C:\\KOR", highlight},
-        {4, 10, "Serial Number", text},        // layout 1: next row, under the label's middle
+        {4, 10, "Serial Number", text},  // layout 1: next row, under the label's middle
         {10, 11, "ABC", highlight},
-        {41, 14, "Customer", text},            // layout 2: underlined, value two rows down
+        {41, 14, "Customer", text},  // layout 2: underlined, value two rows down
         {41, 15, std::string(8, '\xC4'), text},
         {44, 16, "XY", highlight},
-        {4, 19, "Shown", text},                // skipped fields are drawn
+        {4, 19, "Shown", text},  // skipped fields are drawn
         {9, 19, "QQ", highlight},
         {61, 8, "One", text},
-        {61, 10, "W", highlight},              // a value of width 1 moves left by one
+        {61, 10, "W", highlight},  // a value of width 1 moves left by one
     };
     for (const Expect& e : expects) {
         EXPECT_EQ(text_at(e.col, e.row, e.shown.size()), e.shown) << e.shown;
         for (size_t i = 0; i < e.shown.size(); ++i)
             EXPECT_EQ(attr_at(e.col + static_cast<int>(i), e.row), e.attr) << e.shown << " " << i;
     }
-    EXPECT_EQ(text_at(14, 8, 1), ".");              // nothing past the value
+    EXPECT_EQ(text_at(14, 8, 1), ".");                            // nothing past the value
     EXPECT_EQ(row_text(18).substr(1, 78), std::string(78, '.'));  // the hidden field
     EXPECT_EQ(text_attr, before);
 }
@@ -155,15 +154,11 @@ TEST_F(FormsTest, StepsToSelectableFieldsWrapping) {
         std::vector<uint8_t> states;
         int from, next, prev;
     } cases[] = {
-        {{0, 1, 0, 2, 0}, 1, 3, 5},
-        {{0, 1, 0, 2, 0}, 3, 5, 1},
-        {{0, 1, 0, 2, 0}, 5, 1, 3},
-        {{0, 1, 0, 2, 0}, 0, 1, 5},   // 0: before the first field
-        {{2, 0, 1}, 0, 2, 2},
-        {{0, 2, 2}, 1, 1, 1},         // the only selectable field steps to itself
-        {{1, 2, 1}, 2, 2, 2},         // none selectable: the number stays
-        {{1, 2, 1}, 0, 0, 0},
-        {{}, 0, 0, 0},
+        {{0, 1, 0, 2, 0}, 1, 3, 5}, {{0, 1, 0, 2, 0}, 3, 5, 1},
+        {{0, 1, 0, 2, 0}, 5, 1, 3}, {{0, 1, 0, 2, 0}, 0, 1, 5},  // 0: before the first field
+        {{2, 0, 1}, 0, 2, 2},       {{0, 2, 2}, 1, 1, 1},        // the only selectable field steps to itself
+        {{1, 2, 1}, 2, 2, 2},                                    // none selectable: the number stays
+        {{1, 2, 1}, 0, 0, 0},       {{}, 0, 0, 0},
     };
     for (const Case& c : cases) {
         std::vector<FormField> form(c.states.size());

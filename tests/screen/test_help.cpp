@@ -1,14 +1,13 @@
 // The help file format, its compiler and the help viewer: what the
 // compiler writes the viewer reads back, damaged files are answered
 // sanely, and the help screen runs against scripted keys.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "file_test_support.h"
@@ -99,7 +98,9 @@ TEST(HelpFile, CompiledTopicsReadBackPageByPage) {
     // Blank runs are stored as run bytes, trailing blanks and blank lines
     // at a page's end are dropped, the page's last line has no line feed.
     const std::string text = bytes_text(file).substr(2 + 8 * 5);
-    EXPECT_EQ(text.substr(0, 26), "TOPIC 100 PAGE 1\nA\x84" "B\x04TOPIC");
+    EXPECT_EQ(text.substr(0, 26),
+              "TOPIC 100 PAGE 1\nA\x84"
+              "B\x04TOPIC");
 }
 
 TEST(HelpFile, PagesDecodeCarriageReturnsBlankRunsAndAFinalLineFeed) {
@@ -197,7 +198,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> damaged_files() {
         {"index only half there", with([&](auto& f) { f.resize(6); })},
         {"H below 2", with([](auto& f) { f[0] = 1; })},
         {"H not 2 + 8n", with([](auto& f) { f[0] = 11; })},
-        {"H past the end", with([](auto& f) { f[0] = 0xFF; f[1] = 0x7F; })},
+        {"H past the end", with([](auto& f) {
+             f[0] = 0xFF;
+             f[1] = 0x7F;
+         })},
         {"offset past the end", with([](auto& f) { f[6] = 0x40; })},
         {"offset at the very end", with([&](auto& f) { f[6] = static_cast<uint8_t>(f.size() - h); })},
         {"offset 0xFFFFFFFF", with([](auto& f) { f[6] = f[7] = f[8] = f[9] = 0xFF; })},
@@ -355,7 +359,7 @@ TEST_F(HelpViewerTest, KeysTurnPagesAndSwitchToTheKeyboardAndStatusHelp) {
 TEST_F(HelpViewerTest, LeavingGivesTheCallersScreenBackAsItWas) {
     const auto before = snapshot();
     for (const std::string& keys : {fkey(10), kPgDn + fkey(2) + kPgDn + fkey(10) + fkey(10), fkey(9) + test::kEsc,
-                                   fkey(2) + test::kEsc, test::kEsc}) {
+                                    fkey(2) + test::kEsc, test::kEsc}) {
         caller_screen();
         EXPECT_TRUE(run_help(keys));
         EXPECT_EQ(snapshot(), before) << keys.size() << diff(snapshot(), before);

@@ -16,26 +16,39 @@ struct KeyCase {
 };
 
 constexpr KeyCase kKeyTable[] = {
-    {true, 0x48, KEY_UP, KEY_UP},          {true, 0xA0, KEY_UP, KEY_UP},
-    {true, 0x50, KEY_DOWN, KEY_DOWN},      {true, 0xA4, KEY_DOWN, KEY_DOWN},
-    {true, 0x4D, KEY_RIGHT, KEY_RIGHT},    {true, 0x4B, KEY_LEFT, KEY_LEFT},
+    {true, 0x48, KEY_UP, KEY_UP},
+    {true, 0xA0, KEY_UP, KEY_UP},
+    {true, 0x50, KEY_DOWN, KEY_DOWN},
+    {true, 0xA4, KEY_DOWN, KEY_DOWN},
+    {true, 0x4D, KEY_RIGHT, KEY_RIGHT},
+    {true, 0x4B, KEY_LEFT, KEY_LEFT},
     {true, 0x54, KEY_SHIFT_F1, KEY_SHIFT_F1},
-    {true, 0x3B, KEY_F1, KEY_F1},          {true, 0x3C, KEY_F2, KEY_F2},
-    {true, 0x40, KEY_F6, KEY_F6},          {true, 0x44, KEY_F10, KEY_F10},
-    {true, 0x0F, KEY_BACKTAB, KEY_BACKTAB}, {true, 0x1B, KEY_ESC, KEY_ESC},
-    {true, 0x47, KEY_HOME, KEY_HOME},      {true, 0x49, KEY_PGUP, KEY_PGUP},
-    {true, 0x51, KEY_PGDN, KEY_PGDN},      {true, 0x4F, -1, KEY_END},
+    {true, 0x3B, KEY_F1, KEY_F1},
+    {true, 0x3C, KEY_F2, KEY_F2},
+    {true, 0x40, KEY_F6, KEY_F6},
+    {true, 0x44, KEY_F10, KEY_F10},
+    {true, 0x0F, KEY_BACKTAB, KEY_BACKTAB},
+    {true, 0x1B, KEY_ESC, KEY_ESC},
+    {true, 0x47, KEY_HOME, KEY_HOME},
+    {true, 0x49, KEY_PGUP, KEY_PGUP},
+    {true, 0x51, KEY_PGDN, KEY_PGDN},
+    {true, 0x4F, -1, KEY_END},
     {true, 0x52, -1, -1},  // Ins
     {true, 0x53, -1, -1},  // Del
     {true, 0x55, -1, -1},  // Shift-F2
     {true, 0x85, -1, -1},  // F11
     {true, 0x1E, -1, -1},  // Alt-A
-    {false, '\r', KEY_ENTER, KEY_ENTER},   {false, '\t', KEY_TAB, KEY_TAB},
-    {false, 0x1B, KEY_ESC, KEY_ESC},       {false, 0x03, KEY_ESC, KEY_ESC},  // Ctrl-C as Esc
+    {false, '\r', KEY_ENTER, KEY_ENTER},
+    {false, '\t', KEY_TAB, KEY_TAB},
+    {false, 0x1B, KEY_ESC, KEY_ESC},
+    {false, 0x03, KEY_ESC, KEY_ESC},  // Ctrl-C as Esc
     {false, '2', KEY_TWO, KEY_TWO},
-    {false, '8', KEY_EIGHT, KEY_EIGHT},    {false, '4', -1, -1},
-    {false, '6', -1, -1},                  {false, 'a', -1, -1},
-    {false, 'Z', -1, -1},                  {false, '\b', -1, -1},
+    {false, '8', KEY_EIGHT, KEY_EIGHT},
+    {false, '4', -1, -1},
+    {false, '6', -1, -1},
+    {false, 'a', -1, -1},
+    {false, 'Z', -1, -1},
+    {false, '\b', -1, -1},
     {false, ' ', -1, -1},
 };
 

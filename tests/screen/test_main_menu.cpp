@@ -1,17 +1,15 @@
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <sstream>
-
-#include <filesystem>
-
-#include "idle_line.h"
 #include "bus/bus_trace.h"
 #include "bus/stx_com.h"
+#include "file_test_support.h"
+#include "idle_line.h"
 #include "screen_test_support.h"
 #include "shell/shell.h"
-#include "file_test_support.h"
 #include "temp_dir.h"
 
 namespace {
@@ -112,12 +110,12 @@ TEST_F(MainMenuTest, MainMenuMatchesCellForCell) {
         int col, row;
         uint8_t attr;
     } attrs[] = {
-        {1, 1, 0x1C},   {41, 3, 0x1C},  {80, 21, 0x1C}, {40, 22, 0x1C},  // outline 12 on 1
-        {2, 2, 0x1B},                                                     // title 11 on 1
-        {42, 2, 0x1F},                                                    // message 15 on 1
-        {42, 4, 0x1F},                                                    // status 15 on 1
-        {37, 8, 0x1E},  {9, 11, 0x1E}, {60, 15, 0x1E},                    // text 14 on 1
-        {1, 23, 0x07},  {40, 24, 0x07}, {80, 25, 0x07},                   // key bar
+        {1, 1, 0x1C},  {41, 3, 0x1C},  {80, 21, 0x1C}, {40, 22, 0x1C},  // outline 12 on 1
+        {2, 2, 0x1B},                                                   // title 11 on 1
+        {42, 2, 0x1F},                                                  // message 15 on 1
+        {42, 4, 0x1F},                                                  // status 15 on 1
+        {37, 8, 0x1E}, {9, 11, 0x1E},  {60, 15, 0x1E},                  // text 14 on 1
+        {1, 23, 0x07}, {40, 24, 0x07}, {80, 25, 0x07},                  // key bar
     };
     for (const AttrCase& a : attrs) EXPECT_EQ(attr_at(a.col, a.row), a.attr) << a.col << "," << a.row;
     EXPECT_FALSE(platform::cursor_shape().visible);
@@ -189,8 +187,8 @@ TEST_F(MainMenuTest, ABusTraceThatCannotBeWrittenIsNamedAtStartUp) {
     const test::TempDir dir("trace");
     const std::string fifo = (dir.path() / "f").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& name : {std::string("/nonexistent-directory/bus.trace"), fifo, dir.path().string(),
-                                    std::string("/dev/null")}) {
+    for (const std::string& name :
+         {std::string("/nonexistent-directory/bus.trace"), fifo, dir.path().string(), std::string("/dev/null")}) {
         SCOPED_TRACE(name);
         ::setenv("KORVALIS_TRACE", name.c_str(), 1);
         bus::reset_trace();

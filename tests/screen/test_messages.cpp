@@ -54,7 +54,7 @@ TEST_F(MessagesTest, StatusIsDrawnOnceUntilTheScreenChanges) {
     platform::fill_rect(41, 3, 78, 4, 0x07);  // something draws over it
     show_status(false, false, 33);
     EXPECT_EQ(text_at(42, 4, 24), std::string(24, ' '));  // not redrawn
-    show_status(false, false, -1);  // -1 always redraws the buffers
+    show_status(false, false, -1);                        // -1 always redraws the buffers
     EXPECT_EQ(text_at(42, 4, 24), "Radio Communications OK.");
     forget_shown_lines();
     platform::fill_rect(41, 3, 78, 4, 0x07);
@@ -112,8 +112,10 @@ TEST_F(MessagesTest, ThirtyEightCharactersFillTheRowAndNothingScrolls) {
         std::string row1, row2;
     } cases[] = {
         {"full first line", {std::string(38, 'x'), ""}, std::string(38, 'x'), std::string(38, ' ')},
-        {"full second line", {"Serial Port COM 1 Not Found:", port_path},
-         "Serial Port COM 1 Not Found:" + std::string(10, ' '), port_path},
+        {"full second line",
+         {"Serial Port COM 1 Not Found:", port_path},
+         "Serial Port COM 1 Not Found:" + std::string(10, ' '),
+         port_path},
         {"both full", {std::string(38, 'a'), std::string(38, 'b')}, std::string(38, 'a'), std::string(38, 'b')},
         {"longer than the row", {"one", std::string(40, 'c')}, "one" + std::string(35, ' '), std::string(38, 'c')},
     };

@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <system_error>
 
@@ -241,21 +240,21 @@ TEST_F(ModeScreenTest, FrequencyFields) {
     } cases[] = {
         {"UHF on the 6.25 kHz grid", editor::UHF_2, false, 450'000, typed("451.00625", 9), 451'006.25, "", "", 0},
         {"UHF on the 5 kHz grid", editor::UHF_2, false, 450'000, typed("451.005", 9), 451'005, "", "", 0},
-        {"UHF off the grid", editor::UHF_2, false, 450'000, typed("451.0025", 9), 450'000,
-         "Invalid Channel Frequency", "Try the Up/Down Arrows", 1},
+        {"UHF off the grid", editor::UHF_2, false, 450'000, typed("451.0025", 9), 450'000, "Invalid Channel Frequency",
+         "Try the Up/Down Arrows", 1},
         {"UHF out of range", editor::UHF_2, false, 450'000, typed("480", 9), 450'000,
          " FREQUENCY is 449.0 to 470.0 MHz", "", 2},
-        {"RX not a number", editor::UHF_2, false, 450'000, typed("45X", 9), 450'000,
-         " FREQUENCY is 449.0 to 470.0 MHz", "", 2},
-        {"TX not a number", editor::UHF_2, true, 455'000, typed("45X", 9), 455'000,
-         " FREQUENCY is 449.0 to 470.0 MHz", " or 0 to switch transmit OFF", 2},
+        {"RX not a number", editor::UHF_2, false, 450'000, typed("45X", 9), 450'000, " FREQUENCY is 449.0 to 470.0 MHz",
+         "", 2},
+        {"TX not a number", editor::UHF_2, true, 455'000, typed("45X", 9), 455'000, " FREQUENCY is 449.0 to 470.0 MHz",
+         " or 0 to switch transmit OFF", 2},
         {"TX blank", editor::UHF_2, true, 455'000, typed("", 9), 455'000, " FREQUENCY is 449.0 to 470.0 MHz",
          " or 0 to switch transmit OFF", 2},
-        {"RX zero refused", editor::UHF_2, false, 450'000, typed("0", 9), 450'000,
-         " FREQUENCY is 449.0 to 470.0 MHz", "", 2},
+        {"RX zero refused", editor::UHF_2, false, 450'000, typed("0", 9), 450'000, " FREQUENCY is 449.0 to 470.0 MHz",
+         "", 2},
         {"TX zero allowed", editor::UHF_2, true, 455'000, typed("0", 9), 0, "", "", 0},
-        {"VHF off the grid", editor::VHF_1, false, 150'000, typed("150.0025", 9), 150'000,
-         "Invalid Channel Frequency", "Try the Up/Down Arrows", 1},
+        {"VHF off the grid", editor::VHF_1, false, 150'000, typed("150.0025", 9), 150'000, "Invalid Channel Frequency",
+         "Try the Up/Down Arrows", 1},
         {"VHF on the 6.25 kHz grid", editor::VHF_1, false, 150'000, typed("150.00625", 9), 150'006.25, "", "", 0},
         {"VHF out of range", editor::VHF_1, false, 150'000, typed("163", 9), 150'000,
          " FREQUENCY is 136.0 to 162.0 MHz", "", 2},
@@ -271,13 +270,12 @@ TEST_F(ModeScreenTest, FrequencyFields) {
         {"Up above 400 MHz", editor::UHF_1, false, 403'000, key_up(), 403'010, "", "", 0},
         {"Up from 449.99 MHz", editor::UHF_2, false, 449'990, key_up(), 450'000, "", "", 0},
         {"Down above 400 MHz", editor::UHF_2, false, 450'000, key_down(), 449'990, "", "", 0},
-        {"Up at the band's top", editor::UHF_2, false, 470'000, key_up(), 470'000,
-         "Adjustment At MAXIMUM Value.", "", 1},
-        {"Down at the band's bottom", editor::VHF_2, true, 146'000, key_down(), 146'000,
-         "Adjustment At MINIMUM Value.", "", 1},
+        {"Up at the band's top", editor::UHF_2, false, 470'000, key_up(), 470'000, "Adjustment At MAXIMUM Value.", "",
+         1},
+        {"Down at the band's bottom", editor::VHF_2, true, 146'000, key_down(), 146'000, "Adjustment At MINIMUM Value.",
+         "", 1},
         {"Up on TX zero", editor::UHF_2, true, 0, key_up(), 0, "", "", 0},
-        {"RX NAN", editor::UHF_2, false, 450'000, typed("NAN", 9), 450'000, " FREQUENCY is 449.0 to 470.0 MHz", "",
-         2},
+        {"RX NAN", editor::UHF_2, false, 450'000, typed("NAN", 9), 450'000, " FREQUENCY is 449.0 to 470.0 MHz", "", 2},
         {"TX INF", editor::UHF_2, true, 455'000, typed("INF", 9), 455'000, " FREQUENCY is 449.0 to 470.0 MHz",
          " or 0 to switch transmit OFF", 2},
         {"RX with an exponent", editor::UHF_2, false, 450'000, typed("4.5E2", 9), 450'000,
@@ -345,8 +343,8 @@ TEST_F(ModeScreenTest, SquelchTypeChanges) {
         {"extended: Up to TCQ", editor::kSquelchDcq, "131", true, key_up(), editor::kSquelchTcq, " 67.0"},
         {"extended: Up twice to Carrier", editor::kSquelchDcq, "131", true, key_up() + key_up(),
          editor::kSquelchCarrier, "000"},
-        {"extended: Up three times round to DCQ", editor::kSquelchDcq, "131", true,
-         key_up() + key_up() + key_up(), editor::kSquelchDcq, "131"},
+        {"extended: Up three times round to DCQ", editor::kSquelchDcq, "131", true, key_up() + key_up() + key_up(),
+         editor::kSquelchDcq, "131"},
         {"unknown type to Carrier", 0, "023", false, key_down(), editor::kSquelchCarrier, "000"},
         {"unknown type stays without an arrow", 0, "023", false, "", 0, "023"},
     };
@@ -408,10 +406,9 @@ TEST_F(ModeScreenTest, SquelchCodes) {
         {"three letters", editor::kSquelchTcq, " 67.0", typed("ZZZ", 5) + "\r", " 67.0", " 67.0  XZ", help},
         {"unknown name", editor::kSquelchTcq, " 67.0", typed("QQ", 5) + "\r", " 67.0", " 67.0  XZ", help},
         {"table tone", editor::kSquelchTcq, " 67.0", typed("100", 5) + "\r", "100.0", "100.0  1Z", ""},
-        {"tone between table tones", editor::kSquelchTcq, " 67.0", typed("101", 5) + "\r", "101.0", "101.0  --",
+        {"tone between table tones", editor::kSquelchTcq, " 67.0", typed("101", 5) + "\r", "101.0", "101.0  --", ""},
+        {"Up from between table tones", editor::kSquelchTcq, " 67.0", typed("101", 5) + key_up(), "103.5", "103.5  1A",
          ""},
-        {"Up from between table tones", editor::kSquelchTcq, " 67.0", typed("101", 5) + key_up(), "103.5",
-         "103.5  1A", ""},
         {"tone out of range", editor::kSquelchTcq, " 67.0", typed("260", 5) + "\r", " 67.0", " 67.0  XZ",
          " SQ Code is 67.0 to 250.3 Hz"},
         {"tone NAN", editor::kSquelchTcq, "100.0", typed("NAN", 5) + "\r", "100.0", "100.0  1Z", help},
@@ -530,8 +527,8 @@ protected:
     // The mode shown and the slot values that must be that mode's.
     void expect_shown(int mode) {
         EXPECT_EQ(mode_line_at(kModeRow), line("Mode                          :", std::to_string(mode)));
-        EXPECT_EQ(body_text(50, kNameRow, 3), test::rstrip(std::to_string(mode % 100)) +
-                                                  std::string(3 - std::to_string(mode % 100).size(), ' '));
+        EXPECT_EQ(body_text(50, kNameRow, 3),
+                  test::rstrip(std::to_string(mode % 100)) + std::string(3 - std::to_string(mode % 100).size(), ' '));
         const int slot = mode > editor::kModeSlots ? mode - editor::kModeSlots : mode;
         const editor::RadioConfig& page = mode > editor::kModeSlots ? second_ : first_;
         EXPECT_DOUBLE_EQ(radio_config.receiver.frequency[slot], page.receiver.frequency[slot]);
@@ -561,11 +558,11 @@ TEST_F(ModePagingTest, F3AndF4RoundOneAndTwoPages) {
         std::string keys;
         int shown;
     } cases[] = {
-        {55, fkey(3), 55},        {55, f4s(54), 55},          {55, f4s(55), 1},
-        {56, fkey(3), 56},        {56, f4s(54), 55},          {56, f4s(55), 56},
-        {56, f4s(56), 1},         {56, fkey(3) + fkey(3), 55}, {110, fkey(3), 110},
-        {110, f4s(55), 56},       {110, fkey(3) + fkey(4), 1}, {110, f4s(55) + fkey(3), 55},
-        {110, f4s(109), 110},     {110, f4s(110), 1},
+        {55, fkey(3), 55},    {55, f4s(54), 55},           {55, f4s(55), 1},
+        {56, fkey(3), 56},    {56, f4s(54), 55},           {56, f4s(55), 56},
+        {56, f4s(56), 1},     {56, fkey(3) + fkey(3), 55}, {110, fkey(3), 110},
+        {110, f4s(55), 56},   {110, fkey(3) + fkey(4), 1}, {110, f4s(55) + fkey(3), 55},
+        {110, f4s(109), 110}, {110, f4s(110), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.modes) + " modes, shown " + std::to_string(c.shown));
@@ -688,8 +685,8 @@ TEST_F(ModePagingTest, CountsThePageFilesDoNotHoldPageInMemory) {
         for (int i = 1; i <= editor::kModeSlots; ++i) radio_config.mode_number[i] = static_cast<int16_t>(i);
         ASSERT_TRUE(run(c.keys));
         EXPECT_EQ(mode_line_at(kModeRow), line("Mode                          :", std::to_string(c.shown)));
-        EXPECT_EQ(body_text(50, kNameRow, 3), test::rstrip(std::to_string(c.shown)) +
-                                                  std::string(3 - std::to_string(c.shown).size(), ' '));
+        EXPECT_EQ(body_text(50, kNameRow, 3),
+                  test::rstrip(std::to_string(c.shown)) + std::string(3 - std::to_string(c.shown).size(), ' '));
         EXPECT_TRUE(arc_files().empty());
     }
 }

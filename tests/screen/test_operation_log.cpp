@@ -3,17 +3,16 @@
 // first; a planted link never written through; two programs appending at
 // once leave every line whole; a failure told once on the status lines;
 // SAVE and GET each log the result their screen told.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "archive/get_screen.h"
@@ -99,8 +98,9 @@ TEST(OperationLog, AnyByteOfATextParsesBack) {
         {"quote \" back \\ slash /", "quote \" back \\ slash /"},
         {std::string("nul \0 end", 9), std::string("nul \0 end", 9)},
         {"line\nfeed\rtab\t\x1b[2J\x7f", "line\nfeed\rtab\t\x1b[2J\x7f"},
-        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb"},  // valid UTF-8 as it is
-        {"PC \x8e\x99", "PC \xc2\x8e\xc2\x99"},             // a byte of no sequence: its own code point
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb",
+         "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xbb"},  // valid UTF-8 as it is
+        {"PC \x8e\x99", "PC \xc2\x8e\xc2\x99"},         // a byte of no sequence: its own code point
         {"\xff\xfe end", "\xc3\xbf\xc3\xbe end"},
         {"overlong \xc0\xaf", "overlong \xc3\x80\xc2\xaf"},
         {"surrogate \xed\xa0\x80", "surrogate \xc3\xad\xc2\xa0\xc2\x80"},

@@ -41,8 +41,7 @@ TEST_F(PopwarnTest, BoxGeometryLegendsAndText) {
         try {
             popwarn("line one", "A", c.line3, c.line4, BoxKind::ContinueAbort, 3);
             FAIL() << "box closed without a key";
-        } catch (const platform::KeyboardScriptEnded&) {
-        }
+        } catch (const platform::KeyboardScriptEnded&) {}
         const int top = 11, bottom = c.h + 12;
         EXPECT_EQ(text_at(20, top, 42), "\xDA" + std::string(40, '\xC4') + "\xBF") << c.h;
         EXPECT_EQ(text_at(20, top - 1, 1), std::string(1, static_cast<char>('a' + (9 + 19) % 26)));
@@ -62,7 +61,7 @@ TEST_F(PopwarnTest, BoxGeometryLegendsAndText) {
         EXPECT_EQ(text_at(22, bottom, 38), "   CONTINUE                ABORT      ");
         EXPECT_EQ(text_at(21, bottom, 1), "\xC4");
         EXPECT_EQ(attr_at(22, bottom), 0x07);
-        EXPECT_EQ(attr_at(30, 13), colour_attr(15, 4));  // highlight on red
+        EXPECT_EQ(attr_at(30, 13), colour_attr(15, 4));   // highlight on red
         EXPECT_EQ(attr_at(20, top), colour_attr(15, 1));  // box frame colour
         // The box shows its message, and the key bar its own answers only.
         EXPECT_EQ(text_at(42, 2, 19), "Press F10 To Abort.");
@@ -115,8 +114,7 @@ TEST_F(PopwarnTest, KeysOtherThanTheAnswersBeepAndSayKeyNotDefined) {
     platform::key_push(fkey(1) + "\r");
     try {
         popwarn("Retry?", "", "", "", BoxKind::RetryAbort, 3);
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
+    } catch (const platform::KeyboardScriptEnded&) {}
     EXPECT_EQ(text_at(42, 4, 33), "Key Not Defined.  See Menu Below.");
     EXPECT_EQ(text_at(42, 2, 20), "Press F2 To Retry Or");
     EXPECT_EQ(text_at(42, 3, 20), " Press F10 To Abort.");
@@ -139,8 +137,7 @@ TEST_F(PopwarnTest, FortyCharacterLineFillsTheInside) {
     const std::string line(40, '#');
     try {
         popwarn(line, "", "", "", BoxKind::ContinueQuit, 3);
-    } catch (const platform::KeyboardScriptEnded&) {
-    }
+    } catch (const platform::KeyboardScriptEnded&) {}
     EXPECT_EQ(text_at(21, 13, 40), line);
     EXPECT_EQ(text_at(20, 13, 1), "\xB3");
     EXPECT_EQ(text_at(61, 13, 1), "\xB3");

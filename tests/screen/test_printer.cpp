@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "file_test_support.h"
@@ -34,18 +33,19 @@ const std::string kRule = "  " + std::string(77, '-') + "\r\n";
 // fixture sets.
 std::string header(const std::string& date, const std::string& time) {
     return "\r\n"
-           "  HALVERON Radio Service Software                                     " + date + "\r\n"
-           "  Korvalis model: D43KVR1234                                              " + time + "\r\n"
+           "  HALVERON Radio Service Software                                     " +
+           date +
+           "\r\n"
+           "  Korvalis model: D43KVR1234                                              " +
+           time +
+           "\r\n"
            "  Serial number:  417TZK0032\r\n"
            "  KORVALIS\r\n" +
-           kRule +
-           "  CHANGE/VIEW:Timeout                                      SCREEN PRINT UTILITY\r\n" +
-           kRule;
+           kRule + "  CHANGE/VIEW:Timeout                                      SCREEN PRINT UTILITY\r\n" + kRule;
 }
 
 std::string date_text(const platform::DosDate& d) {
-    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char text[16];
     std::snprintf(text, sizeof text, "%02d %s %02d", d.day, months[d.month - 1], d.year % 100);
     return text;
@@ -206,7 +206,7 @@ TEST_F(PrinterTest, ClosingMessageByWhyPrintingStopped) {
 // Each waits the full 5 seconds of the second look, then gives up.
 TEST_F(PrinterTest, DestinationThatWillNotOpenIsNotReadyThenAborted) {
     const std::string not_ready[] = {
-        base_.path().string(),                       // a directory
+        base_.path().string(),                   // a directory
         "|/nonexistent/korvalis-print-command",  // a command that cannot start
     };
     for (const std::string& destination : not_ready) {
@@ -260,8 +260,7 @@ TEST_F(PrinterTest, CommandDestinationReportsTheCommandsOutcome) {
         const auto headers = headers_around([] { print::print_screen(4); });
         EXPECT_EQ(test::rstrip(text_at(42, 4, 38)), c.text) << c.command;
         const std::string received = slurp(got);
-        EXPECT_TRUE(received == headers[0] + expected_body() + "\f" ||
-                    received == headers[1] + expected_body() + "\f")
+        EXPECT_TRUE(received == headers[0] + expected_body() + "\f" || received == headers[1] + expected_body() + "\f")
             << c.command;
         EXPECT_FALSE(platform::lpt_job_open());
     }
@@ -334,23 +333,18 @@ TEST(PrinterStatus, PortRegisterToBiosBits) {
         uint8_t port;
         uint8_t bits;
     } cases[] = {
-        {0xD8, 0x00},  // ready
-        {0x98, 0x00},
-        {0x18, 0x00},  // busy alone
-        {0x58, 0x00},
-        {0x38, 0x20},  // paper out
-        {0xB8, 0x20},
-        {0x30, 0x28},  // paper out with the error line
-        {0x88, 0x08},  // not selected (off line)
-        {0x90, 0x08},  // error
-        {0x10, 0x08},  // busy and in error
-        {0x00, 0x08},  // nothing there
-        {0xFF, 0x20},
-        {0x07, 0x08},  // the unused low bits change nothing
+        {0xD8, 0x00},                // ready
+        {0x98, 0x00}, {0x18, 0x00},  // busy alone
+        {0x58, 0x00}, {0x38, 0x20},  // paper out
+        {0xB8, 0x20}, {0x30, 0x28},  // paper out with the error line
+        {0x88, 0x08},                // not selected (off line)
+        {0x90, 0x08},                // error
+        {0x10, 0x08},                // busy and in error
+        {0x00, 0x08},                // nothing there
+        {0xFF, 0x20}, {0x07, 0x08},  // the unused low bits change nothing
         {0x1F, 0x00},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::printer_status_bits(c.port), c.bits) << std::hex << int(c.port);
+    for (const Case& c : cases) EXPECT_EQ(platform::printer_status_bits(c.port), c.bits) << std::hex << int(c.port);
 }
 
 TEST(PrinterStatus, WriteFailuresMapOntoThePrinterErrorCodes) {
@@ -364,8 +358,7 @@ TEST(PrinterStatus, WriteFailuresMapOntoThePrinterErrorCodes) {
         {EIO, true, 31, 4},      // off line or in error
         {ENODEV, true, 31, 4},   // unplugged
         {ENOSPC, false, 31, 2},  // a full disk under a file is no paper problem
-        {EIO, false, 31, 2},
-        {EFBIG, false, 31, 2},
+        {EIO, false, 31, 2},    {EFBIG, false, 31, 2},
     };
     for (const Case& c : cases) {
         const platform::CriticalError e = platform::printer_write_error(c.errno_value, c.device);

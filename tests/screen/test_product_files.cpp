@@ -1,23 +1,21 @@
-#include "file_test_support.h"
-#include "shell/product_files.h"
-
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "archive/line_file.h"
+#include "file_test_support.h"
 #include "screen_test_support.h"
+#include "shell/product_files.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
-using shell::ModelEntry;
 using shell::model_table;
+using shell::ModelEntry;
 
 namespace {
 
@@ -41,9 +39,7 @@ protected:
         archive::reset_line_files();
         model_table.assign(3, ModelEntry{});  // a table left from before
     }
-    void TearDown() override {
-        archive::reset_line_files();
-    }
+    void TearDown() override { archive::reset_line_files(); }
     test::TempDir dir_{"product", test::TempDir::current_dir};
 };
 
@@ -58,24 +54,21 @@ TEST(ModelLine, ColumnsOfOneLine) {
         uint8_t trunked;
         std::string radio_model, model_number;
     } cases[] = {
-        {"conventional", "33 032     Q33XKR7PB5_T  KV146-174-C5    ", 33, 32, ' ', 0,
-         "Q33XKR7PB5_T  ", "KV146-174-C5    "},
-        {"repeater", "04 041   R Q04XKR7PB5_T  KV449-470-R4    ", 4, 41, 'R', 0,
-         "Q04XKR7PB5_T  ", "KV449-470-R4    "},
-        {"trunked", "80 102   T Q81XKT8PB5_T  KT8RV-7000-T1   ", 80, 102, ' ', 1,
-         "Q81XKT8PB5_T  ", "KT8RV-7000-T1   "},
-        {"texts stop at column 41", "35 040     Q35XKR7PB5_T  KV449-470-C5    tail", 35, 40, ' ', 0,
-         "Q35XKR7PB5_T  ", "KV449-470-C5    "},
-        {"shorter than 41", "35 040     Q35XKR7PB5_T  KV44", 35, 40, ' ', 0, "Q35XKR7PB5_T  ",
-         "KV44"},
+        {"conventional", "33 032     Q33XKR7PB5_T  KV146-174-C5    ", 33, 32, ' ', 0, "Q33XKR7PB5_T  ",
+         "KV146-174-C5    "},
+        {"repeater", "04 041   R Q04XKR7PB5_T  KV449-470-R4    ", 4, 41, 'R', 0, "Q04XKR7PB5_T  ", "KV449-470-R4    "},
+        {"trunked", "80 102   T Q81XKT8PB5_T  KT8RV-7000-T1   ", 80, 102, ' ', 1, "Q81XKT8PB5_T  ", "KT8RV-7000-T1   "},
+        {"texts stop at column 41", "35 040     Q35XKR7PB5_T  KV449-470-C5    tail", 35, 40, ' ', 0, "Q35XKR7PB5_T  ",
+         "KV449-470-C5    "},
+        {"shorter than 41", "35 040     Q35XKR7PB5_T  KV44", 35, 40, ' ', 0, "Q35XKR7PB5_T  ", "KV44"},
         {"shorter than 26", "35 040   T Q35XKR7", 35, 40, ' ', 1, "Q35XKR7", ""},
         {"shorter than 10", "12 345   ", 12, 345, ' ', 0, "", ""},
         // Not digits: meaningless codes, as the character codes give them;
         // a missing character counts as a blank.
-        {"letters", "A1 0B2", static_cast<uint16_t>(10 * ('A' - '0') + 1),
-         static_cast<uint16_t>(10 * ('B' - '0') + 2), ' ', 0, "", ""},
-        {"empty", "", static_cast<uint16_t>(11 * (' ' - '0')),
-         static_cast<uint16_t>(111 * (' ' - '0')), ' ', 0, "", ""},
+        {"letters", "A1 0B2", static_cast<uint16_t>(10 * ('A' - '0') + 1), static_cast<uint16_t>(10 * ('B' - '0') + 2),
+         ' ', 0, "", ""},
+        {"empty", "", static_cast<uint16_t>(11 * (' ' - '0')), static_cast<uint16_t>(111 * (' ' - '0')), ' ', 0, "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,9 +83,9 @@ TEST(ModelLine, ColumnsOfOneLine) {
 }
 
 TEST_F(ProductFilesTest, ModelTableEndsAtTheStarLine) {
-    spit("korvalis.mdl", dos_lines({"21 011     Q21XKR1PB5_T  KV136-162-C1    ",
-                                    "36 042   R Q36XKR3PB5AT  KV146-174-R1    ", "*",
-                                    "99 999     NOT A MODEL   AFTER THE END   "}));
+    spit("korvalis.mdl",
+         dos_lines({"21 011     Q21XKR1PB5_T  KV136-162-C1    ", "36 042   R Q36XKR3PB5AT  KV146-174-R1    ", "*",
+                    "99 999     NOT A MODEL   AFTER THE END   "}));
     shell::read_model_file();
     ASSERT_EQ(model_table.size(), 2u);
     EXPECT_EQ(model_table[0].code_a, 21);
@@ -161,8 +154,7 @@ void expect_defaults(const editor::RadioConfig& r, const DefaultValues& want) {
 const DefaultValues kBuiltIn{144, 160, 100, {90, 140, 40, 60, 150, 10, 20, 32}};
 
 TEST_F(ProductFilesTest, DefaultsFileGivesMilliseconds) {
-    spit("korvalis.dft",
-         dos_lines({"120", "170", "100", "125", "45", "55", "200", "5", "25", "200", "400"}));
+    spit("korvalis.dft", dos_lines({"120", "170", "100", "125", "45", "55", "200", "5", "25", "200", "400"}));
     editor::RadioConfig r;
     EXPECT_TRUE(shell::read_defaults_file(r));
     expect_defaults(r, {120, 170, 400, {100, 125, 45, 55, 200, 5, 25, 200}});
@@ -178,10 +170,10 @@ TEST_F(ProductFilesTest, DefaultsFileMissingShortOrOdd) {
         DefaultValues want;
     } cases[] = {
         {"missing", "", false, kBuiltIn},
-        {"three lines", dos_lines({"100", "101", "65"}), true,
-         {100, 101, 100, {65, 140, 40, 60, 150, 10, 20, 32}}},
+        {"three lines", dos_lines({"100", "101", "65"}), true, {100, 101, 100, {65, 140, 40, 60, 150, 10, 20, 32}}},
         {"outside the ranges or not numbers",
-         dos_lines({"0", "255", "55", "abc", "", "66", " 100 ", "4", "-5", "256", "403"}), true,
+         dos_lines({"0", "255", "55", "abc", "", "66", " 100 ", "4", "-5", "256", "403"}),
+         true,
          {144, 160, 100, {90, 140, 40, 60, 100, 10, 20, 32}}},
         {"a line without its ;", "120\r\n16;\r\n", true, {120, 16, 100, {90, 140, 40, 60, 150, 10, 20, 32}}},
     };
@@ -222,9 +214,7 @@ protected:
         ui::select_window(ui::kFullWindow);
         ui::text_colour();
     }
-    static uint8_t highlight() {
-        return ui::colour_attr(config::config.highlight_colour, config::config.background);
-    }
+    static uint8_t highlight() { return ui::colour_attr(config::config.highlight_colour, config::config.background); }
     // Runs the page; true when it stopped waiting for a key that never came.
     static bool show_without_key() { return !test::run_screen("", shell::show_title_page); }
 };

@@ -47,14 +47,13 @@ TEST_F(ProgressBoxTest, ABoxOverItIsNotDrawnInto) {
 TEST_F(ProgressBoxTest, DecodesReportEveryModeAndEveryTrunkedEntry) {
     test::load_shipped_model_table();
     std::vector<std::string> steps;
-    const radio::ProgressScope scope(
-        [&](std::string_view what, int done, int total) {
-            steps.push_back(std::string(what) + " " + std::to_string(done) + "/" + std::to_string(total));
-        });
+    const radio::ProgressScope scope([&](std::string_view what, int done, int total) {
+        steps.push_back(std::string(what) + " " + std::to_string(done) + "/" + std::to_string(total));
+    });
     test::ImageMemory vhf = test::station_unit(test::station_file("vhf2_tone_b.stn"), "transmitter");
     ASSERT_TRUE(radio::read_band(editor::radio_config, vhf) && radio::read_receiver(editor::radio_config, vhf));
-    EXPECT_EQ(steps, (std::vector<std::string>{"mode 1/6", "mode 2/6", "mode 3/6", "mode 4/6", "mode 5/6",
-                                               "mode 6/6"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"mode 1/6", "mode 2/6", "mode 3/6", "mode 4/6", "mode 5/6", "mode 6/6"}));
     steps.clear();
     test::ImageMemory trunked = test::station_unit(test::station_file("t800_trunked.stn"), "transmitter");
     editor::radio_config.trunked = 1;

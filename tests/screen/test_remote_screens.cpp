@@ -1,14 +1,14 @@
 // The remote option screen and its four parameter screens, run against
 // scripted keys and read back from the cell array.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "archive/archive_file.h"
 #include "archive_test_support.h"
+#include "config/config.h"
 #include "editor/dc_delay_screen.h"
 #include "editor/durations_screen.h"
 #include "editor/functions_screen.h"
@@ -18,7 +18,6 @@
 #include "editor/remote_screen.h"
 #include "file_test_support.h"
 #include "screen_test_support.h"
-#include "config/config.h"
 #include "shell/product_files.h"
 #include "ui/field_value.h"
 #include "ui/fkeys.h"
@@ -501,8 +500,8 @@ TEST_F(RemoteScreenTest, FunctionsAndDelayFromAnArchiveFile) {
     EXPECT_EQ(body_at(22, 8, 14), "EMPTY         ");  // past the list
     screen_title.clear();
     EXPECT_FALSE(run(editor::tone_functions_screen, kTab + kTab + kUp + kTab + kDown));
-    EXPECT_EQ(radio_config.tone_function[3], 1);  // (26 + 1) mod 26 on a "B" board
-    EXPECT_EQ(radio_config.tone_function[4], 15); // (120 + 25) mod 26
+    EXPECT_EQ(radio_config.tone_function[3], 1);   // (26 + 1) mod 26 on a "B" board
+    EXPECT_EQ(radio_config.tone_function[4], 15);  // (120 + 25) mod 26
     screen_title.clear();
 
     // The delay steps from where it is and stays within 10..400.
@@ -582,8 +581,9 @@ TEST_F(RemoteScreenTest, DcDelayDefaultFromTheDefaultsFileAndWithoutIt) {
     EXPECT_EQ(body_at(50, 5, 3), "100");
     screen_title.clear();
 
-    test::spit(drive_ / "korvalis.dft", "144;\r\n160;\r\n90;\r\n140;\r\n40;\r\n60;\r\n150;\r\n10;\r\n20;\r\n32;\r\n"
-                                        "35;\r\n");
+    test::spit(drive_ / "korvalis.dft",
+               "144;\r\n160;\r\n90;\r\n140;\r\n40;\r\n60;\r\n150;\r\n10;\r\n20;\r\n32;\r\n"
+               "35;\r\n");
     ASSERT_TRUE(shell::read_defaults_file());
     EXPECT_FALSE(run(editor::dc_delay_screen, fkey(6)));
     EXPECT_EQ(radio_config.dc_delay, 35);
@@ -601,14 +601,10 @@ TEST_F(RemoteScreenTest, DurationsScreenShowsLabelsAndMilliseconds) {
     EXPECT_EQ(body_at(17, 2, 45), "TONES DURATION AND LINE SENSITIVITY PARAMETRS");
     EXPECT_EQ(body_at(17, 3, 45), std::string(45, '='));
     const char* rows[] = {
-        "Min Guard Tone Duration [60 - 110]          :   90",
-        "Max Guard Tone Duration [120 - 500]         :  140",
-        "Min Function Tone Duration [35 - 45]        :   40",
-        "Max Function Tone Duration [55 - 65]        :   60",
-        "Low Level Guard Tone Not Detected [10 - 200]:  150",
-        "High Level Guard Tone Not Detected [5 - 15] :   10",
-        "Function Tone Not Detected [15 - 25]        :   20",
-        "Line Sensitivity [1 - 255]                  :   32",
+        "Min Guard Tone Duration [60 - 110]          :   90", "Max Guard Tone Duration [120 - 500]         :  140",
+        "Min Function Tone Duration [35 - 45]        :   40", "Max Function Tone Duration [55 - 65]        :   60",
+        "Low Level Guard Tone Not Detected [10 - 200]:  150", "High Level Guard Tone Not Detected [5 - 15] :   10",
+        "Function Tone Not Detected [15 - 25]        :   20", "Line Sensitivity [1 - 255]                  :   32",
     };
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(body_at(15, k + 4, 50), rows[k - 1]) << k;
     EXPECT_EQ(body_at(3, 15, 74), "All values except sensitivity are in milliseconds and resolution is 5 Msec");
@@ -629,8 +625,8 @@ TEST_F(RemoteScreenTest, DurationsEditRefusesValuesOffRangeOrOffTheResolution) {
     struct Case {
         const char* what;
         int parameter;
-        std::string typed;  // over the 3-column text, then Enter
-        int value;          // in units, afterwards
+        std::string typed;   // over the 3-column text, then Enter
+        int value;           // in units, afterwards
         const char* status;  // nullptr: accepted
     } cases[] = {
         {"62 is off the 5 ms steps", 1, " 62", 18, " VALUE is  60 to 110 (res. 5 mSEC)"},
@@ -677,8 +673,8 @@ TEST_F(RemoteScreenTest, RefusedDurationCannotBeLeftUntilAValueIsTaken) {
     // 62 refused even on F10 and Up; a text that is not a number is edited
     // again as typed, without a hint; then 70 is taken and F10 leaves.
     const int beeps = beep_count();
-    EXPECT_TRUE(run(editor::durations_screen, " 62" + fkey(10) + " 62" + kUp + "6x " + kEnter + kDel + kDel +
-                                                  kDel + " 70" + fkey(10)));
+    EXPECT_TRUE(run(editor::durations_screen,
+                    " 62" + fkey(10) + " 62" + kUp + "6x " + kEnter + kDel + kDel + kDel + " 70" + fkey(10)));
     EXPECT_EQ(radio_config.tone_durations[1].value, 14);
     EXPECT_EQ(beep_count() - beeps, 2);
     EXPECT_EQ(fkey_row, kCallerRow);
@@ -728,7 +724,7 @@ TEST_F(RemoteScreenTest, DurationsArrowsStayInsideTheRangeAndMoveBetweenParamete
 TEST_F(RemoteScreenTest, DurationsDefaultFromTheDefaultsFileAndWithoutIt) {
     struct Case {
         const char* what;
-        const char* file;  // nullptr: no korvalis.dft
+        const char* file;           // nullptr: no korvalis.dft
         std::array<int, 9> values;  // units, [1..8]
         int first = 20;             // parameter 1's value before, in units
     } cases[] = {

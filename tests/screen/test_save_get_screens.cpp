@@ -2,13 +2,12 @@
 // temporary archive directory; the list moves; the path edit; index
 // changes of two programs at once; the page files of a codeplug following
 // it when the archive path changes.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <functional>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "archive/archive_list.h"
 #include "archive/get_screen.h"
@@ -43,23 +42,16 @@ struct MoveCase {
 
 TEST(ArchiveListMoves, MovesAndWrapsAsTheTableSays) {
     const MoveCase cases[] = {
-        {10, {1, 1, 1}, kDown, {2, 1, 2}},
-        {10, {8, 1, 8}, kDown, {9, 2, 8}},
-        {10, {10, 3, 8}, kDown, {1, 1, 1}},       // Down from the last wraps to the first
-        {10, {10, 3, 8}, kEnter, {1, 1, 1}},
-        {10, {5, 1, 5}, "\t", {6, 1, 6}},
-        {10, {1, 1, 1}, kUp, {10, 3, 8}},         // Up from the first shows entries 3..10
-        {10, {9, 2, 8}, kUp, {8, 1, 8}},
-        {10, {5, 1, 5}, test::ext(0x0F), {4, 1, 4}},  // Shift-Tab
-        {10, {7, 1, 7}, kPgDn, {1, 1, 1}},        // 7 + 4 is past 10: wrap to the first
-        {10, {6, 1, 6}, kPgDn, {10, 3, 8}},
-        {10, {3, 1, 3}, kPgUp, {10, 3, 8}},       // 3 - 4 is before 1: wrap to the last
-        {10, {10, 3, 8}, kPgUp, {6, 1, 6}},
-        {20, {20, 13, 8}, kPgUp, {16, 9, 8}},
-        {1, {1, 1, 1}, kUp, {1, 1, 1}},
-        {0, {1, 1, 1}, kUp, {1, 1, 1}},           // an empty list keeps entry 1
-        {0, {1, 1, 1}, kPgUp, {1, 1, 1}},
-        {0, {1, 1, 1}, kDown, {1, 1, 1}},
+        {10, {1, 1, 1}, kDown, {2, 1, 2}},   {10, {8, 1, 8}, kDown, {9, 2, 8}},
+        {10, {10, 3, 8}, kDown, {1, 1, 1}},  // Down from the last wraps to the first
+        {10, {10, 3, 8}, kEnter, {1, 1, 1}}, {10, {5, 1, 5}, "\t", {6, 1, 6}},
+        {10, {1, 1, 1}, kUp, {10, 3, 8}},  // Up from the first shows entries 3..10
+        {10, {9, 2, 8}, kUp, {8, 1, 8}},     {10, {5, 1, 5}, test::ext(0x0F), {4, 1, 4}},  // Shift-Tab
+        {10, {7, 1, 7}, kPgDn, {1, 1, 1}},                                        // 7 + 4 is past 10: wrap to the first
+        {10, {6, 1, 6}, kPgDn, {10, 3, 8}},  {10, {3, 1, 3}, kPgUp, {10, 3, 8}},  // 3 - 4 is before 1: wrap to the last
+        {10, {10, 3, 8}, kPgUp, {6, 1, 6}},  {20, {20, 13, 8}, kPgUp, {16, 9, 8}},
+        {1, {1, 1, 1}, kUp, {1, 1, 1}},      {0, {1, 1, 1}, kUp, {1, 1, 1}},  // an empty list keeps entry 1
+        {0, {1, 1, 1}, kPgUp, {1, 1, 1}},    {0, {1, 1, 1}, kDown, {1, 1, 1}},
     };
     for (const MoveCase& c : cases) {
         ArchiveList list = c.from;
@@ -67,8 +59,8 @@ TEST(ArchiveListMoves, MovesAndWrapsAsTheTableSays) {
         platform::key_push(c.key);
         const uint8_t key = ui::read_key();
         EXPECT_TRUE(move_selection(list, key, c.count));
-        EXPECT_EQ(list, c.to) << "count " << c.count << " from " << c.from.selected << " key " << int(key)
-                              << ": got " << list.selected << "/" << list.top << "/" << list.highlight;
+        EXPECT_EQ(list, c.to) << "count " << c.count << " from " << c.from.selected << " key " << int(key) << ": got "
+                              << list.selected << "/" << list.top << "/" << list.highlight;
         EXPECT_EQ(list.top + list.highlight - 1, list.selected);
     }
     ArchiveList list;
@@ -92,10 +84,13 @@ TEST_F(PathTest, PathExistsByTheRules) {
         const char* path;
         bool exists;
     } cases[] = {
-        {"", true},         {"\\", true},          {"C:", true},         {"C:\\", true},
-        {"C:\\ARC", true},  {"C:\\ARC\\", true},   {"\\ARC", true},      {"C:\\ARC   ", true},
-        {"C:\\NONE", false}, {"C:/ARC", false},    {"C:\\\\ARC", false}, {"C:\\ARC\\\\", false},
-        {"Q:\\", false},    {"C:\\ARC\\KORVALIS.ARC", false},
+        {"", true},           {"\\", true},
+        {"C:", true},         {"C:\\", true},
+        {"C:\\ARC", true},    {"C:\\ARC\\", true},
+        {"\\ARC", true},      {"C:\\ARC   ", true},
+        {"C:\\NONE", false},  {"C:/ARC", false},
+        {"C:\\\\ARC", false}, {"C:\\ARC\\\\", false},
+        {"Q:\\", false},      {"C:\\ARC\\KORVALIS.ARC", false},
     };
     test::spit(arc_ / "KORVALIS.ARC", "  0;\r\n");
     for (const auto& c : cases) EXPECT_EQ(path_exists(c.path), c.exists) << c.path;
@@ -322,7 +317,8 @@ TEST_F(GetScreenTest, ListAndDetailsOfTheSelectedEntry) {
     EXPECT_EQ(body_at(31, 6, 22), "Description : KORVALIS");
     EXPECT_EQ(body_at(45, 7, 15), "UHF 449-470 MHz");
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(test::rstrip(body_at(4, 6 + r, 21)), "SER" + std::to_string(r + 2));
-    EXPECT_EQ(test::attr_at(4 + 1, 14 + 6), ui::colour_attr(config::config.highlight_colour, config::config.background));
+    EXPECT_EQ(test::attr_at(4 + 1, 14 + 6),
+              ui::colour_attr(config::config.highlight_colour, config::config.background));
 }
 
 TEST_F(GetScreenTest, GetReplacesTheCodeplugAndLeaves) {

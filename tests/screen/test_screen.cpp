@@ -19,11 +19,9 @@ TEST_F(ScreenTest, SetColourBuildsTheAttribute) {
         int fg, bg;
         uint8_t attr;
     } cases[] = {
-        {7, 0, 0x07},   {15, 1, 0x1F},  {14, 1, 0x1E}, {4, 7, 0x74},
-        {16, 0, 0x80},  // 16-31 blink
-        {31, 1, 0x9F},  {23, 2, 0xA7},
-        {12, 9, 0x1C},  // a background above 7 never reaches the blink bit
-        {47, 0, 0x0F},  // an unchecked colour byte is masked to 0-31
+        {7, 0, 0x07},       {15, 1, 0x1F}, {14, 1, 0x1E}, {4, 7, 0x74}, {16, 0, 0x80},  // 16-31 blink
+        {31, 1, 0x9F},      {23, 2, 0xA7}, {12, 9, 0x1C},  // a background above 7 never reaches the blink bit
+        {47, 0, 0x0F},                                     // an unchecked colour byte is masked to 0-31
         {0xF1, 0x13, 0xB1},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "editor/radio_config.h"
 #include "editor/timeout_screen.h"

@@ -2,20 +2,19 @@
 // pseudo-terminal: which requests each key sequence sends (the simulator's
 // own trace), what lands in the board's memory, the DIGITAL board, a fault
 // on the bus, and the bar and the level steps on their own.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bus/bus_trace.h"
 #include "bus/stx_com.h"
 #include "platform/clock.h"
-#include "platform/video.h"
 #include "platform/keyboard.h"
+#include "platform/video.h"
 #include "screen_test_support.h"
 #include "service/rxtxleve_align_screen.h"
 #include "service/tune_screen.h"
@@ -148,19 +147,27 @@ TEST_F(AlignRemote, EachKeySequenceSendsExactlyItsRequests) {
          {fkey(9), "8", "2", "2", fkey(10), fkey(10)},
          {"9600 SET_RX_LEVEL A0", "9600 SET_RX_LEVEL 96", "9600 SET_RX_LEVEL 8C"},
          {0x96, 0xAA}},
-        {"F3 sends the level again", {fkey(9), fkey(3), fkey(3), fkey(10), fkey(10)},
-         {"9600 SET_RX_LEVEL 96", "9600 SET_RX_LEVEL 96"}, {0x96, 0xAA}},
+        {"F3 sends the level again",
+         {fkey(9), fkey(3), fkey(3), fkey(10), fkey(10)},
+         {"9600 SET_RX_LEVEL 96", "9600 SET_RX_LEVEL 96"},
+         {0x96, 0xAA}},
         {"F8 of ALIGNMENT stores the aligned level",
          {kEnd, fkey(9), kDown, fkey(8), fkey(10), fkey(10)},
          {"9600 SET_TX_LEVEL A9", "9600 WRITE_BYTE B622 = A9"},
          {0x96, 0xA9}},
-        {"typed levels stored by F8", {"201", "\t", "12 ", kDown, fkey(8), fkey(10)},
-         {"9600 WRITE_BYTE B621 = C9", "9600 WRITE_BYTE B622 = 0B"}, {0xC9, 0x0B}},
-        {"Up at 254 and Down at 1 stay", {"254", kUp, kBackTab, "1  ", kDown, fkey(8), fkey(10)},
-         {"9600 WRITE_BYTE B621 = FE", "9600 WRITE_BYTE B622 = 01"}, {0xFE, 0x01}},
+        {"typed levels stored by F8",
+         {"201", "\t", "12 ", kDown, fkey(8), fkey(10)},
+         {"9600 WRITE_BYTE B621 = C9", "9600 WRITE_BYTE B622 = 0B"},
+         {0xC9, 0x0B}},
+        {"Up at 254 and Down at 1 stay",
+         {"254", kUp, kBackTab, "1  ", kDown, fkey(8), fkey(10)},
+         {"9600 WRITE_BYTE B621 = FE", "9600 WRITE_BYTE B622 = 01"},
+         {0xFE, 0x01}},
         {"DEFAULT sets both levels and writes nothing", {fkey(6), fkey(10)}, {}, {0x96, 0xAA}},
-        {"DEFAULT then F8", {kEnd, fkey(6), fkey(8), fkey(10)},
-         {"9600 WRITE_BYTE B621 = 90", "9600 WRITE_BYTE B622 = A0"}, {0x90, 0xA0}},
+        {"DEFAULT then F8",
+         {kEnd, fkey(6), fkey(8), fkey(10)},
+         {"9600 WRITE_BYTE B621 = 90", "9600 WRITE_BYTE B622 = A0"},
+         {0x90, 0xA0}},
         {"Esc in ALIGNMENT ends the alignment", {fkey(9), kUp, test::kEsc}, {"9600 SET_RX_LEVEL 97"}, {0x96, 0xAA}},
     };
     for (const Case& c : cases) {
@@ -299,7 +306,8 @@ TEST_F(AlignRemote, DigitalBoardShowsItsTextAndTheLevelKeysDoNothing) {
     EXPECT_EQ(ui::beep_count(), beeps) << "the field keys do nothing, silently";
     // The key row holds only the keys that act on a DIGITAL board.
     EXPECT_EQ(ui::fkey_row, 2);
-    EXPECT_EQ(test::rstrip(text_at(1, 24, 80)), "HELP                              PRINT                                    EXIT");
+    EXPECT_EQ(test::rstrip(text_at(1, 24, 80)),
+              "HELP                              PRINT                                    EXIT");
     EXPECT_EQ(ui::screen_title, "ALIGN REMOTE");
     EXPECT_EQ(text_at(21, 12, 43), "NOT ALIGNMENT PARAMETERS FOR DIGITAL REMOTE");
     EXPECT_EQ(text_at(2, 8, 78), std::string(78, ' ')) << "no heading";
@@ -399,10 +407,19 @@ TEST_F(AlignRemote, RequestAfterAnInjectedFaultGoesOutAt9600) {
     // The probe refused three times; the recovery replays OPEN_1 at 952
     // (where the board does not listen), then the probe goes out at 9600
     // again and is answered, and so is everything after it.
-    const std::vector<std::string> expected = {
-        "9600 OPEN_1", "9600 OPEN_1", "9600 OPEN_1", "952 OPEN_1", "952 OPEN_1", "952 OPEN_1",
-        "9600 OPEN_1", "9600 READ_BYTES B600 x1", "9600 READ_BYTES B621 x1", "9600 READ_BYTES B622 x1",
-        "9600 WRITE_BYTE B621 = 96", "9600 WRITE_BYTE B622 = AA", "9600 CLOSE"};
+    const std::vector<std::string> expected = {"9600 OPEN_1",
+                                               "9600 OPEN_1",
+                                               "9600 OPEN_1",
+                                               "952 OPEN_1",
+                                               "952 OPEN_1",
+                                               "952 OPEN_1",
+                                               "9600 OPEN_1",
+                                               "9600 READ_BYTES B600 x1",
+                                               "9600 READ_BYTES B621 x1",
+                                               "9600 READ_BYTES B622 x1",
+                                               "9600 WRITE_BYTE B621 = 96",
+                                               "9600 WRITE_BYTE B622 = AA",
+                                               "9600 CLOSE"};
     EXPECT_EQ(sent, expected);
 }
 
@@ -456,9 +473,9 @@ TEST(AdjustLevel, StepsWithinTheRangeAndBeepsAtItsEnds) {
         int from, to;
         bool beeps;
     } cases[] = {
-        {ui::KEY_UP, 253, 254, false},   {ui::KEY_UP, 254, 254, true},    {ui::KEY_DOWN, 2, 1, false},
-        {ui::KEY_DOWN, 1, 1, true},      {ui::KEY_EIGHT, 244, 254, false}, {ui::KEY_EIGHT, 245, 245, true},
-        {ui::KEY_TWO, 11, 1, false},     {ui::KEY_TWO, 10, 10, true},
+        {ui::KEY_UP, 253, 254, false}, {ui::KEY_UP, 254, 254, true},     {ui::KEY_DOWN, 2, 1, false},
+        {ui::KEY_DOWN, 1, 1, true},    {ui::KEY_EIGHT, 244, 254, false}, {ui::KEY_EIGHT, 245, 245, true},
+        {ui::KEY_TWO, 11, 1, false},   {ui::KEY_TWO, 10, 10, true},
     };
     for (const Case& c : cases) {
         int level = c.from;

@@ -2,15 +2,14 @@
 // and check of archive files made by the program's own encoder, the import
 // of edited exports through the screens' checks, and the command's exit
 // statuses and messages for every kind of bad input.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
@@ -214,7 +213,7 @@ TEST(ArchiveTool, DiffNamesExactlyTheChangedFieldsAsTheExportDoes) {
 
 TEST(ArchiveTool, CsvHasTheStationInEveryRowUnderOneHeaderPerKindOfStation) {
     const std::pair<const char*, const char*> cases[] = {
-        {"450.12500", "450.12500"}, {"INV. DCQ", "INV. DCQ"}, {"a,b", "\"a,b\""},
+        {"450.12500", "450.12500"},           {"INV. DCQ", "INV. DCQ"},         {"a,b", "\"a,b\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\""}, {"two\nlines", "\"two\nlines\""},
     };
     for (const auto& [value, quoted] : cases) EXPECT_EQ(cli::csv_field(value), quoted) << value;
@@ -268,7 +267,10 @@ TEST(ArchiveTool, CheckReportsEachProblemWithItsLineAndTheScreensText) {
 TEST(ArchiveTool, ExportThenImportGivesTheSameFileForEveryShape) {
     editor::RadioConfig repeater = test::conventional_station(4);
     repeater.repeater = 1;
-    std::vector<std::vector<std::string>> files = {archived(1), archived(55), archived(56), archived(110),
+    std::vector<std::vector<std::string>> files = {archived(1),
+                                                   archived(55),
+                                                   archived(56),
+                                                   archived(110),
                                                    archived(test::trunked_station(), test::trunked_station()),
                                                    archived(repeater, repeater)};
     // The test's hand-written files, as the program writes them back.
@@ -313,8 +315,10 @@ TEST(ArchiveTool, EditedExportsAreRefusedWithTheScreensText) {
         {"a tone code name not in the table", "/modes/0/tx_code", "QQ", "Use HELP to see valid values"},
         {"a tone below the lowest", "/modes/0/tx_code", " 50.0", "SQ Code is 67.0 to 250.3 Hz"},
         {"a DCQ code not listed", "/modes/0/rx_code", "024", "Use HELP to see valid values"},
-        {"a duration off its 5 ms steps", "/remote/durations/min_guard_tone_ms", 97, "VALUE is  60 to 110 (res. 5 mSEC)"},
-        {"a duration outside its range", "/remote/durations/max_guard_tone_ms", 600, "VALUE is 120 to 500 (res. 5 mSEC)"},
+        {"a duration off its 5 ms steps", "/remote/durations/min_guard_tone_ms", 97,
+         "VALUE is  60 to 110 (res. 5 mSEC)"},
+        {"a duration outside its range", "/remote/durations/max_guard_tone_ms", 600,
+         "VALUE is 120 to 500 (res. 5 mSEC)"},
         {"a function outside the board's set", "/remote/tone_functions/2", "EXTENDED ON",
          "FUNCTION not offered by this board"},
         {"a function name not in the list", "/remote/tone_functions/2", "PAGE ALL", "FUNCTION is not one of the list"},
@@ -373,7 +377,9 @@ TEST_F(ArchiveCommand, ExitStatuses) {
     const std::string a = put("BA.XXX", archived(3));
     const std::string b = put("BB.XXX", archived(4));
     const std::string binary = (dir_ / "binary").string();
-    test::spit(binary, std::string("\x7F" "ELF\x02\x01\x01\0\0", 9));
+    test::spit(binary, std::string("\x7F"
+                                   "ELF\x02\x01\x01\0\0",
+                                   9));
     EXPECT_EQ(run("diff " + a + " " + a).status, 0);
     EXPECT_EQ(run("diff " + a + " " + b).status, 1);
     EXPECT_EQ(run("diff " + a + " " + (dir_ / "missing").string()).status, 2);
@@ -435,13 +441,17 @@ TEST_F(ArchiveCommand, BadInputsGetTheirStatusAndMessage) {
 TEST_F(ArchiveCommand, FilesAreFoundWithoutRegardToCaseAndTextsComeOutAsUtf8) {
     fs::create_directory(dir_ / "arc");
     editor::RadioConfig r = test::conventional_station(3);
-    r.description = "WASSERWERK S\x81" "d";  // CP437 ü
+    r.description =
+        "WASSERWERK S\x81"
+        "d";  // CP437 ü
     // Values the screens take, so the file goes back without its original.
-    for (editor::ToneDuration& d : r.tone_durations) d.value = static_cast<int16_t>(d.min_ms / std::max<int16_t>(d.resolution, 1));
+    for (editor::ToneDuration& d : r.tone_durations)
+        d.value = static_cast<int16_t>(d.min_ms / std::max<int16_t>(d.resolution, 1));
     test::spit(dir_ / "arc" / "b123abc4.567", bytes_of(archived(r, r)));
     archive::ArchiveIndex index;
     index.count = 1;
-    index.entry[1] = {"B123ABC4.567", "KV450-470-C5", "123ABC4567", "SCH\x94NAU", "07-Mar-2024", "KORVALIS", " ", "TONE"};
+    index.entry[1] = {"B123ABC4.567", "KV450-470-C5", "123ABC4567", "SCH\x94NAU",
+                      "07-Mar-2024",  "KORVALIS",     " ",          "TONE"};
     test::spit(dir_ / "arc" / "korvalis.arc", bytes_of(archive::encode_archive_index(index)));
 
     const Result listed = run("list ARC");
@@ -452,8 +462,13 @@ TEST_F(ArchiveCommand, FilesAreFoundWithoutRegardToCaseAndTextsComeOutAsUtf8) {
     const json doc = json::parse(exported.out);
     EXPECT_EQ(doc["station"]["serial"], "123ABC4567");
     EXPECT_EQ(doc["station"]["file"], "b123abc4.567");
-    EXPECT_EQ(doc["station"]["description"], "WASSERWERK S\xC3\xBC" "d");
-    EXPECT_NE(run("show arc/B123ABC4.567").out.find("S\xC3\xBC" "d"), std::string::npos);
+    EXPECT_EQ(doc["station"]["description"],
+              "WASSERWERK S\xC3\xBC"
+              "d");
+    EXPECT_NE(run("show arc/B123ABC4.567")
+                  .out.find("S\xC3\xBC"
+                            "d"),
+              std::string::npos);
     // And back: the CP437 byte again, the file byte for byte.
     test::spit(dir_ / "x.json", exported.out);
     const Result imported = run("import x.json -o BBACKXXX.XXX");

@@ -2,20 +2,18 @@
 // connections and memory operations on every sample station, requests at
 // the wrong settings, every fault the simulator can put on the bus, the
 // recovery, and the port's own troubles.
-#include <gtest/gtest.h>
-
-#include "korvalis_version.h"
-#include <sys/file.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+#include <sys/file.h>
 #include <thread>
 
 #include "bus/bus_trace.h"
 #include "bus/stx_com.h"
+#include "korvalis_version.h"
 #include "platform/host.h"
 #include "screen_test_support.h"
 #include "sim_process.h"
@@ -342,8 +340,7 @@ TEST_F(BusOnSim, TraceShowsEveryCharacterOfAGoodExchange) {
 
     const std::vector<std::string> lines = run_lines(trace_file);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find(" 9600 8N1 send  04 30 30 37 39 30 32 3B 36 30 30 3C 3F "), std::string::npos)
-        << lines[0];
+    EXPECT_NE(lines[0].find(" 9600 8N1 send  04 30 30 37 39 30 32 3B 36 30 30 3C 3F "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("READ_BYTES length 2 address B600; echo ok"), std::string::npos) << lines[0];
     // The noise before the lead byte is there too.
     EXPECT_NE(lines[1].find(" 9600 8N1 reply 55 33 7E 1C 30 30 37 39 30 32 3B 36 30 30"), std::string::npos)
@@ -377,7 +374,8 @@ TEST_F(BusOnSim, EachRunOfTheTraceStartsWithItsHeader) {
 
     const std::vector<std::string> lines = lines_of(trace_file);
     ASSERT_EQ(lines.size(), 8u);
-    const std::regex header("# KORVALS2 " KORVALIS_VERSION ", run of 20[0-9]{2}-[01][0-9]-[0-3][0-9] "
+    const std::regex header("# KORVALS2 " KORVALIS_VERSION
+                            ", run of 20[0-9]{2}-[01][0-9]-[0-3][0-9] "
                             "[0-2][0-9]:[0-5][0-9]:[0-5][0-9], COM 1 on (.*); times in seconds from then");
     for (size_t at : {0u, 3u}) {
         std::smatch m;

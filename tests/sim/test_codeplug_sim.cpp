@@ -2,12 +2,11 @@
 // simulator on a real pseudo-terminal: every sample station read as the
 // read sequence reaches it, a codeplug programmed back and the simulator's
 // memory dumped, and faults put on the bus in the middle of an operation.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 #include "bus/stx_com.h"
@@ -137,35 +136,35 @@ protected:
     void route(const test::ExpectedStation& s, Route to) {
         const uint64_t before = bus::bus_attempts;
         switch (to) {
-            case Route::board:
-                sim.command("selector 3");
-                bus::use_board_rate();
-                bus::open_step1();
-                EXPECT_EQ(bus::bus_error, 0);
-                break;
-            case Route::receiver:
-                bus::select_receiver();
-                EXPECT_TRUE(bus::open_connection());
-                break;
-            case Route::transmitter:
-                if (!s.board) {
-                    sim.command("selector 1");
-                } else {
-                    if (s.receiver) {
-                        bus::close_connection();
-                        bus::use_board_rate();
-                    }
-                    bus::select_transmitter();
-                }
-                EXPECT_TRUE(bus::open_connection());
-                break;
-            case Route::end:
-                bus::close_connection();
-                if (s.board) {
+        case Route::board:
+            sim.command("selector 3");
+            bus::use_board_rate();
+            bus::open_step1();
+            EXPECT_EQ(bus::bus_error, 0);
+            break;
+        case Route::receiver:
+            bus::select_receiver();
+            EXPECT_TRUE(bus::open_connection());
+            break;
+        case Route::transmitter:
+            if (!s.board) {
+                sim.command("selector 1");
+            } else {
+                if (s.receiver) {
+                    bus::close_connection();
                     bus::use_board_rate();
-                    bus::close_step();
                 }
-                break;
+                bus::select_transmitter();
+            }
+            EXPECT_TRUE(bus::open_connection());
+            break;
+        case Route::end:
+            bus::close_connection();
+            if (s.board) {
+                bus::use_board_rate();
+                bus::close_step();
+            }
+            break;
         }
         route_requests += bus::bus_attempts - before;
     }

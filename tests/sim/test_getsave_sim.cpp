@@ -3,18 +3,17 @@
 // keys; the boxes on the way, the result, the flags and the record), and
 // the paths around them: the read-back verify, the safety copy, the mode
 // numbers' checksums.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <numeric>
 
 #include "archive/archive_file.h"
-#include "bus/stx_com.h"
 #include "archive/archive_index.h"
+#include "archive/get_screen.h"
 #include "archive/mode_page.h"
 #include "archive/save_screen.h"
-#include "archive/get_screen.h"
+#include "bus/stx_com.h"
 #include "editor/radio_config.h"
 #include "getsave_sim_support.h"
 #include "platform/files.h"
@@ -46,15 +45,14 @@ struct ReadCase {
     std::vector<std::string> keys;   // with simulator commands
     std::vector<std::string> boxes;  // first lines, in order
     bool from_radio;
-    bool exit_menu;                  // KEY_EXIT left for the menu
-    std::string serial;              // radio_config.serial_number after
+    bool exit_menu;      // KEY_EXIT left for the menu
+    std::string serial;  // radio_config.serial_number after
     int repeater = 0;
     int remote_installed = 0;
     bool repeater_trunked_row = false;  // a model row both repeater and trunked
 };
 // Printed as its name: test output without memory addresses.
 inline void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
-
 
 class ReadOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -105,46 +103,163 @@ const std::string kNone = "none";
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadOnSim,
     ::testing::Values(
-        ReadCase{"BoardAndTransceiver", "vhf2_tone_b.stn", {}, {"sim:selector 3", "F2"}, {kPos3}, true, false,
-                 "23V0410057", 0, 1},
-        ReadCase{"DeclinedFirstPromptChangesNothing", "vhf2_tone_b.stn", {}, {"F10"}, {kPos3}, false, false,
-                 "OLDSERIAL"},
-        ReadCase{"BoardAndRepeater", "uhf_repeater_dc_a.stn", {}, {"sim:selector 3", "F2"}, {kPos3}, true, false,
-                 "35U0611203", 1, 1},
-        ReadCase{"NoBoardOneRadio", "low2_plain.stn", {}, {"sim:unplug", "F2", "F2", "sim:plug", "sim:selector 1", "F2"},
-                 {kPos3, kPos2, kPos1}, true, false, "13L0307   ", 0, 0},
-        ReadCase{"NoBoardTrunkedRadio", "t800_trunked.stn", {}, {"sim:unplug", "F2", "F2", "sim:plug", "sim:selector 1",
-                 "F2"}, {kPos3, kPos2, kPos1}, true, false, "80T0902211", 0, 0},
-        ReadCase{"NoBoardRepeater", "uhf_repeater_dc_a.stn", {}, {"sim:unplug", "F2", "sim:plug", "sim:selector 2", "F2",
-                 "sim:selector 1", "F2"}, {kPos3, kPos2, kPos1}, true, false, "35U0611203", 1, 0},
-        ReadCase{"DeclinedAtPosition2", "low2_plain.stn", {}, {"sim:unplug", "F2", "F10"}, {kPos3, kPos2}, false, true, kNone},
-        ReadCase{"DeclinedAtPosition1", "low2_plain.stn", {}, {"sim:unplug", "F2", "F2", "F10"}, {kPos3, kPos2, kPos1}, false,
-                 true, kNone},
-        ReadCase{"NothingToRead", "low2_plain.stn", {}, {"sim:unplug", "F2", "F2", "F2", "F2"},
-                 {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"}, false, true, kNone},
-        ReadCase{"BandByteFFWithoutBoard", "low2_plain.stn", {{"transmitter", "B63B: FF"}},
+        ReadCase{"BoardAndTransceiver",
+                 "vhf2_tone_b.stn",
+                 {},
+                 {"sim:selector 3", "F2"},
+                 {kPos3},
+                 true,
+                 false,
+                 "23V0410057",
+                 0,
+                 1},
+        ReadCase{
+            "DeclinedFirstPromptChangesNothing", "vhf2_tone_b.stn", {}, {"F10"}, {kPos3}, false, false, "OLDSERIAL"},
+        ReadCase{"BoardAndRepeater",
+                 "uhf_repeater_dc_a.stn",
+                 {},
+                 {"sim:selector 3", "F2"},
+                 {kPos3},
+                 true,
+                 false,
+                 "35U0611203",
+                 1,
+                 1},
+        ReadCase{"NoBoardOneRadio",
+                 "low2_plain.stn",
+                 {},
+                 {"sim:unplug", "F2", "F2", "sim:plug", "sim:selector 1", "F2"},
+                 {kPos3, kPos2, kPos1},
+                 true,
+                 false,
+                 "13L0307   ",
+                 0,
+                 0},
+        ReadCase{"NoBoardTrunkedRadio",
+                 "t800_trunked.stn",
+                 {},
+                 {"sim:unplug", "F2", "F2", "sim:plug", "sim:selector 1", "F2"},
+                 {kPos3, kPos2, kPos1},
+                 true,
+                 false,
+                 "80T0902211",
+                 0,
+                 0},
+        ReadCase{"NoBoardRepeater",
+                 "uhf_repeater_dc_a.stn",
+                 {},
+                 {"sim:unplug", "F2", "sim:plug", "sim:selector 2", "F2", "sim:selector 1", "F2"},
+                 {kPos3, kPos2, kPos1},
+                 true,
+                 false,
+                 "35U0611203",
+                 1,
+                 0},
+        ReadCase{"DeclinedAtPosition2",
+                 "low2_plain.stn",
+                 {},
+                 {"sim:unplug", "F2", "F10"},
+                 {kPos3, kPos2},
+                 false,
+                 true,
+                 kNone},
+        ReadCase{"DeclinedAtPosition1",
+                 "low2_plain.stn",
+                 {},
+                 {"sim:unplug", "F2", "F2", "F10"},
+                 {kPos3, kPos2, kPos1},
+                 false,
+                 true,
+                 kNone},
+        ReadCase{"NothingToRead",
+                 "low2_plain.stn",
+                 {},
+                 {"sim:unplug", "F2", "F2", "F2", "F2"},
+                 {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"},
+                 false,
+                 true,
+                 kNone},
+        ReadCase{"BandByteFFWithoutBoard",
+                 "low2_plain.stn",
+                 {{"transmitter", "B63B: FF"}},
                  {"sim:unplug", "F2", "F2", "sim:plug", "sim:selector 1", "F2", "F2"},
-                 {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"}, false,
-                 true, kNone},
-        ReadCase{"OnlyReceiver", "uhf_repeater_dc_a.stn", {}, {"sim:unplug", "F2", "sim:plug", "sim:selector 2", "F2",
-                 "sim:unplug", "F2", "F2"}, {kPos3, kPos2, kPos1, "ONLY RECEIVER WAS READ."},
-                 false, true, kNone},
-        ReadCase{"BandConflictWithoutBoard", "uhf_repeater_dc_a.stn", {{"receiver", "B63B: 08"}},
+                 {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"},
+                 false,
+                 true,
+                 kNone},
+        ReadCase{"OnlyReceiver",
+                 "uhf_repeater_dc_a.stn",
+                 {},
+                 {"sim:unplug", "F2", "sim:plug", "sim:selector 2", "F2", "sim:unplug", "F2", "F2"},
+                 {kPos3, kPos2, kPos1, "ONLY RECEIVER WAS READ."},
+                 false,
+                 true,
+                 kNone},
+        ReadCase{"BandConflictWithoutBoard",
+                 "uhf_repeater_dc_a.stn",
+                 {{"receiver", "B63B: 08"}},
                  {"sim:unplug", "F2", "sim:plug", "sim:selector 2", "F2", "sim:selector 1", "F2", "F2"},
-                 {kPos3, kPos2, kPos1, "Band Conflict between"}, false, true, kNone},
-        ReadCase{"ReadConflictTrunkedRepeater", "uhf_repeater_dc_a.stn", {}, {"sim:unplug", "F2", "sim:plug",
-                 "sim:selector 2", "F2", "sim:selector 1", "F2", "F2"}, {kPos3, kPos2, kPos1, "Read Conflict between"},
-                 false, true, kNone, 0, 0, true},
-        ReadCase{"BandConflictBehindBoard", "uhf_repeater_dc_a.stn", {{"receiver", "B63B: 08"}},
-                 {"sim:selector 3", "F2", "F2"}, {kPos3, "Band Conflict between"}, false, false, kNone},
-        ReadCase{"TransmitterWithoutBand", "vhf2_tone_b.stn", {{"transmitter", "B63B: FF"}},
-                 {"sim:selector 3", "F2", "F2"}, {kPos3, "Transmitter does not"}, false, false, kNone},
-        ReadCase{"ModelNotInTable", "vhf2_tone_b.stn", {{"transmitter", "B61F: 7F"}}, {"sim:selector 3", "F2", "F2"},
-                 {kPos3, "!!! WARNING !!!"}, true, false, "23V0410057", 0, 1},
-        ReadCase{"BoardOnlyQuit", "vhf2_tone_b.stn", {}, {"sim:selector 3", "sim:off tx", "F2", "F10"},
-                 {kPos3, "ONLY REMOTE OPTION !!!"}, true, true, kNone, 0, 1},
-        ReadCase{"BoardAndReceiverOnly", "uhf_repeater_dc_a.stn", {}, {"sim:selector 3", "sim:off tx", "F2", "F2"},
-                 {kPos3, "ONLY REMOTE OPTION PLUS"}, true, true, kNone, 0, 1}),
+                 {kPos3, kPos2, kPos1, "Band Conflict between"},
+                 false,
+                 true,
+                 kNone},
+        ReadCase{"ReadConflictTrunkedRepeater",
+                 "uhf_repeater_dc_a.stn",
+                 {},
+                 {"sim:unplug", "F2", "sim:plug", "sim:selector 2", "F2", "sim:selector 1", "F2", "F2"},
+                 {kPos3, kPos2, kPos1, "Read Conflict between"},
+                 false,
+                 true,
+                 kNone,
+                 0,
+                 0,
+                 true},
+        ReadCase{"BandConflictBehindBoard",
+                 "uhf_repeater_dc_a.stn",
+                 {{"receiver", "B63B: 08"}},
+                 {"sim:selector 3", "F2", "F2"},
+                 {kPos3, "Band Conflict between"},
+                 false,
+                 false,
+                 kNone},
+        ReadCase{"TransmitterWithoutBand",
+                 "vhf2_tone_b.stn",
+                 {{"transmitter", "B63B: FF"}},
+                 {"sim:selector 3", "F2", "F2"},
+                 {kPos3, "Transmitter does not"},
+                 false,
+                 false,
+                 kNone},
+        ReadCase{"ModelNotInTable",
+                 "vhf2_tone_b.stn",
+                 {{"transmitter", "B61F: 7F"}},
+                 {"sim:selector 3", "F2", "F2"},
+                 {kPos3, "!!! WARNING !!!"},
+                 true,
+                 false,
+                 "23V0410057",
+                 0,
+                 1},
+        ReadCase{"BoardOnlyQuit",
+                 "vhf2_tone_b.stn",
+                 {},
+                 {"sim:selector 3", "sim:off tx", "F2", "F10"},
+                 {kPos3, "ONLY REMOTE OPTION !!!"},
+                 true,
+                 true,
+                 kNone,
+                 0,
+                 1},
+        ReadCase{"BoardAndReceiverOnly",
+                 "uhf_repeater_dc_a.stn",
+                 {},
+                 {"sim:selector 3", "sim:off tx", "F2", "F2"},
+                 {kPos3, "ONLY REMOTE OPTION PLUS"},
+                 true,
+                 true,
+                 kNone,
+                 0,
+                 1}),
     [](const ::testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
 
 // ---- A read cut off on the bus ----
@@ -164,9 +279,11 @@ TEST_F(CutOffReadOnSim, AnUnplugInTheTransmittersReadIsABusFailureAndTheNextRead
     ui::current_key = ui::KEY_NONE;
     EXPECT_TRUE(run({"sim:selector 3", "F2", "sim:unplug", "F2", "sim:plug", "F2"},
                     [] { radio::read_codeplug(radio::kGetSaveRow); }));
-    EXPECT_EQ(first_lines(boxes), (std::vector<std::string>{kPos3, "!!! WARNING !!!", "READ FAILED: SERIAL BUS ERROR"}));
+    EXPECT_EQ(first_lines(boxes),
+              (std::vector<std::string>{kPos3, "!!! WARNING !!!", "READ FAILED: SERIAL BUS ERROR"}));
     EXPECT_NE(radio::read_bus_failure(), 0);
-    EXPECT_EQ(boxes.back(), "READ FAILED: SERIAL BUS ERROR|" + bus::bus_error_text(radio::read_bus_failure()).substr(1));
+    EXPECT_EQ(boxes.back(),
+              "READ FAILED: SERIAL BUS ERROR|" + bus::bus_error_text(radio::read_bus_failure()).substr(1));
     EXPECT_EQ(radio::sequence_result(), radio::phase_a::bus_failure);
     EXPECT_FALSE(codeplug_from_radio);
     EXPECT_NE(ui::current_key, ui::KEY_EXIT);  // READ again from the menu
@@ -219,8 +336,6 @@ struct ProgramCase {
 // Printed as its name: test output without memory addresses.
 inline void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
-
-
 const std::string kPos1Box = kPos1 + "|Press F2 to Continue Program";
 const std::string kPos3Box = kPos3 + "|Press F2 to Continue Program";
 const std::string kAccessory = "Accessory connector data differs from|default setting for this radio";
@@ -261,39 +376,92 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ProgramCase{"RemotePath", "vhf2_tone_b.stn", {}, {"F2", "F2"}, {kPos3Box, kSuccess}, 0},
         ProgramCase{"DeclinedAtPosition3", "vhf2_tone_b.stn", {}, {"F10"}, {kPos3Box}, -1, {}, "cancelled"},
-        ProgramCase{"SerialMismatch", "vhf2_tone_b.stn", {}, {"F2", "F2", "F2"},
-                    {kPos3Box, kSerial, kRadios}, 1, [] { radio_config.serial_number = "23V0410058"; }, "refused"},
+        ProgramCase{"SerialMismatch",
+                    "vhf2_tone_b.stn",
+                    {},
+                    {"F2", "F2", "F2"},
+                    {kPos3Box, kSerial, kRadios},
+                    1,
+                    [] { radio_config.serial_number = "23V0410058"; },
+                    "refused"},
         // The serial as GET gives it back, without the radio's trailing blanks.
-        ProgramCase{"SerialWithoutTrailingBlanks", "low2_plain.stn", {}, {"F2", "F2", "F2"},
-                    {kPos1Box, kAccessory, kSuccess}, 0, [] { radio_config.serial_number = "13L0307"; }},
-        ProgramCase{"SwitchedOffTransmitterBehindBoard", "vhf2_tone_b.stn", {},
-                    {"sim:off tx", "F2", "F2"}, {kPos3Box, kRadios}, 1, {}, "failed"},
-        ProgramCase{"BoardFailure", "vhf2_tone_b.stn", {}, {"sim:off board", "F2", "F2"},
-                    {kPos3Box, kRemote}, 4, {}, "failed"},
-        ProgramCase{"RepeaterBehindBoard", "uhf_repeater_dc_a.stn", {}, {"F2", "F2"},
-                    {kPos3Box, kSuccess}, 0},
-        ProgramCase{"SwitchedOffReceiverBehindBoard", "uhf_repeater_dc_a.stn", {},
-                    {"sim:off rx", "F2", "F2"}, {kPos3Box, kReceiver}, 2, {}, "failed"},
-        ProgramCase{"TransmitterOfTwoModesQuit", "uhf_repeater_dc_a.stn", {{"transmitter", "B626: B6 B7"}}, {"F2", "F10", "F2"}, {kPos3Box, kTxModes, kRadios}, 1, {}, "failed"},
-        ProgramCase{"TransmitterOfTwoModesContinue", "uhf_repeater_dc_a.stn", {{"transmitter", "B626: B6 B7"}}, {"F2", "F2", "F2"}, {kPos3Box, kTxModes, kSuccess}, 0},
-        ProgramCase{"SelectorPathAccessoryKept", "low2_plain.stn", {}, {"F2", "F2", "F2"},
-                    {kPos1Box, kAccessory, kSuccess}, 0},
-        ProgramCase{"SelectorPathAccessoryDefault", "low2_plain.stn", {}, {"F2", "F8", "F2"},
-                    {kPos1Box, kAccessory, kSuccess}, 0},
+        ProgramCase{"SerialWithoutTrailingBlanks",
+                    "low2_plain.stn",
+                    {},
+                    {"F2", "F2", "F2"},
+                    {kPos1Box, kAccessory, kSuccess},
+                    0,
+                    [] { radio_config.serial_number = "13L0307"; }},
+        ProgramCase{"SwitchedOffTransmitterBehindBoard",
+                    "vhf2_tone_b.stn",
+                    {},
+                    {"sim:off tx", "F2", "F2"},
+                    {kPos3Box, kRadios},
+                    1,
+                    {},
+                    "failed"},
+        ProgramCase{
+            "BoardFailure", "vhf2_tone_b.stn", {}, {"sim:off board", "F2", "F2"}, {kPos3Box, kRemote}, 4, {}, "failed"},
+        ProgramCase{"RepeaterBehindBoard", "uhf_repeater_dc_a.stn", {}, {"F2", "F2"}, {kPos3Box, kSuccess}, 0},
+        ProgramCase{"SwitchedOffReceiverBehindBoard",
+                    "uhf_repeater_dc_a.stn",
+                    {},
+                    {"sim:off rx", "F2", "F2"},
+                    {kPos3Box, kReceiver},
+                    2,
+                    {},
+                    "failed"},
+        ProgramCase{"TransmitterOfTwoModesQuit",
+                    "uhf_repeater_dc_a.stn",
+                    {{"transmitter", "B626: B6 B7"}},
+                    {"F2", "F10", "F2"},
+                    {kPos3Box, kTxModes, kRadios},
+                    1,
+                    {},
+                    "failed"},
+        ProgramCase{"TransmitterOfTwoModesContinue",
+                    "uhf_repeater_dc_a.stn",
+                    {{"transmitter", "B626: B6 B7"}},
+                    {"F2", "F2", "F2"},
+                    {kPos3Box, kTxModes, kSuccess},
+                    0},
+        ProgramCase{
+            "SelectorPathAccessoryKept", "low2_plain.stn", {}, {"F2", "F2", "F2"}, {kPos1Box, kAccessory, kSuccess}, 0},
+        ProgramCase{"SelectorPathAccessoryDefault",
+                    "low2_plain.stn",
+                    {},
+                    {"F2", "F8", "F2"},
+                    {kPos1Box, kAccessory, kSuccess},
+                    0},
         ProgramCase{"SelectorPathDeclined", "low2_plain.stn", {}, {"F10"}, {kPos1Box}, -1, {}, "cancelled"},
-        ProgramCase{"SwitchedOffRadio", "low2_plain.stn", {}, {"sim:off tx", "F2", "F2"},
-                    {kPos1Box, kRadios}, 1, {}, "failed"},
+        ProgramCase{
+            "SwitchedOffRadio", "low2_plain.stn", {}, {"sim:off tx", "F2", "F2"}, {kPos1Box, kRadios}, 1, {}, "failed"},
         ProgramCase{"TrunkedRadio", "t800_trunked.stn", {}, {"F2", "F2"}, {kPos1Box, kSuccess}, 0},
-        ProgramCase{"DuplicateModesAbort", "vhf2_tone_b.stn", {}, {"F10"}, {kDuplicates}, -1,
-                    [] { radio_config.mode_number[2] = radio_config.mode_number[1]; }, "cancelled"},
-        ProgramCase{"DuplicateModesContinue", "vhf2_tone_b.stn", {}, {"F2", "F2", "F2"},
-                    {kDuplicates, kPos3Box, kSuccess}, 0,
+        ProgramCase{"DuplicateModesAbort",
+                    "vhf2_tone_b.stn",
+                    {},
+                    {"F10"},
+                    {kDuplicates},
+                    -1,
+                    [] { radio_config.mode_number[2] = radio_config.mode_number[1]; },
+                    "cancelled"},
+        ProgramCase{"DuplicateModesContinue",
+                    "vhf2_tone_b.stn",
+                    {},
+                    {"F2", "F2", "F2"},
+                    {kDuplicates, kPos3Box, kSuccess},
+                    0,
                     [] { radio_config.mode_number[2] = radio_config.mode_number[1]; }},
         // The board switched off at the receiver's accessory box: the
         // receiver's writes through it fail, and so does the board: no box.
-        ProgramCase{"ReceiverAndBoardFail", "uhf_repeater_dc_a.stn",
+        ProgramCase{"ReceiverAndBoardFail",
+                    "uhf_repeater_dc_a.stn",
                     {{"receiver", "B510: 20 06 20 00 A0 03 20 00 A0 02 A0 01 00 00 00 00"}},
-                    {"F2", "sim:off board", "F2"}, {kPos3Box, kAccessory}, 6, {}, "failed"}),
+                    {"F2", "sim:off board", "F2"},
+                    {kPos3Box, kAccessory},
+                    6,
+                    {},
+                    "failed"}),
     [](const ::testing::TestParamInfo<ProgramCase>& p) { return std::string(p.param.name); });
 
 class GetSaveMenuOnSim : public test::GetSaveOnSim {};
@@ -342,12 +510,12 @@ TEST_F(VerifyOnSim, AWriteTheRadioDidNotTakeFailsTheUnitNamingItsField) {
     platform::key_push(test::fkey(2));
     platform::key_push_action([&] { verify_box = box_rows(); });
     EXPECT_TRUE(run({"F2", "F2"}, [] { radio::program_codeplug(radio::kGetSaveRow); }));
-    EXPECT_EQ(verify_box, (std::vector<std::string>{"VERIFY FAILED: READ-BACK DIFFERS",
-                                                    "TRANSMITTER mode 2 TX frequency", ""}));
+    EXPECT_EQ(verify_box,
+              (std::vector<std::string>{"VERIFY FAILED: READ-BACK DIFFERS", "TRANSMITTER mode 2 TX frequency", ""}));
     // The transmitter took some of its writes: a partial program, told.
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1], "STOPPED. SAFETY COPY " + radio::last_program_report().safety_copy +
-                            "|TRANSMITTER: PARTLY PROGRAMMED");
+    EXPECT_EQ(boxes[1],
+              "STOPPED. SAFETY COPY " + radio::last_program_report().safety_copy + "|TRANSMITTER: PARTLY PROGRAMMED");
     EXPECT_EQ(radio::sequence_result(), 1);
     EXPECT_TRUE(codeplug_modified);
     EXPECT_EQ(sim.dump("tx", 0xB6A5, 2), (std::vector<uint8_t>{0x0C, 0x35}));
@@ -684,17 +852,16 @@ struct StationCase {
     // After the station is read: simulator commands, a SAVE and GET, a
     // READ of its own; the codeplug then is what the station held.
     std::function<void(test::GetSaveOnSim&)> prepare;
-    std::function<void()> change;      // to the codeplug before programming
-    std::vector<std::string> keys;     // the last answers the result's box
-    std::vector<std::string> box;      // that box's four rows; "@" the safety copy's name
+    std::function<void()> change;   // to the codeplug before programming
+    std::vector<std::string> keys;  // the last answers the result's box
+    std::vector<std::string> box;   // that box's four rows; "@" the safety copy's name
     int result;
-    std::string changed;               // the units whose memory the program changed
-    int generations;                   // of the station, after
+    std::string changed;                    // the units whose memory the program changed
+    int generations;                        // of the station, after
     std::vector<uint16_t> board_kept = {};  // board bytes that must keep their value
 };
 // Printed as its name: test output without memory addresses.
 inline void PrintTo(const StationCase& c, std::ostream* os) { *os << c.name; }
-
 
 class ProgramStationOnSim : public test::GetSaveOnSim, public ::testing::WithParamInterface<StationCase> {
 public:
@@ -811,58 +978,93 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Station A's codeplug, station B at the bench: nothing is written,
         // no copy is kept under either serial.
-        StationCase{"SerialMismatchWithBoard", "vhf2_tone_b.stn", {}, {},
+        StationCase{"SerialMismatchWithBoard",
+                    "vhf2_tone_b.stn",
+                    {},
+                    {},
                     [] {
                         radio_config.serial_number = "23V0410058";
                         board_values();
                     },
-                    {"F2", "F2", "F2"}, kRadiosBox, 1, "", 0},
+                    {"F2", "F2", "F2"},
+                    kRadiosBox,
+                    1,
+                    "",
+                    0},
         // The board does not answer its probe: no unit is written.
-        StationCase{"BoardProbeFails", "vhf2_tone_b.stn", {},
+        StationCase{"BoardProbeFails",
+                    "vhf2_tone_b.stn",
+                    {},
                     [](test::GetSaveOnSim& s) { static_cast<ProgramStationOnSim&>(s).command("off board"); },
                     [] {
                         radio_config.transmitter.frequency[2] += 25.0;
                         board_values();
                     },
-                    {"F2", "F2"}, {"FAILED TO PROGRAM", "REMOTE OPTION", "NOTHING WAS PROGRAMMED", "CHECK EQUIPMENT"},
-                    4, "", 0},
+                    {"F2", "F2"},
+                    {"FAILED TO PROGRAM", "REMOTE OPTION", "NOTHING WAS PROGRAMMED", "CHECK EQUIPMENT"},
+                    4,
+                    "",
+                    0},
         // After a GET the transmitter gives the station's facts: switched
         // off, nothing is written, the board's option byte least of all.
-        StationCase{"TransmitterOffAfterGet", "vhf2_tone_b.stn", {},
+        StationCase{"TransmitterOffAfterGet",
+                    "vhf2_tone_b.stn",
+                    {},
                     [](test::GetSaveOnSim& s) {
                         save_and_get(s);
                         static_cast<ProgramStationOnSim&>(s).command("off tx");
                     },
-                    board_values, {"F2", "F2"}, kRadiosBox, 1, "", 0},
+                    board_values,
+                    {"F2", "F2"},
+                    kRadiosBox,
+                    1,
+                    "",
+                    0},
         // A READ with the transmitter off gives the board alone: its
         // codeplug programs that board, and leaves what the radio decides.
-        StationCase{"BoardReadAloneProgramsItsBoard", "vhf2_tone_b.stn", {},
+        StationCase{"BoardReadAloneProgramsItsBoard",
+                    "vhf2_tone_b.stn",
+                    {},
                     [](test::GetSaveOnSim& s) {
                         auto& station = static_cast<ProgramStationOnSim&>(s);
                         station.command("off tx");
                         station.answer({"F2", "F2"}, [] { radio::read_codeplug(radio::kGetSaveRow); });
                         ASSERT_EQ(radio::sequence_result(), radio::phase_a::board_only);
                     },
-                    board_values, {"F2", "F2"}, {"PROGRAMMING WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2", ""}, 0,
-                    "board", 1, {radio::board_map::station_kind, radio::board_map::option}},
+                    board_values,
+                    {"F2", "F2"},
+                    {"PROGRAMMING WAS", "SUCCESSFULL", "TO CONTINUE PRESS F2", ""},
+                    0,
+                    "board",
+                    1,
+                    {radio::board_map::station_kind, radio::board_map::option}},
         // F10 at the receiver's question, the transmitter written: told.
-        StationCase{"DeclinedAtTheReceiverAfterTheTransmitter", "uhf_repeater_dc_a.stn",
-                    {{"receiver", "B624: B6 8D B6 B7"}}, {}, [] { radio_config.transmitter.frequency[1] += 5.0; },
+        StationCase{"DeclinedAtTheReceiverAfterTheTransmitter",
+                    "uhf_repeater_dc_a.stn",
+                    {{"receiver", "B624: B6 8D B6 B7"}},
+                    {},
+                    [] { radio_config.transmitter.frequency[1] += 5.0; },
                     {"F2", "F10", "F2"},
                     {"STOPPED. SAFETY COPY @", "TRANSMITTER: PROGRAMMED", "RECEIVER: NOT PROGRAMMED",
                      "REMOTE OPTION: PROGRAMMED"},
-                    2, "tx", 1},
+                    2,
+                    "tx",
+                    1},
         // The transmitter keeps one byte: partly programmed, told; the
         // board still gets its codeplug.
-        StationCase{"FailedVerify", "vhf2_tone_b.stn", {},
+        StationCase{"FailedVerify",
+                    "vhf2_tone_b.stn",
+                    {},
                     [](test::GetSaveOnSim& s) { static_cast<ProgramStationOnSim&>(s).command("ignore tx B6A6"); },
                     [] {
                         radio_config.transmitter.frequency[2] += 25.0;
                         board_values();
                     },
                     {"F2", "F2", "F2"},
-                    {"STOPPED. SAFETY COPY @", "TRANSMITTER: PARTLY PROGRAMMED", "REMOTE OPTION: PROGRAMMED", ""}, 1,
-                    "tx board", 1}),
+                    {"STOPPED. SAFETY COPY @", "TRANSMITTER: PARTLY PROGRAMMED", "REMOTE OPTION: PROGRAMMED", ""},
+                    1,
+                    "tx board",
+                    1}),
     [](const ::testing::TestParamInfo<StationCase>& p) { return std::string(p.param.name); });
 
 // Programmed twice: two generations, the older the station before the
@@ -978,8 +1180,12 @@ protected:
 };
 
 TEST_F(ProgramCopyLackingOnSim, TheBoardIsNotWritten) {
-    program_copy({"NoBoard", "vhf2_tone_b.stn", {true, true, false}, {"F2", "F2"},
-                  {"STOPPED. SAFETY COPY @", "TRANSMITTER: PROGRAMMED", "REMOTE OPTION: NOT PROGRAMMED", ""}, "tx",
+    program_copy({"NoBoard",
+                  "vhf2_tone_b.stn",
+                  {true, true, false},
+                  {"F2", "F2"},
+                  {"STOPPED. SAFETY COPY @", "TRANSMITTER: PROGRAMMED", "REMOTE OPTION: NOT PROGRAMMED", ""},
+                  "tx",
                   "REMOTE OPTION"});
 }
 
@@ -1087,31 +1293,58 @@ TEST_P(AbsentUnitOnSim, GetsItsProbeAndTheCloseAndNothingElse) {
     EXPECT_EQ(sent, c.requests);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AbsentUnitOnSim,
-    ::testing::Values(
-        AbsentUnitCase{"ReadBoardWithoutReceiver", "vhf2_tone_b.stn", false, {"sim:selector 3", "F2"},
-                       "no receiver behind the board", kProbe + std::vector<std::string>{"7680 CLOSE"}, {kPos3}, radio::phase_a::board_transceiver},
-        AbsentUnitCase{"ReadReceiverSwitchedOffBehindBoard", "uhf_repeater_dc_a.stn", false,
-                       {"sim:selector 3", "sim:off rx", "F2"}, "PC>rx ", kProbe + std::vector<std::string>{"7680 CLOSE"},
-                       {kPos3}, radio::phase_a::board_transceiver},
-        AbsentUnitCase{"ReadWithoutBoardOrReceiver", "low2_plain.stn", false,
-                       {"sim:selector 3", "F2", "sim:selector 2", "F2", "sim:selector 1", "F2"},
-                       "no receiver at position 2", kProbe + std::vector<std::string>(3, "7680 CLOSE"),
-                       {kPos3, kPos2, kPos1},
-                       radio::phase_b::one_radio},
-        AbsentUnitCase{"ReadSwitchedOffStation", "low2_plain.stn", false,
-                       {"sim:off tx", "sim:selector 3", "F2", "sim:selector 2", "F2", "sim:selector 1", "F2", "F2"},
-                       "PC>tx ", kProbe + std::vector<std::string>(3, "7680 CLOSE"),
-                       {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"},
-                       radio::phase_b::nothing},
-        AbsentUnitCase{"ProgramRepeaterReceiverSwitchedOff", "uhf_repeater_dc_a.stn", true,
-                       {"sim:selector 3", "sim:off rx", "F2", "F2"}, "PC>rx ",
-                       kProbe + std::vector<std::string>{"7680 CLOSE", "9600 CLOSE"}, {kPos3, "FAILED TO PROGRAM"}, radio::kReceiverFailed},
-        AbsentUnitCase{"ProgramTransmitterSwitchedOff", "low2_plain.stn", true,
-                       {"sim:off tx", "sim:selector 1", "F2", "F2"}, "PC>tx ",
-                       kProbe + std::vector<std::string>(3, "7680 CLOSE"), {kPos1, "FAILED TO PROGRAM"}, radio::kTransmitterFailed}),
-    [](const ::testing::TestParamInfo<AbsentUnitCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AbsentUnitOnSim,
+                         ::testing::Values(AbsentUnitCase{"ReadBoardWithoutReceiver",
+                                                          "vhf2_tone_b.stn",
+                                                          false,
+                                                          {"sim:selector 3", "F2"},
+                                                          "no receiver behind the board",
+                                                          kProbe + std::vector<std::string>{"7680 CLOSE"},
+                                                          {kPos3},
+                                                          radio::phase_a::board_transceiver},
+                                           AbsentUnitCase{"ReadReceiverSwitchedOffBehindBoard",
+                                                          "uhf_repeater_dc_a.stn",
+                                                          false,
+                                                          {"sim:selector 3", "sim:off rx", "F2"},
+                                                          "PC>rx ",
+                                                          kProbe + std::vector<std::string>{"7680 CLOSE"},
+                                                          {kPos3},
+                                                          radio::phase_a::board_transceiver},
+                                           AbsentUnitCase{
+                                               "ReadWithoutBoardOrReceiver",
+                                               "low2_plain.stn",
+                                               false,
+                                               {"sim:selector 3", "F2", "sim:selector 2", "F2", "sim:selector 1", "F2"},
+                                               "no receiver at position 2",
+                                               kProbe + std::vector<std::string>(3, "7680 CLOSE"),
+                                               {kPos3, kPos2, kPos1},
+                                               radio::phase_b::one_radio},
+                                           AbsentUnitCase{"ReadSwitchedOffStation",
+                                                          "low2_plain.stn",
+                                                          false,
+                                                          {"sim:off tx", "sim:selector 3", "F2", "sim:selector 2", "F2",
+                                                           "sim:selector 1", "F2", "F2"},
+                                                          "PC>tx ",
+                                                          kProbe + std::vector<std::string>(3, "7680 CLOSE"),
+                                                          {kPos3, kPos2, kPos1, "NOTHING TO READ !!!!!!"},
+                                                          radio::phase_b::nothing},
+                                           AbsentUnitCase{"ProgramRepeaterReceiverSwitchedOff",
+                                                          "uhf_repeater_dc_a.stn",
+                                                          true,
+                                                          {"sim:selector 3", "sim:off rx", "F2", "F2"},
+                                                          "PC>rx ",
+                                                          kProbe + std::vector<std::string>{"7680 CLOSE", "9600 CLOSE"},
+                                                          {kPos3, "FAILED TO PROGRAM"},
+                                                          radio::kReceiverFailed},
+                                           AbsentUnitCase{"ProgramTransmitterSwitchedOff",
+                                                          "low2_plain.stn",
+                                                          true,
+                                                          {"sim:off tx", "sim:selector 1", "F2", "F2"},
+                                                          "PC>tx ",
+                                                          kProbe + std::vector<std::string>(3, "7680 CLOSE"),
+                                                          {kPos1, "FAILED TO PROGRAM"},
+                                                          radio::kTransmitterFailed}),
+                         [](const ::testing::TestParamInfo<AbsentUnitCase>& p) { return std::string(p.param.name); });
 
 // Message line 2 says which unit did not answer, as it fails; a unit that
 // answers is opened as ever.

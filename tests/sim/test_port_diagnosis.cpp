@@ -4,24 +4,23 @@
 // plugged in after start) or injected into the host serial layer where the
 // test machine cannot make them (no permission, as the tests run as root;
 // an adapter that rounds the rate).
-#include <gtest/gtest.h>
+#include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <filesystem>
-
-#include "idle_line.h"
 #include "bus/port_diagnosis.h"
 #include "bus/stx_com.h"
+#include "idle_line.h"
 #include "screen_test_support.h"
-#include "setup/f9_setup_menu.h"
 #include "setup/f93_pc_config_screen.h"
+#include "setup/f9_setup_menu.h"
 #include "sim_process.h"
 
 namespace {
@@ -103,54 +102,94 @@ TEST(PortDiagnosis, DeviceCauseAndRemedy) {
 
     const Case cases[] = {
         {"well, answered", status_of(PortFault::none), facts.access, 0, {"COM 1 is /dev/ttyUSB0.", "", ""}},
-        {"well, no echo", status_of(PortFault::none), facts.access, bus::kNoEcho,
+        {"well, no echo",
+         status_of(PortFault::none),
+         facts.access,
+         bus::kNoEcho,
          {"COM 1 is /dev/ttyUSB0: nothing comes back on the line.",
           "The LNK box echoes every character: check its power and its cable,",
           "and that it is on this port (Up / Down changes the port)."}},
-        {"well, nobody answered", status_of(PortFault::none), facts.access, bus::kNoAcknowledge,
+        {"well, nobody answered",
+         status_of(PortFault::none),
+         facts.access,
+         bus::kNoAcknowledge,
          {"COM 1 is /dev/ttyUSB0: the LNK box echoes, but no unit answered.",
           "Turn the selector to a unit that is switched on, check the cable",
           "from the box to the station, then COMM TEST again."}},
-        {"missing", status_of(PortFault::missing), facts.access, bus::kNoEcho,
+        {"missing",
+         status_of(PortFault::missing),
+         facts.access,
+         bus::kNoEcho,
          {"COM 1 is /dev/ttyUSB0: there is no such device.", devices,
           "Plug it in and COMM TEST again, or start with KORVALIS_COM1=device."}},
-        {"missing on COM 2", second, facts.access, bus::kNoEcho,
+        {"missing on COM 2",
+         second,
+         facts.access,
+         bus::kNoEcho,
          {"COM 2 is /dev/ttyS1: there is no such device.", devices,
           "Plug it in and COMM TEST again, or start with KORVALIS_COM2=device."}},
-        {"no permission, not in the group", status_of(PortFault::no_permission), {"dialout", "jan", false, false}, 5,
+        {"no permission, not in the group",
+         status_of(PortFault::no_permission),
+         {"dialout", "jan", false, false},
+         5,
          {"COM 1 is /dev/ttyUSB0: no permission; it belongs to group dialout.",
           "Add the user to that group: sudo usermod -aG dialout jan",
           "then log out and log in again, and start the program."}},
-        {"no permission, joined since logging in", status_of(PortFault::no_permission),
-         {"dialout", "jan", true, false}, 5,
+        {"no permission, joined since logging in",
+         status_of(PortFault::no_permission),
+         {"dialout", "jan", true, false},
+         5,
          {"COM 1 is /dev/ttyUSB0: no permission; it belongs to group dialout.",
           "jan joined group dialout after logging in:", "log out and log in again, then start the program."}},
-        {"no permission, in the group", status_of(PortFault::no_permission), {"dialout", "jan", true, true}, 5,
+        {"no permission, in the group",
+         status_of(PortFault::no_permission),
+         {"dialout", "jan", true, true},
+         5,
          {"COM 1 is /dev/ttyUSB0: no permission; it belongs to group dialout.",
           "You are in dialout, yet the device lets the group in no further:",
           "ask the administrator to allow read and write (ls -l /dev/ttyUSB0)."}},
-        {"held by a known program", held, facts.access, 5,
+        {"held by a known program",
+         held,
+         facts.access,
+         5,
          {"COM 1 is /dev/ttyUSB0: in use by ModemManager (process 812).",
           "End that program or keep it off the adapter, then COMM TEST again.",
           "ModemManager probes serial adapters: sudo systemctl stop ModemManager"}},
-        {"held by someone unseen", held_unknown, facts.access, 5,
+        {"held by someone unseen",
+         held_unknown,
+         facts.access,
+         5,
          {"COM 1 is /dev/ttyUSB0: in use by another program.",
           "End that program or keep it off the adapter, then COMM TEST again.", ""}},
-        {"rate rounded", rate, facts.access, 2,
+        {"rate rounded",
+         rate,
+         facts.access,
+         2,
          {"COM 1 is /dev/ttyUSB0: the adapter ran 7680 baud as 7200 baud.",
           "The radios need exactly 952 and 7680 baud, and this adapter rounds them.",
           "Use another serial adapter, one that runs any rate (see F1)."}},
-        {"format refused", format, facts.access, 2,
+        {"format refused",
+         format,
+         facts.access,
+         2,
          {"COM 1 is /dev/ttyUSB0: the adapter refuses 7E1 (7 data bits, even parity).",
-          "The radios speak 7E1 and the remote option board 8N1: use another",
-          "serial adapter (see F1)."}},
-        {"not a serial device", status_of(PortFault::not_serial, "/tmp/notes"), facts.access, 5,
+          "The radios speak 7E1 and the remote option board 8N1: use another", "serial adapter (see F1)."}},
+        {"not a serial device",
+         status_of(PortFault::not_serial, "/tmp/notes"),
+         facts.access,
+         5,
          {"COM 1 is /tmp/notes: this is not a serial device.", devices,
           "Start the program with KORVALIS_COM1 naming a serial device."}},
-        {"unplugged in use", status_of(PortFault::lost), facts.access, 5,
+        {"unplugged in use",
+         status_of(PortFault::lost),
+         facts.access,
+         5,
          {"COM 1 is /dev/ttyUSB0: the device went away while in use (unplugged?).",
           "Plug the adapter in again and COMM TEST again.", devices}},
-        {"other open error", failed_open, facts.access, 5,
+        {"other open error",
+         failed_open,
+         facts.access,
+         5,
          {"COM 1 is /dev/ttyUSB0: it cannot be opened (Input/output error).",
           "Check the adapter and its driver (dmesg), then COMM TEST again.", devices}},
     };
@@ -194,8 +233,7 @@ protected:
         platform::key_push("\t" + fkey(3));
         try {
             setup::pc_configuration_screen(2);
-        } catch (const platform::KeyboardScriptEnded&) {
-        }
+        } catch (const platform::KeyboardScriptEnded&) {}
     }
     static std::string row(int body_row) { return test::rstrip(row_text(body_row + 6).substr(4, 74)); }
     static std::string status(int line) { return test::rstrip(text_at(42, 3 + line, 38)); }

@@ -3,26 +3,25 @@
 // and a SAVE that fails, COMM TEST against the simulator) and the screen
 // colours (the wraps, the monitor type, RESET DEFAULT, colours kept for
 // the run and a restart taking the file's).
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
-#include "idle_line.h"
+#include "archive/path_edit.h"
 #include "bus/stx_com.h"
 #include "file_test_support.h"
+#include "idle_line.h"
 #include "platform/files.h"
 #include "screen_test_support.h"
 #include "setup/colour_names.h"
-#include "setup/f9_setup_menu.h"
 #include "setup/f93_pc_config_screen.h"
 #include "setup/f97_colour_screen.h"
-#include "ui/popwarn.h"
-#include "archive/path_edit.h"
+#include "setup/f9_setup_menu.h"
 #include "shell/shell.h"
 #include "sim_process.h"
+#include "ui/popwarn.h"
 
 namespace {
 
@@ -115,7 +114,8 @@ TEST_F(SetupTest, SetupMenuShowsItsLinesUnderLabelSetNine) {
                            "F9  -",
                            "F10 - EXIT/Return To MAIN Menu"};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(test::rstrip(body_row(5 + i)), "       " + std::string(lines[i])) << i;
-    EXPECT_EQ(test::rstrip(row_text(24)), "HELP               PC                            SCREEN                    EXIT");
+    EXPECT_EQ(test::rstrip(row_text(24)),
+              "HELP               PC                            SCREEN                    EXIT");
     EXPECT_EQ(status1(), "Key Not Defined.  See Menu Below.");
 
     // F10 leaves, with the ordinary label set and the caller's key row back.
@@ -175,7 +175,8 @@ TEST_F(SetupTest, PcConfigurationLayout) {
     EXPECT_EQ(body_row(11).substr(4, 31), "LNK.......................COM 2");
     EXPECT_EQ(attr_at(6, 12), 0x1E);   // "Archive" in the Text colour
     EXPECT_EQ(attr_at(32, 17), 0x1F);  // "COM 2" in the Highlight colour
-    EXPECT_EQ(test::rstrip(row_text(24)), "HELP              COMM            PRINT                   SAVE    RESET    EXIT");
+    EXPECT_EQ(test::rstrip(row_text(24)),
+              "HELP              COMM            PRINT                   SAVE    RESET    EXIT");
 }
 
 TEST_F(SetupTest, PathThatDoesNotExistHoldsTheScreen) {
@@ -207,10 +208,9 @@ TEST_F(SetupTest, PathThatDoesNotExistHoldsTheScreen) {
     struct Case {
         const char* path;
         bool exists;
-    } cases[] = {{"", true},          {"   ", true},       {"\\", true},      {"\\ARCH", true},
-                 {"\\arch\\", true},  {"C:", true},        {"C:\\", true},    {"ARCH  ", true},
-                 {"/ARCH", false},    {"\\\\ARCH", false}, {"\\NOPE", false}, {"Q:\\", false},
-                 {"\\ARCH\\\\", false}};
+    } cases[] = {{"", true},        {"   ", true},   {"\\", true},         {"\\ARCH", true}, {"\\arch\\", true},
+                 {"C:", true},      {"C:\\", true},  {"ARCH  ", true},     {"/ARCH", false}, {"\\\\ARCH", false},
+                 {"\\NOPE", false}, {"Q:\\", false}, {"\\ARCH\\\\", false}};
     for (const Case& c : cases) EXPECT_EQ(archive::path_exists(c.path), c.exists) << c.path;
 }
 
@@ -315,8 +315,7 @@ TEST_F(SetupTest, ResetDefaultShowsTheDefaultPathAndComOne) {
 TEST_F(SetupTest, SaveWritesTheRecordAsTheGoldenFile) {
     fs::create_directories(dir_ / "hrss" / "korvalis" / "archive");
     EXPECT_FALSE(pc_config(fkey(9) + kTab + kUp + fkey(8)));
-    const std::string golden =
-        test::slurp(fs::path(KORVALIS_TEST_FIXTURES_DIR) / "setup" / "saved_com2.cfg");
+    const std::string golden = test::slurp(fs::path(KORVALIS_TEST_FIXTURES_DIR) / "setup" / "saved_com2.cfg");
     ASSERT_EQ(golden.size(), 212u);
     EXPECT_EQ(test::slurp(dir_ / "KORVALIS.CFG"), golden);
     EXPECT_EQ(status1(), "");
@@ -392,8 +391,7 @@ TEST_F(CommTestOnSim, UnitSwitchedOffLeavesTheBusError) {
     EXPECT_FALSE(pc_config(kTab + fkey(3)));
     EXPECT_EQ(status1(), "Serial Bus Error:");
     EXPECT_EQ(status2(), " #2 - No Acknowledge");
-    EXPECT_EQ(test::rstrip(body_row(13)),
-              "   COM 1 is " + sim.slave() + ": the LNK box echoes, but no unit answered.");
+    EXPECT_EQ(test::rstrip(body_row(13)), "   COM 1 is " + sim.slave() + ": the LNK box echoes, but no unit answered.");
 }
 
 TEST_F(CommTestOnSim, BoardOnlyAnswersAtNinetySixHundred) {
@@ -415,17 +413,15 @@ TEST_F(SetupTest, ColourScreenLayout) {
     EXPECT_EQ(item_row(2).substr(31, 16), "CONFIGURE SCREEN");
     EXPECT_EQ(item_row(3).substr(31, 16), std::string(16, '\xC4'));
     const char* expected[] = {
-        "   MONITOR TYPE...............Color",
-        "    Text.....................Yellow",
-        "    Status Line...............White",
-        "    Message Line..............White",
-        "    Highlight.................White",
-        "    Background.................Blue",
+        "   MONITOR TYPE...............Color", "    Text.....................Yellow",
+        "    Status Line...............White", "    Message Line..............White",
+        "    Highlight.................White", "    Background.................Blue",
         "    Screen Outline...........Lt Red",
     };
     for (int i = 0; i < 7; ++i) EXPECT_EQ(test::rstrip(item_row(5 + i)), expected[i]) << i;
     EXPECT_EQ(test::rstrip(text_at(42, 2, 38)), "Use UP / DOWN Arrows To Enable.");
-    EXPECT_EQ(test::rstrip(row_text(24)), "HELP                              PRINT                   SAVE    RESET    EXIT");
+    EXPECT_EQ(test::rstrip(row_text(24)),
+              "HELP                              PRINT                   SAVE    RESET    EXIT");
 }
 
 TEST_F(SetupTest, ColoursWrapAndShowAtOnce) {

@@ -1,23 +1,22 @@
 // Archive tests: an archive directory on a fresh temporary drive C:, the
 // hand-written fixture files, sample codeplugs and a field-by-field compare.
 #pragma once
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "radio/frequency_code.h"
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
+#include "config/config.h"
 #include "editor/radio_config.h"
 #include "file_test_support.h"
 #include "platform/files.h"
+#include "radio/frequency_code.h"
 #include "screen_test_support.h"
-#include "config/config.h"
 #include "temp_dir.h"
 
 namespace test {

@@ -2,14 +2,13 @@
 // request, and a temporary drive C: whose archive directory takes the mode
 // page files.
 #pragma once
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -98,8 +97,8 @@ inline ImageMemory station_unit(const std::string& file, const std::string& unit
             continue;
         }
         std::vector<uint8_t> bytes;
-        const std::string data = line.substr(5, line.find('#') == std::string::npos ? std::string::npos
-                                                                                   : line.find('#') - 5);
+        const std::string data =
+            line.substr(5, line.find('#') == std::string::npos ? std::string::npos : line.find('#') - 5);
         for (size_t at = 0; (at = data.find_first_not_of(' ', at)) != std::string::npos; at += 2)
             bytes.push_back(static_cast<uint8_t>(std::stoul(data.substr(at, 2), nullptr, 16)));
         memory.put(address, bytes);
@@ -118,9 +117,7 @@ protected:
         config::config.archive_path.set("C:\\ARC");
         bus::bus_error = 0;
     }
-    void TearDown() override {
-        archive::reset_line_files();
-    }
+    void TearDown() override { archive::reset_line_files(); }
 
     TempDir drive_{"codeplug", TempDir::drive_c};
 };

@@ -3,9 +3,8 @@
 // edit of one), a script of keys and simulator commands, and what the
 // boxes said on the way.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <utility>

@@ -5,7 +5,6 @@
 #pragma once
 #include <fcntl.h>
 #include <stdlib.h>
-
 #include <string>
 
 namespace test {

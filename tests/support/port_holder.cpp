@@ -1,12 +1,11 @@
 // Holds a serial device as another program would: opened, locked and made
 // exclusive. Prints "held" once it has it and lets go when its standard
 // input closes. The port diagnosis tests name it as the holder.
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
@@ -16,8 +15,7 @@ int main(int argc, char** argv) {
     std::puts("held");
     std::fflush(stdout);
     char c;
-    while (read(STDIN_FILENO, &c, 1) > 0) {
-    }
+    while (read(STDIN_FILENO, &c, 1) > 0) {}
     close(fd);
     return 0;
 }

@@ -2,9 +2,8 @@
 // (header comments and the note beside every mode record), written out
 // here by hand: the codeplug a read of each station must give.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,8 +135,15 @@ inline ExpectedStation vhf2_tone_b() {
         mode(9, dcq(162475.0, "051"), tcq(162475.0, "131.8")),
         mode(6, tcq(172350.0, "192.8"), csq(0.0)),
     };
-    s.board = ExpectedBoard{0,   "VER 2.10 ", "B", {17, 1, 2, 5, 12, 23, 22, 9, 6, 20, 21, 25, 0, 0, 0, 0},
-                            {20, 30, 8, 12, 30, 2, 4, 40}, 150, 170, "1", 100};
+    s.board = ExpectedBoard{0,
+                            "VER 2.10 ",
+                            "B",
+                            {17, 1, 2, 5, 12, 23, 22, 9, 6, 20, 21, 25, 0, 0, 0, 0},
+                            {20, 30, 8, 12, 30, 2, 4, 40},
+                            150,
+                            170,
+                            "1",
+                            100};
     return s;
 }
 
@@ -191,10 +197,9 @@ inline ExpectedStation t800_trunked() {
 // The 110-mode station and its second of the same kind (another serial,
 // modes from another frequency).
 inline ExpectedStation uhf1_110_digital(const char* file, const char* serial, double base_khz) {
-    static const int kTones[41] = {670,  693,  719,  744,  770,  797,  825,  854,  885,  915,  948,
-                                   974,  1000, 1035, 1072, 1109, 1148, 1188, 1230, 1273, 1318, 1365,
-                                   1413, 1462, 1514, 1567, 1622, 1679, 1738, 1799, 1862, 1928, 2035,
-                                   2065, 2107, 2181, 2257, 2291, 2336, 2418, 2503};
+    static const int kTones[41] = {670,  693,  719,  744,  770,  797,  825,  854,  885,  915,  948,  974,  1000, 1035,
+                                   1072, 1109, 1148, 1188, 1230, 1273, 1318, 1365, 1413, 1462, 1514, 1567, 1622, 1679,
+                                   1738, 1799, 1862, 1928, 2035, 2065, 2107, 2181, 2257, 2291, 2336, 2418, 2503};
     ExpectedStation s;
     s.file = file;
     s.band = UHF_1;
@@ -218,10 +223,22 @@ inline ExpectedStation uhf1_110_digital(const char* file, const char* serial, do
         ExpectedMode m;
         m.number = k;
         switch (k % 4) {
-            case 1: m.rx = tcq(rx, tone.c_str()); m.tx = tcq(rx + 5000.0, tone.c_str()); break;
-            case 2: m.rx = dcq(rx, code); m.tx = dcq(rx + 5000.0, code); break;
-            case 3: m.rx = dcq(rx, code); m.tx = tcq(rx + 5000.0, tone.c_str()); break;
-            default: m.rx = csq(rx); m.tx = csq(rx + 5000.0); break;
+        case 1:
+            m.rx = tcq(rx, tone.c_str());
+            m.tx = tcq(rx + 5000.0, tone.c_str());
+            break;
+        case 2:
+            m.rx = dcq(rx, code);
+            m.tx = dcq(rx + 5000.0, code);
+            break;
+        case 3:
+            m.rx = dcq(rx, code);
+            m.tx = tcq(rx + 5000.0, tone.c_str());
+            break;
+        default:
+            m.rx = csq(rx);
+            m.tx = csq(rx + 5000.0);
+            break;
         }
         s.modes.push_back(m);
     }
@@ -229,7 +246,9 @@ inline ExpectedStation uhf1_110_digital(const char* file, const char* serial, do
     return s;
 }
 
-inline ExpectedStation uhf1_110_digital_b() { return uhf1_110_digital("uhf1_110_digital_b.stn", "51U1004470", 406000.0); }
+inline ExpectedStation uhf1_110_digital_b() {
+    return uhf1_110_digital("uhf1_110_digital_b.stn", "51U1004470", 406000.0);
+}
 inline ExpectedStation uhf1_110_digital_b_second() {
     return uhf1_110_digital("uhf1_110_digital_b_second.stn", "51U1004471", 407500.0);
 }
@@ -274,14 +293,15 @@ inline ExpectedStation t801_trunked_tone_b() {
         trunked_mode("2A", 2, "B4E", "1"),
         trunked_mode("2M", 2, "B4E", "2"),
     };
-    s.board = ExpectedBoard{0,   "VER 2.10 ", "B", {17, 24, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                            {18, 28, 8, 12, 30, 2, 4, 32}, 128, 176, "1", 100};
+    s.board = ExpectedBoard{
+        0,   "VER 2.10 ", "B", {17, 24, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {18, 28, 8, 12, 30, 2, 4, 32}, 128,
+        176, "1",         100};
     return s;
 }
 
 inline std::vector<ExpectedStation> all_sample_stations() {
-    return {vhf2_tone_b(),  uhf_repeater_dc_a(), t800_trunked(), uhf1_110_digital_b(), uhf1_110_digital_b_second(),
-            low2_plain(), t801_trunked_tone_b()};
+    return {vhf2_tone_b(), uhf_repeater_dc_a(),  t800_trunked(), uhf1_110_digital_b(), uhf1_110_digital_b_second(),
+            low2_plain(),  t801_trunked_tone_b()};
 }
 
 // The mode page files keep no trailing blank: "023 " comes back as "023".

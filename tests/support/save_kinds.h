@@ -11,9 +11,9 @@
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
 #include "archive/mode_page.h"
+#include "config/config.h"
 #include "editor/radio_config.h"
 #include "platform/files.h"
-#include "config/config.h"
 
 namespace test::saves {
 
@@ -26,7 +26,6 @@ struct KindInfo {
 };
 // Printed as its name: test output without memory addresses.
 inline void PrintTo(const KindInfo& c, std::ostream* os) { *os << c.name; }
-
 
 inline constexpr KindInfo kKinds[] = {
     {"config", Kind::config, "KORVALIS.CFG"},
@@ -64,46 +63,46 @@ inline editor::RadioConfig codeplug(int version) {
 // save of a kind that hands its error text back puts it in `*error_text`.
 inline bool save(Kind kind, int version, std::string* error_text = nullptr) {
     switch (kind) {
-        case Kind::config:
-            config::apply_config_defaults(0);
-            config::config.text_colour = static_cast<uint8_t>(version == 0 ? 14 : 7);
-            config::config.archive_path.set(version == 0 ? "C:\\ARCHIVE" : "A:\\FIELD\\BACKUP");
-            config::config.com_port = static_cast<uint16_t>(version == 0 ? 1 : 2);
-            config::config.other_port = static_cast<uint16_t>(version == 0 ? 2 : 1);
-            return config::write_config() == 0;
-        case Kind::line_file: {
-            if (archive::line_open_write("", "LINES.TXT", error_text) != archive::kLineOpened) return false;
-            const int lines = version == 0 ? 150 : 400;
-            for (int i = 0; i < lines; ++i)
-                archive::line_write((version == 0 ? "first version, line " : "second, ") + std::to_string(i));
-            return archive::line_close_write();
+    case Kind::config:
+        config::apply_config_defaults(0);
+        config::config.text_colour = static_cast<uint8_t>(version == 0 ? 14 : 7);
+        config::config.archive_path.set(version == 0 ? "C:\\ARCHIVE" : "A:\\FIELD\\BACKUP");
+        config::config.com_port = static_cast<uint16_t>(version == 0 ? 1 : 2);
+        config::config.other_port = static_cast<uint16_t>(version == 0 ? 2 : 1);
+        return config::write_config() == 0;
+    case Kind::line_file: {
+        if (archive::line_open_write("", "LINES.TXT", error_text) != archive::kLineOpened) return false;
+        const int lines = version == 0 ? 150 : 400;
+        for (int i = 0; i < lines; ++i)
+            archive::line_write((version == 0 ? "first version, line " : "second, ") + std::to_string(i));
+        return archive::line_close_write();
+    }
+    case Kind::archive_index: {
+        archive::reset_archive_index();
+        archive::archive_index.count = version == 0 ? 3 : archive::kArchiveSlots;
+        for (int slot = 1; slot <= archive::archive_index.count; ++slot) {
+            archive::ArchiveEntry& e = archive::archive_index.entry[slot];
+            e = archive::describe_codeplug(codeplug(version));
+            e.serial = std::to_string(1000000 * (version + 1) + slot);
+            e.file_name = archive::make_archive_name(e.serial);
+            e.customer = version == 0 ? "CITY WATER" : "COUNTY FIRE";
+            e.date = "07-Mar-2024";
         }
-        case Kind::archive_index: {
-            archive::reset_archive_index();
-            archive::archive_index.count = version == 0 ? 3 : archive::kArchiveSlots;
-            for (int slot = 1; slot <= archive::archive_index.count; ++slot) {
-                archive::ArchiveEntry& e = archive::archive_index.entry[slot];
-                e = archive::describe_codeplug(codeplug(version));
-                e.serial = std::to_string(1000000 * (version + 1) + slot);
-                e.file_name = archive::make_archive_name(e.serial);
-                e.customer = version == 0 ? "CITY WATER" : "COUNTY FIRE";
-                e.date = "07-Mar-2024";
-            }
-            return archive::write_archive_index("", error_text);
+        return archive::write_archive_index("", error_text);
+    }
+    case Kind::archive_file:
+        config::config.archive_path.set("");
+        editor::radio_config = codeplug(version);
+        return archive::write_archive_file("", "B1234567.890", editor::radio_config);
+    case Kind::mode_page:
+        config::config.archive_path.set("");  // the page files' directory
+        editor::radio_config = codeplug(version);
+        platform::use_process_tag("0-saves");
+        {
+            const bool stored = archive::store_mode_page(1, editor::radio_config, error_text);
+            platform::use_process_tag("");
+            return stored;
         }
-        case Kind::archive_file:
-            config::config.archive_path.set("");
-            editor::radio_config = codeplug(version);
-            return archive::write_archive_file("", "B1234567.890", editor::radio_config);
-        case Kind::mode_page:
-            config::config.archive_path.set("");  // the page files' directory
-            editor::radio_config = codeplug(version);
-            platform::use_process_tag("0-saves");
-            {
-                const bool stored = archive::store_mode_page(1, editor::radio_config, error_text);
-                platform::use_process_tag("");
-                return stored;
-            }
     }
     return false;
 }

@@ -8,10 +8,10 @@
 
 #include "archive/archive_index.h"
 #include "archive/line_file.h"
+#include "config/config.h"
 #include "editor/radio_config.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
-#include "config/config.h"
 #include "shell/product_files.h"
 #include "shell/program_state.h"
 #include "ui/fkeys.h"

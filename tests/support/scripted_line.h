@@ -42,8 +42,8 @@ protected:
     // Characters are received in the order they arrive, those due at the
     // same time in the order they were queued.
     void arrive(platform::LineChar c, int64_t due) {
-        const auto later = std::upper_bound(queue_.begin(), queue_.end(), due,
-                                            [](int64_t d, const Timed& t) { return d < t.due; });
+        const auto later =
+            std::upper_bound(queue_.begin(), queue_.end(), due, [](int64_t d, const Timed& t) { return d < t.due; });
         queue_.insert(later, Timed{c, due});
     }
 

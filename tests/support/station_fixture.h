@@ -4,7 +4,6 @@
 // menu; the READ of the station as a technician does it.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

@@ -14,15 +14,14 @@
 // takes is such a hang, and is killed with its tracer. Nothing else
 // matches: the ordinary build has no tracer at all.
 #pragma once
-#include <dirent.h>
-#include <signal.h>
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <map>
+#include <signal.h>
 #include <string>
+#include <sys/types.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KORVALIS_TEST_ASAN 1

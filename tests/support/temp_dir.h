@@ -4,11 +4,10 @@
 // where the program finds its own files; what it replaced comes back when
 // it goes.
 #pragma once
-#include <stdlib.h>
-
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <stdlib.h>
 #include <string>
 #include <system_error>
 #include <utility>

@@ -1,9 +1,6 @@
 // Runs a command in a private tmux server at 80 x 25 and reads its screen
 // back, as a technician's terminal would show it.
 #pragma once
-#include <unistd.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -12,12 +9,14 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "idle_line.h"
-#include "temp_dir.h"
 #include "stuck_leak_checks.h"
+#include "temp_dir.h"
 #include "test_timing.h"
 
 namespace e2e {
@@ -71,9 +70,9 @@ public:
     ProgramDir() {
         for (const auto& entry : std::filesystem::directory_iterator(dist_dir())) {
             if (!laid_out_by_the_build(entry)) continue;
-            std::filesystem::copy(entry.path(), path() / entry.path().filename(),
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::copy_symlinks);
+            std::filesystem::copy(
+                entry.path(), path() / entry.path().filename(),
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
         }
     }
 
@@ -84,9 +83,8 @@ private:
         std::string upper;
         for (char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const bool made_by_a_run = upper == "KORVALIS.CFG" || upper == "KORVALIS.ARC" || upper == "KORVALIS.LCK" ||
-                                   upper == "KORVALIS.BUS" ||
-                                   upper == "LPT1.PRN" || upper.rfind(".~KORVALIS-", 0) == 0 ||
-                                   upper.rfind("KORVALIS.LOG", 0) == 0 ||
+                                   upper == "KORVALIS.BUS" || upper == "LPT1.PRN" ||
+                                   upper.rfind(".~KORVALIS-", 0) == 0 || upper.rfind("KORVALIS.LOG", 0) == 0 ||
                                    (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".TMP") == 0);
         return !made_by_a_run;
     }
@@ -97,8 +95,8 @@ public:
     // Starts `command` through /bin/sh in `workdir`, with `env` ("NAME=value"
     // entries) added to the environment, in a pane of 80 x `rows`. The pane
     // stays after the command ends so its exit status can be read.
-    TmuxSession(const std::string& command, const std::string& workdir,
-                const std::vector<std::string>& env = {}, int rows = 25) {
+    TmuxSession(const std::string& command, const std::string& workdir, const std::vector<std::string>& env = {},
+                int rows = 25) {
         static int counter = 0;
         socket_ = "korvalis-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
         std::string envs;

@@ -8,11 +8,10 @@
 // each save that completed, so the test can measure how long a save takes
 // on this machine. Nobody need read the "S"s: a closed or full pipe does not
 // stop the saves.
+#include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 #include "save_kinds.h"
 

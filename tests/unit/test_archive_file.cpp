@@ -1,18 +1,17 @@
 // Archive files and mode page files on disk: hand-written files read field
 // by field, codeplugs written and read back, and every failure leaving the
 // old files and the record as they were.
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <string>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <functional>
-#include <map>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "archive/archive_file.h"
@@ -71,8 +70,7 @@ TEST_F(ArchiveFileTest, HandWrittenConventionalStation) {
     EXPECT_EQ(r.model_text, "KORVALIS");
     EXPECT_EQ(r.band, editor::UHF_3);
     EXPECT_EQ(r.timeout_timer, 60);
-    EXPECT_EQ(r.tone_function,
-              (std::array<uint8_t, 17>{0, 17, 1, 2, 5, 10, 23, 22, 3, 4, 6, 0, 7, 8, 20, 9, 28}));
+    EXPECT_EQ(r.tone_function, (std::array<uint8_t, 17>{0, 17, 1, 2, 5, 10, 23, 22, 3, 4, 6, 0, 7, 8, 20, 9, 28}));
     EXPECT_EQ(r.remote_type, editor::REMOTE_TONE);
     EXPECT_EQ(r.dc_function, (std::array<uint8_t, 7>{0, 2, 1, 0, 17, 3, 4}));
     // Milliseconds over the resolution: 100 ms are 20 steps of 5.
@@ -105,7 +103,7 @@ TEST_F(ArchiveFileTest, HandWrittenConventionalStation) {
     EXPECT_EQ(r.mode_number[3], 7);
     EXPECT_EQ(r.receiver.frequency[3], 449012.5);
     EXPECT_EQ(r.receiver.squelch_type[3], editor::SQUELCH_DCQ);  // "DCQ 023"
-    EXPECT_EQ(r.transmitter.squelch_type[3], 0);                // "SIGNAL ?": as reset
+    EXPECT_EQ(r.transmitter.squelch_type[3], 0);                 // "SIGNAL ?": as reset
 
     EXPECT_EQ(r.remote_version, "R02.31");
     EXPECT_EQ(r.remote_board, "B");
@@ -320,20 +318,20 @@ TEST_F(ArchiveFileTest, ValuesNoScreenWouldTakeRefuseTheFile) {
         const char* second_status_line;
     };
     const Case cases[] = {
-        {51, "nan", " FREQUENCY is 449.0 to 470.0 MHz"},      // mode 1's receive frequency
-        {51, "453.12600", "Invalid Channel Frequency"},       // off the grid
-        {52, "1E3", " FREQUENCY is 449.0 to 470.0 MHz"},      // transmit: 0 is off, this is no number
-        {47, "999", " VALUE is   0 to 110"},                  // the mode count
+        {51, "nan", " FREQUENCY is 449.0 to 470.0 MHz"},  // mode 1's receive frequency
+        {51, "453.12600", "Invalid Channel Frequency"},   // off the grid
+        {52, "1E3", " FREQUENCY is 449.0 to 470.0 MHz"},  // transmit: 0 is off, this is no number
+        {47, "999", " VALUE is   0 to 110"},              // the mode count
         {47, "-5", " VALUE is   0 to 110"},
         {47, "abc", " VALUE is   0 to 110"},
-        {11, "99999999999", " VALUE is   0 to 255"},          // the timeout
-        {39, "102", " VALUE is  10 to 200 (res. 5 mSEC)"},    // off the 5 ms steps
-        {53, "024", " Use HELP to see valid values"},         // a DCQ code not listed
-        {54, "300.0", " SQ Code is 67.0 to 250.3 Hz"},        // a tone
+        {11, "99999999999", " VALUE is   0 to 255"},        // the timeout
+        {39, "102", " VALUE is  10 to 200 (res. 5 mSEC)"},  // off the 5 ms steps
+        {53, "024", " Use HELP to see valid values"},       // a DCQ code not listed
+        {54, "300.0", " SQ Code is 67.0 to 250.3 Hz"},      // a tone
         {10, "VHF_9", " BAND is not one of the table"},
         {49, "C1", " Must be one of \"C0\", \"T1\", \"T2\""},  // mode 1's kind
         {12, "PAGE ALL", " FUNCTION is not one of the list"},
-        {43, "-1", " VALUE is   0 to 65535"},                 // the receive level
+        {43, "-1", " VALUE is   0 to 65535"},  // the receive level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.line) + " " + c.value);
@@ -372,8 +370,8 @@ TEST_F(ArchiveFileTest, NamesThatAreNotPlainAreNeverOpened) {
     // that points at it.
     fs::copy_file(test::archive_fixture("B123ABC4.567"), drive_ / "B123ABC4.567");
     spit(drive_ / "KORVALIS.CFG", "configuration");
-    for (const char* name : {"..\\B123ABC4.567", "../B123ABC4.567", "C:B123ABC4.567", "..", ".", "",
-                             "SUB\\B1.XXX", "B1\x01.XXX"}) {
+    for (const char* name :
+         {"..\\B123ABC4.567", "../B123ABC4.567", "C:B123ABC4.567", "..", ".", "", "SUB\\B1.XXX", "B1\x01.XXX"}) {
         RadioConfig r = test::conventional_station(3);
         const RadioConfig before = r;
         EXPECT_FALSE(read_file(name, r)) << name;
@@ -401,8 +399,8 @@ TEST_F(ArchiveFileTest, IndexEntriesNamingOtherFilesAreNeverTouched) {
     };
     const auto before = contents();
     for (const char* name : {"korvalis.arc", "KORVALIS.ARC", "Korvalis.Arc", "KORVALS1.TMP", "korvals2.tmp",
-                             "KORVALIS.CFG", "KORVALIS.TTL", "korvalis.mdl", ".. ", ". ", "   ", "..",
-                             "b123abc4.567", "B123ABC4.56", "B123ABC4.5678", "B123ABC4567.", "B1 3ABC4.567"}) {
+                             "KORVALIS.CFG", "KORVALIS.TTL", "korvalis.mdl", ".. ", ". ", "   ", "..", "b123abc4.567",
+                             "B123ABC4.56", "B123ABC4.5678", "B123ABC4567.", "B1 3ABC4.567"}) {
         RadioConfig r = test::conventional_station(3);
         const RadioConfig record = r;
         EXPECT_FALSE(read_file(name, r)) << name;
@@ -834,13 +832,10 @@ TEST_F(ArchiveFileTest, StalePagesOfThisHostAreSweptOthersStay) {
         bool stale_at_start;
         bool stale_later;
     } cases[] = {
-        {"korvals1-" + gone + ".tmp", true, true},
-        {"KORVALS2-" + gone + ".TMP", true, true},
-        {"korvals1-" + parent + ".tmp", false, false},
-        {"korvals2-" + other_host + ".tmp", false, false},
+        {"korvals1-" + gone + ".tmp", true, true},        {"KORVALS2-" + gone + ".TMP", true, true},
+        {"korvals1-" + parent + ".tmp", false, false},    {"korvals2-" + other_host + ".tmp", false, false},
         {"korvals1-" + own + ".tmp", true, false},  // this process's own: live once it runs
-        {"korvals3-" + gone + ".tmp", false, false},
-        {"korvals1.tmp", false, false},
+        {"korvals3-" + gone + ".tmp", false, false},      {"korvals1.tmp", false, false},
         {"B" + gone.substr(0, 7) + ".XXX", false, false},
     };
     for (const bool at_start : {false, true}) {
@@ -907,7 +902,7 @@ TEST_F(ArchiveFileTest, AnArchiveFileThatIsALinkIsFollowedOnlyInsideTheArchive) 
         const char* name;
         bool followed;
     } cases[] = {
-        {"BINSIDE1.XXX", true},  {"BINSIDE2.XXX", true},   {"BOUTSIDE.XXX", false},
+        {"BINSIDE1.XXX", true},  {"BINSIDE2.XXX", true},  {"BOUTSIDE.XXX", false},
         {"BOUTSID2.XXX", false}, {"BNOWHERE.XXX", false},
     };
     const RadioConfig station = test::conventional_station(3);

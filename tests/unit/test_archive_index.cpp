@@ -1,9 +1,8 @@
 // The archive index KORVALIS.ARC, its table, and the names of archive files.
-#include <gtest/gtest.h>
-
 #include <cerrno>
-#include <system_error>
+#include <gtest/gtest.h>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "archive/archive_index.h"
@@ -43,8 +42,8 @@ std::vector<std::string> index_values(const std::string& count_line, int entries
     std::vector<std::string> values{count_line};
     for (int n = 1; n <= entries; ++n) {
         const ArchiveEntry e = entry_for(n);
-        for (const std::string* s : {&e.file_name, &e.model, &e.serial, &e.customer, &e.date, &e.station_text,
-                                     &e.band_text, &e.remote_text})
+        for (const std::string* s :
+             {&e.file_name, &e.model, &e.serial, &e.customer, &e.date, &e.station_text, &e.band_text, &e.remote_text})
             values.push_back(*s);
     }
     return values;
@@ -91,10 +90,9 @@ TEST(ArchiveIndexForm, ACountLineThatIsNoCountListsTheWholeEntriesAndIsNotWhole)
         int count;
         bool whole;
     } cases[] = {
-        {"  0", 0, true},      {"  7", 7, true},      {" 40", 40, true},     {" 41", 40, false},
-        {"32767", 40, false},  {"-1", 40, false},     {"-3", 40, false},     {"-32767", 40, false},
-        {"99999", 40, false},  {"x7", 40, false},     {"abc", 40, false},    {"", 40, false},
-        {"4 0", 40, false},
+        {"  0", 0, true},   {"  7", 7, true},  {" 40", 40, true},     {" 41", 40, false},   {"32767", 40, false},
+        {"-1", 40, false},  {"-3", 40, false}, {"-32767", 40, false}, {"99999", 40, false}, {"x7", 40, false},
+        {"abc", 40, false}, {"", 40, false},   {"4 0", 40, false},
     };
     for (const Case& c : cases) {
         const ArchiveIndex index = decode_archive_index(index_values(c.count_line, 45));
@@ -254,13 +252,35 @@ TEST(ArchiveName, OnlyNamesOfTheSerialRuleAreArchiveFileNames) {
         const char* name;
         bool archive;
     } cases[] = {
-        {"B123ABC4.567", true},  {"BXXXXXXX.XXX", true},  {"B______e.tcX", true}, {"B123ABC4.567  ", true},
-        {"KORVALIS.ARC", false}, {"korvalis.arc", false}, {"KORVALS1.TMP", false}, {"korvals2.tmp", false},
-        {"KORVALIS.CFG", false}, {"KORVALIS.TTL", false}, {"korvalis.dft", false}, {"korvalis.mdl", false},
-        {"KORVALIS.HLP", false}, {"KORVALS2.EXE", false}, {".. ", false},        {". ", false},
-        {"   ", false},          {"", false},             {"b123abc4.567", false}, {"B123ABC4.56", false},
-        {"B123ABC4.5678", false}, {"B123ABC45678", false}, {"B12.ABC4.567", false}, {"B1 3ABC4.567", false},
-        {"B123ABC4.5/7", false}, {"B123\\BC4.567", false}, {"B123ABC4.5\x01" "7", false},
+        {"B123ABC4.567", true},
+        {"BXXXXXXX.XXX", true},
+        {"B______e.tcX", true},
+        {"B123ABC4.567  ", true},
+        {"KORVALIS.ARC", false},
+        {"korvalis.arc", false},
+        {"KORVALS1.TMP", false},
+        {"korvals2.tmp", false},
+        {"KORVALIS.CFG", false},
+        {"KORVALIS.TTL", false},
+        {"korvalis.dft", false},
+        {"korvalis.mdl", false},
+        {"KORVALIS.HLP", false},
+        {"KORVALS2.EXE", false},
+        {".. ", false},
+        {". ", false},
+        {"   ", false},
+        {"", false},
+        {"b123abc4.567", false},
+        {"B123ABC4.56", false},
+        {"B123ABC4.5678", false},
+        {"B123ABC45678", false},
+        {"B12.ABC4.567", false},
+        {"B1 3ABC4.567", false},
+        {"B123ABC4.5/7", false},
+        {"B123\\BC4.567", false},
+        {"B123ABC4.5\x01"
+         "7",
+         false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_archive_file_name(c.name), c.archive) << c.name;
 }
@@ -291,10 +311,9 @@ TEST(ArchiveName, TwoSerialsSharingOneNameAreToldApart) {
         std::string serial;
         int slot;
     } cases[] = {
-        {"12_34", 1},          {"12:34", 1},       {"12.34", 0},     {"12.34  \0"s, 0},
-        {"123ABC4567B", 2},    {"123ABC4567A", 0}, {"123ABC4567A ", 0},
-        {"ABC", 3},            // the same file wherever names ignore case
-        {"ZZZ", 0},            {"NEW", 0},
+        {"12_34", 1},       {"12:34", 1},        {"12.34", 0}, {"12.34  \0"s, 0}, {"123ABC4567B", 2},
+        {"123ABC4567A", 0}, {"123ABC4567A ", 0}, {"ABC", 3},  // the same file wherever names ignore case
+        {"ZZZ", 0},         {"NEW", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(name_clash_slot(index, make_archive_name(c.serial), c.serial), c.slot) << c.serial;

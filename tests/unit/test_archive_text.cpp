@@ -1,6 +1,5 @@
 // The text forms of the archive files, record <-> lines, without files.
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -26,10 +25,21 @@ TEST(ArchiveNumbers, NumberLines) {
         int as_signed;
         int as_unsigned;
     } cases[] = {
-        {"  7", 7, 7},       {"0", 0, 0},           {" 65535", 0, 65535}, {"32767", 32767, 32767},
-        {"-32767", -32767, 0}, {"-32768", 0, 0},   {"+12", 12, 12},      {"12 ", 12, 12},
-        {"1 2", 0, 0},       {"abc", 0, 0},         {"", 0, 0},           {"-", 0, 0},
-        {"--5", 0, 0},       {"99999999999999999999", 0, 0},              {"DISP", 0, 0},
+        {"  7", 7, 7},
+        {"0", 0, 0},
+        {" 65535", 0, 65535},
+        {"32767", 32767, 32767},
+        {"-32767", -32767, 0},
+        {"-32768", 0, 0},
+        {"+12", 12, 12},
+        {"12 ", 12, 12},
+        {"1 2", 0, 0},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"-", 0, 0},
+        {"--5", 0, 0},
+        {"99999999999999999999", 0, 0},
+        {"DISP", 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode_signed(c.text), c.as_signed) << '"' << c.text << '"';
@@ -86,7 +96,8 @@ TEST(ArchiveBands, NamesCodesAndDescriptions) {
         if (band_name(code) != "BAND ?") {
             EXPECT_EQ(band_code(band_name(code)), code);
         }
-    for (const char* name : {"BAND ?", "vhf_1", "VHF_1 ", "", "T802"}) EXPECT_EQ(band_code(name), editor::UHF_2) << name;
+    for (const char* name : {"BAND ?", "vhf_1", "VHF_1 ", "", "T802"})
+        EXPECT_EQ(band_code(name), editor::UHF_2) << name;
 
     EXPECT_EQ(band_description(editor::VHF_2, false), "VHF 146-174 MHz");
     EXPECT_EQ(band_description(editor::UHF_3, true), "UHF 449-470 MHz");
@@ -104,10 +115,9 @@ TEST(ArchiveModeText, SquelchTypeTextRule) {
         uint8_t before;
         uint8_t after;
     } cases[] = {
-        {"INV. DCQ", 0, 1}, {"DCQ", 0, 2},      {"TCQ", 0, 3},     {"CSQ", 0, 4},
-        {"DCQ 023", 3, 2},  {"INV.DCQ", 0, 2},  {"Carrier", 0, 4}, {"Carrier TCQ", 0, 3},
-        {"TCQ DCQ", 0, 2},  {"SIGNAL ?", 3, 3}, {"", 1, 1},        {"csq", 2, 2},
-        {" CSQ", 1, 1},     {"dcq", 4, 4},
+        {"INV. DCQ", 0, 1}, {"DCQ", 0, 2},     {"TCQ", 0, 3},         {"CSQ", 0, 4},     {"DCQ 023", 3, 2},
+        {"INV.DCQ", 0, 2},  {"Carrier", 0, 4}, {"Carrier TCQ", 0, 3}, {"TCQ DCQ", 0, 2}, {"SIGNAL ?", 3, 3},
+        {"", 1, 1},         {"csq", 2, 2},     {" CSQ", 1, 1},        {"dcq", 4, 4},
     };
     for (const Case& c : cases) EXPECT_EQ(decode_squelch_type(c.text, c.before), c.after) << '"' << c.text << '"';
 }
@@ -136,9 +146,10 @@ TEST(ArchiveModeText, ConventionalModeLines) {
     r.mode_type[3] = 7;
     r.mode_type[4] = -3;
     EXPECT_EQ(encode_mode_block(r, 4),
-              (std::vector<std::string>{" 12", "C0", "E", "851.01250", "0.00000", "754", "0000", "INV. DCQ",
-                                        "SIGNAL ?", "  0", "T1", "A1F2", "3P", "  0", "T2", "", "", "  0", "C0",
-                                        "D", "0.00000", "0.00000", "023", "023", "SIGNAL ?", "SIGNAL ?"}));
+              (std::vector<std::string>{" 12",      "C0",       "E",   "851.01250", "0.00000", "754", "0000",
+                                        "INV. DCQ", "SIGNAL ?", "  0", "T1",        "A1F2",    "3P",  "  0",
+                                        "T2",       "",         "",    "  0",       "C0",      "D",   "0.00000",
+                                        "0.00000",  "023",      "023", "SIGNAL ?",  "SIGNAL ?"}));
     // A trunked station names its modes in M1.
     r.trunked = 1;
     r.mode_name[1] = "FIRE 2";
@@ -175,8 +186,9 @@ TEST(ArchiveModeText, TrunkedModeTakesResetValuesForWhatItLacks) {
 
 TEST(ArchiveModeText, ValuesLongerThanTheirLinesAreCut) {
     RadioConfig r = test::reset_record();
-    const std::vector<std::string> lines{"123", "C0", "E", "453.1250000000", "453.12500", "12345678", "67.0",
-                                         "DCQ DCQ DCQ", "TCQ", "TRUNKED77", "T1", "SYSTEM", "SUBF"};
+    const std::vector<std::string> lines{"123",  "C0",          "E",   "453.1250000000", "453.12500", "12345678",
+                                         "67.0", "DCQ DCQ DCQ", "TCQ", "TRUNKED77",      "T1",        "SYSTEM",
+                                         "SUBF"};
     LineCursor cursor(lines);
     ASSERT_TRUE(decode_mode_block(cursor, 2, r));
     EXPECT_EQ(r.receiver.frequency[1], 453125.0);  // "453.1250000"
@@ -201,8 +213,8 @@ TEST(ArchiveModeText, ModesPerPage) {
     struct Case {
         int mode_count, first, modes;
     } cases[] = {
-        {0, 0, 0},   {1, 0, 1},     {55, 0, 55},   {55, 55, 0}, {56, 0, 55},  {56, 55, 1},
-        {110, 0, 55}, {110, 55, 55}, {111, 0, 0},  {111, 55, 0}, {-4, 0, 0},  {30000, 0, 0},
+        {0, 0, 0},    {1, 0, 1},     {55, 0, 55}, {55, 55, 0},  {56, 0, 55}, {56, 55, 1},
+        {110, 0, 55}, {110, 55, 55}, {111, 0, 0}, {111, 55, 0}, {-4, 0, 0},  {30000, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(block_mode_count(c.mode_count, c.first), c.modes) << c.mode_count << " after " << c.first;
@@ -215,8 +227,8 @@ TEST(ArchiveHeaderText, EveryLineOfTheHeader) {
     r.tone_durations[5].value = 30;
     const ArchiveText t = encode_archive_text(r);
     std::vector<std::string> want{
-        "KV450-470-C5", "Q44XKR7PB5_T", "Harbour master, west pier", "0", "remote = 1", "repeater = 0",
-        "KORVALIS", "KORVALIS", " WITH REMOTE OPTION", "UHF_4", "120"};
+        "KV450-470-C5", "Q44XKR7PB5_T", "Harbour master, west pier", "0",     "remote = 1", "repeater = 0",
+        "KORVALIS",     "KORVALIS",     " WITH REMOTE OPTION",       "UHF_4", "120"};
     for (int k = 1; k <= 15; ++k) want.push_back(std::string(editor::function_name(7 * k % 111)));
     want.push_back("EMPTY");
     want.push_back("  0");
@@ -296,8 +308,11 @@ TEST(ArchiveHeaderText, ChannelStepsFollowTheBand) {
     struct Case {
         int band;
         int step_1, step_2;
-    } cases[] = {{editor::T800, 12500, 12500}, {editor::T801, 12500, 12500}, {editor::T900, 12500, 12500},
-                 {editor::UHF_2, 5000, 6250},  {editor::VHF_1, 5000, 6250}};
+    } cases[] = {{editor::T800, 12500, 12500},
+                 {editor::T801, 12500, 12500},
+                 {editor::T900, 12500, 12500},
+                 {editor::UHF_2, 5000, 6250},
+                 {editor::VHF_1, 5000, 6250}};
     for (const Case& c : cases) {
         RadioConfig written = test::reset_record();
         written.band = static_cast<uint8_t>(c.band);

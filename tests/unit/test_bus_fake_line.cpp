@@ -3,9 +3,8 @@
 // come from here; every other code is tested against the simulator. The
 // bus timing limits are pinned here too, on the line's own step clock,
 // where a step is exactly a step.
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <map>
 #include <vector>
 
@@ -63,8 +62,7 @@ public:
         for (const LineChar& r : answer) queue_.push_back({r, due += kStep});
     }
     std::optional<LineChar> read_char(int64_t deadline_us) override {
-        if (noise_count > 0 && noise_from_us <= deadline_us &&
-            (queue_.empty() || noise_from_us < queue_.front().due)) {
+        if (noise_count > 0 && noise_from_us <= deadline_us && (queue_.empty() || noise_from_us < queue_.front().due)) {
             now_ = std::max(now_, noise_from_us);
             noise_from_us += noise_period_us;
             --noise_count;
@@ -106,7 +104,9 @@ private:
 
 // An acknowledge of OPEN_1 as the units send it: 00 21 01 00 00, data 00.
 std::vector<LineChar> ack(size_t marked = 0, CharFault fault = CharFault::none) {
-    const std::string chars = "\x1C" "002101000000=>";
+    const std::string chars =
+        "\x1C"
+        "002101000000=>";
     std::vector<LineChar> out;
     for (size_t i = 0; i < chars.size(); ++i)
         out.push_back({static_cast<uint8_t>(chars[i]), i == marked && i != 0 ? fault : CharFault::none});
@@ -207,8 +207,16 @@ TEST_F(BusMarks, TimingLimitsInDelaySteps) {
         {"echo a moment after 23 steps: no echo", 23 * kStep + 1, 0, 0, 0, {}, bus::kNoEcho, 3, 36 * kStep, -1},
         {"a silent bus is quiet after 36 steps", kStep, 0, 0, 0, {}, bus::kBusOk, 1, 36 * kStep, -1},
         {"a character heard starts the 36 steps again", kStep, 20 * kStep, 0, 1, {}, bus::kBusOk, 1, 56 * kStep, -1},
-        {"noise every 35 steps: never quiet after 9500 steps", kStep, 0, 35 * kStep, 1000, {},
-         bus::kBusNeverQuiet, 1, -1, 9500 * kStep},
+        {"noise every 35 steps: never quiet after 9500 steps",
+         kStep,
+         0,
+         35 * kStep,
+         1000,
+         {},
+         bus::kBusNeverQuiet,
+         1,
+         -1,
+         9500 * kStep},
         {"a stale character before the first request character is dropped", kStep, 0, 0, 0, 0u, bus::kBusOk, 1,
          36 * kStep, -1},
         {"a stale character before the seventh request character is dropped", kStep, 0, 0, 0, 6u, bus::kBusOk, 1,

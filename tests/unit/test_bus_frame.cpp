@@ -2,7 +2,6 @@
 // from tables, the reply check, the error texts, and the port layer's
 // character formats and error marks.
 #include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -29,13 +28,37 @@ TEST(BusFrame, RequestsGoOutByteForByte) {
     };
     const Case cases[] = {
         // 00 21 00 00 00, checksum DF.
-        {"OPEN_1", bus::OPEN_1, 0, 0, {}, bytes("\x04" "0021000000=?")},
+        {"OPEN_1",
+         bus::OPEN_1,
+         0,
+         0,
+         {},
+         bytes("\x04"
+               "0021000000=?")},
         // 00 79 02 B6 13, checksum BC: one byte of the serial number.
-        {"READ_BYTES", bus::READ_BYTES, 2, 0xB613, {}, bytes("\x04" "007902;613;<")},
+        {"READ_BYTES",
+         bus::READ_BYTES,
+         2,
+         0xB613,
+         {},
+         bytes("\x04"
+               "007902;613;<")},
         // 00 59 02 B6 2E 00 5A, checksum 67.
-        {"WRITE_BYTE", bus::WRITE_BYTE, 2, 0xB62E, {0x00, 0x5A}, bytes("\x04" "005902;62>005:67")},
+        {"WRITE_BYTE",
+         bus::WRITE_BYTE,
+         2,
+         0xB62E,
+         {0x00, 0x5A},
+         bytes("\x04"
+               "005902;62>005:67")},
         // 00 2E 02 00 00 00 04, checksum CC.
-        {"SET_RATE", bus::SET_RATE, 2, 0, {0x00, 0x04}, bytes("\x04" "002>0200000004<<")},
+        {"SET_RATE",
+         bus::SET_RATE,
+         2,
+         0,
+         {0x00, 0x04},
+         bytes("\x04"
+               "002>0200000004<<")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,8 +77,7 @@ TEST(BusFrame, ChecksumMakesTheBodySumToZero) {
 }
 
 // A reply as a unit sends it: lead byte, then the body as nibble characters.
-std::vector<uint8_t> reply(uint16_t opcode, uint16_t address, const std::vector<uint8_t>& data,
-                           int checksum_skew = 0) {
+std::vector<uint8_t> reply(uint16_t opcode, uint16_t address, const std::vector<uint8_t>& data, int checksum_skew = 0) {
     std::vector<uint8_t> body{static_cast<uint8_t>(opcode >> 8), static_cast<uint8_t>(opcode),
                               static_cast<uint8_t>(data.size()), static_cast<uint8_t>(address >> 8),
                               static_cast<uint8_t>(address)};
@@ -110,11 +132,12 @@ TEST(BusFrame, ReceiverFromTables) {
     };
     const Case cases[] = {
         {"a plain reply", prompt(ack), false, State::complete, 0, 14},
-        {"noise before the lead byte is skipped", prompt({0x55, 0x33, 0x7E}, 100) + prompt(ack), false,
-         State::complete, 0, 14},
+        {"noise before the lead byte is skipped", prompt({0x55, 0x33, 0x7E}, 100) + prompt(ack), false, State::complete,
+         0, 14},
         {"a marked character before the lead byte is noise too", marked_noise, false, State::complete, 0, 14},
-        {"the lead byte at the limit", prompt({0x55}, 1000) + prompt({0x1C}, 900) + prompt({ack.begin() + 1, ack.end()}),
-         false, State::complete, 0, 14},
+        {"the lead byte at the limit",
+         prompt({0x55}, 1000) + prompt({0x1C}, 900) + prompt({ack.begin() + 1, ack.end()}), false, State::complete, 0,
+         14},
         {"noise and lead byte together too late", prompt({0x55}, 1000) + prompt(ack, 901), false, State::failed,
          bus::kNoAcknowledge, 0},
         {"nothing at all", {}, true, State::failed, bus::kNoAcknowledge, 0},
@@ -125,8 +148,8 @@ TEST(BusFrame, ReceiverFromTables) {
         {"a parity error in the header", parity_in_header, false, State::failed, bus::kParityError, 2},
         {"a framing error in the data", framing_in_data, false, State::failed, bus::kCollision, 11},
         // The length byte sets the count: 9 data bytes, 10 + 20 characters.
-        {"a full read", prompt(reply(bus::READ_BYTES, 0xB600, {0, 1, 2, 3, 4, 5, 6, 7, 8})), false,
-         State::complete, 0, 30},
+        {"a full read", prompt(reply(bus::READ_BYTES, 0xB600, {0, 1, 2, 3, 4, 5, 6, 7, 8})), false, State::complete, 0,
+         30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,9 +1,8 @@
 // The pure codecs of the memory images: band bytes, frequency words on both
 // grids, squelch type bits, squelch code words, the harmonic flag, display
 // codes and the accessory block's default and checksum.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "editor/radio_config.h"
 #include "editor/tones.h"
@@ -28,12 +27,29 @@ TEST(CodeplugCodecs, BandByteIsMaskedThenLookedUp) {
         uint8_t band;
     };
     const Case cases[] = {
-        {0x00, VHF_1}, {0x08, VHF_2}, {0x01, UHF_1}, {0x09, UHF_2}, {0x11, UHF_3}, {0x19, UHF_4},
-        {0x02, T800},  {0x0A, T900},  {0x03, LOW_1}, {0x0B, LOW_2}, {0x13, LOW_3}, {0x1B, LOW_4},
+        {0x00, VHF_1},
+        {0x08, VHF_2},
+        {0x01, UHF_1},
+        {0x09, UHF_2},
+        {0x11, UHF_3},
+        {0x19, UHF_4},
+        {0x02, T800},
+        {0x0A, T900},
+        {0x03, LOW_1},
+        {0x0B, LOW_2},
+        {0x13, LOW_3},
+        {0x1B, LOW_4},
         // Bits outside the mask do not count; T801's 0x06 masks to T800.
-        {0x48, VHF_2}, {0x81, UHF_1}, {0xE4, VHF_1}, {0x06, T800},  {0x82, T800},
+        {0x48, VHF_2},
+        {0x81, UHF_1},
+        {0xE4, VHF_1},
+        {0x06, T800},
+        {0x82, T800},
         // Unlisted under the mask: no band.
-        {0x10, 0},     {0x18, 0},     {0x12, 0},     {0x1A, 0},
+        {0x10, 0},
+        {0x18, 0},
+        {0x12, 0},
+        {0x1A, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.byte));
@@ -49,18 +65,33 @@ TEST(CodeplugCodecs, FrequencyWordsOnBothGridsAtTheBandEdges) {
     };
     const Case cases[] = {
         // VHF: both grids from 136 MHz.
-        {VHF_1, 136.0, 0x0000},      {VHF_1, 136.00625, 0x8001}, {VHF_2, 146.0, 0x07D0},
-        {VHF_2, 155.00625, 0x8BE1},  {VHF_1, 162.0, 0x1450},     {VHF_2, 173.99375, 0x97BF},
+        {VHF_1, 136.0, 0x0000},
+        {VHF_1, 136.00625, 0x8001},
+        {VHF_2, 146.0, 0x07D0},
+        {VHF_2, 155.00625, 0x8BE1},
+        {VHF_1, 162.0, 0x1450},
+        {VHF_2, 173.99375, 0x97BF},
         {VHF_2, 174.0, 0x1DB0},
         // UHF: the base follows the grid.
-        {UHF_1, 403.0, 0x0052},      {UHF_1, 403.00625, 0x805C}, {UHF_2, 402.4375, 0x8001},
-        {UHF_2, 458.525, 0x2BB3},    {UHF_4, 469.99375, 0xAA3A}, {UHF_3, 470.0, 0x34AA},
+        {UHF_1, 403.0, 0x0052},
+        {UHF_1, 403.00625, 0x805C},
+        {UHF_2, 402.4375, 0x8001},
+        {UHF_2, 458.525, 0x2BB3},
+        {UHF_4, 469.99375, 0xAA3A},
+        {UHF_3, 470.0, 0x34AA},
         // 800 and 900 MHz: one grid of 12.5 kHz.
-        {T800, 806.0, 0x005B},       {T801, 851.0125, 0x0E6C},   {T800, 870.0, 0x145B},
-        {T900, 894.4, 0x0000},       {T900, 915.0125, 0x0671},   {T900, 941.0, 0x0E90},
+        {T800, 806.0, 0x005B},
+        {T801, 851.0125, 0x0E6C},
+        {T800, 870.0, 0x145B},
+        {T900, 894.4, 0x0000},
+        {T900, 915.0125, 0x0671},
+        {T900, 941.0, 0x0E90},
         // LOW: from 0 Hz.
-        {LOW_2, 29.7, 0x1734},       {LOW_2, 29.70625, 0x9291},  {LOW_2, 35.00625, 0x95E1},
-        {LOW_4, 49.99375, 0x9F3F},   {LOW_4, 50.0, 0x2710},
+        {LOW_2, 29.7, 0x1734},
+        {LOW_2, 29.70625, 0x9291},
+        {LOW_2, 35.00625, 0x95E1},
+        {LOW_4, 49.99375, 0x9F3F},
+        {LOW_4, 50.0, 0x2710},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "band " << c.band << " " << c.mhz << " MHz");
@@ -107,7 +138,8 @@ TEST(CodeplugCodecs, FrequencyNotProgrammedAndNotEncodable) {
 }
 
 TEST(CodeplugCodecs, ChannelStepsOfTheBand) {
-    for (int band : {int{VHF_1}, int{UHF_2}, int{LOW_2}, int{LOW_1}, 0}) EXPECT_EQ(radio::channel_steps_of(band).step_2, 6250);
+    for (int band : {int{VHF_1}, int{UHF_2}, int{LOW_2}, int{LOW_1}, 0})
+        EXPECT_EQ(radio::channel_steps_of(band).step_2, 6250);
     for (int band : {T800, T801, T900}) {
         EXPECT_EQ(radio::channel_steps_of(band).step_1, 12500);
         EXPECT_EQ(radio::channel_steps_of(band).step_2, 12500);
@@ -123,19 +155,26 @@ TEST(CodeplugCodecs, SquelchTypeBitsWithTheBandSetS) {
     };
     const Case cases[] = {
         // Receive DCQ: bits 3..2 = 10 and bit 5 set in S (VHF_1), clear elsewhere.
-        {Side::receive, kSquelchDcq, VHF_1, 0x28},     {Side::receive, kSquelchDcq, UHF_2, 0x08},
-        {Side::receive, kSquelchInvDcq, VHF_1, 0x08},  {Side::receive, kSquelchInvDcq, UHF_2, 0x28},
-        {Side::receive, kSquelchDcq, LOW_1, 0x28},     {Side::receive, kSquelchDcq, LOW_3, 0x28},
-        {Side::receive, kSquelchDcq, LOW_4, 0x08},     {Side::receive, kSquelchDcq, T800, 0x08},
-        {Side::receive, kSquelchTcq, VHF_1, 0x04},     {Side::receive, kSquelchCarrier, VHF_1, 0x00},
+        {Side::receive, kSquelchDcq, VHF_1, 0x28},
+        {Side::receive, kSquelchDcq, UHF_2, 0x08},
+        {Side::receive, kSquelchInvDcq, VHF_1, 0x08},
+        {Side::receive, kSquelchInvDcq, UHF_2, 0x28},
+        {Side::receive, kSquelchDcq, LOW_1, 0x28},
+        {Side::receive, kSquelchDcq, LOW_3, 0x28},
+        {Side::receive, kSquelchDcq, LOW_4, 0x08},
+        {Side::receive, kSquelchDcq, T800, 0x08},
+        {Side::receive, kSquelchTcq, VHF_1, 0x04},
+        {Side::receive, kSquelchCarrier, VHF_1, 0x00},
         // Transmit: bit 4 is the inversion on every band.
-        {Side::transmit, kSquelchDcq, VHF_1, 0x02},    {Side::transmit, kSquelchInvDcq, VHF_1, 0x12},
-        {Side::transmit, kSquelchInvDcq, UHF_2, 0x12}, {Side::transmit, kSquelchTcq, UHF_2, 0x01},
+        {Side::transmit, kSquelchDcq, VHF_1, 0x02},
+        {Side::transmit, kSquelchInvDcq, VHF_1, 0x12},
+        {Side::transmit, kSquelchInvDcq, UHF_2, 0x12},
+        {Side::transmit, kSquelchTcq, UHF_2, 0x01},
         {Side::transmit, kSquelchCarrier, UHF_2, 0x00},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.side == Side::receive ? "rx" : "tx") << " type "
-                                        << int(c.type) << " band " << c.band);
+        SCOPED_TRACE(testing::Message() << (c.side == Side::receive ? "rx" : "tx") << " type " << int(c.type)
+                                        << " band " << c.band);
         EXPECT_EQ(radio::squelch_type_bits(c.side, c.type, c.band), c.bits);
         EXPECT_EQ(radio::decode_squelch_type(c.side, c.bits, c.band), c.type);
     }
@@ -203,8 +242,8 @@ TEST(CodeplugCodecs, SquelchCodeWordsDecode) {
         {Side::receive, 7, 0x1234, "9999"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.side == Side::receive ? "rx" : "tx") << " type "
-                                        << int(c.type) << " word " << c.word);
+        SCOPED_TRACE(testing::Message() << (c.side == Side::receive ? "rx" : "tx") << " type " << int(c.type)
+                                        << " word " << c.word);
         EXPECT_EQ(radio::decode_squelch_code(c.side, c.type, c.word), c.text);
     }
 }
@@ -220,7 +259,7 @@ TEST(CodeplugCodecs, SquelchCodeWordsEncode) {
         {Side::receive, kSquelchDcq, "023", 0x0013},
         {Side::receive, kSquelchDcq, "023 ", 0x0013},  // as a radio's code reads
         {Side::transmit, kSquelchInvDcq, "754", 0x01EC},
-        {Side::receive, kSquelchDcq, "7", 7 * 64},     // missing digits count as 0
+        {Side::receive, kSquelchDcq, "7", 7 * 64},  // missing digits count as 0
         {Side::receive, kSquelchDcq, "8x9", 0},
         {Side::receive, kSquelchDcq, ">?0", 14 * 64 + 15 * 8},
         // TCQ: the divisor rounded after adding a half, so now and then one
@@ -238,8 +277,8 @@ TEST(CodeplugCodecs, SquelchCodeWordsEncode) {
         {Side::transmit, kSquelchCarrier, "0000", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.side == Side::receive ? "rx" : "tx") << " type "
-                                        << int(c.type) << " '" << c.text << "'");
+        SCOPED_TRACE(testing::Message() << (c.side == Side::receive ? "rx" : "tx") << " type " << int(c.type) << " '"
+                                        << c.text << "'");
         EXPECT_EQ(radio::encode_squelch_code(c.side, c.type, c.text), c.word);
     }
     EXPECT_EQ(radio::encode_squelch_code(Side::receive, 0, "023"), std::nullopt);
@@ -271,13 +310,22 @@ TEST(CodeplugCodecs, HarmonicTest) {
         bool flag;
     };
     const Case cases[] = {
-        {406.25, 0x02DC, true},   {406.0, 0x02AA, false},     {458.525, 0x2BB3, false},
+        {406.25, 0x02DC, true},
+        {406.0, 0x02AA, false},
+        {458.525, 0x2BB3, false},
         // On grid 2 the word counts as a signed number.
-        {405.26875, 0x81C6, true}, {403.00625, 0x805C, false},
-        {155.52, 0x0F40, true},   {174.0, 0x1DB0, false},     {136.0, 0x0000, false},
-        {38.88, 0x1E60, true},    {38.9, 0x1E64, false},      {22.5, 0x1194, false},
+        {405.26875, 0x81C6, true},
+        {403.00625, 0x805C, false},
+        {155.52, 0x0F40, true},
+        {174.0, 0x1DB0, false},
+        {136.0, 0x0000, false},
+        {38.88, 0x1E60, true},
+        {38.9, 0x1E64, false},
+        {22.5, 0x1194, false},
         // Outside the ranges the test knows: no flag.
-        {851.0125, 0x0E6C, false}, {50.01, 0x2712, false},    {0.0, 0xFFFF, false},
+        {851.0125, 0x0E6C, false},
+        {50.01, 0x2712, false},
+        {0.0, 0xFFFF, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mhz);
@@ -298,16 +346,31 @@ TEST(CodeplugCodecs, ModeFieldsOfBothSides) {
     };
     const Case cases[] = {
         // The sample VHF station's modes: bit 6 forced on VHF_2.
-        {"VHF_2 DCQ on grid 2", VHF_2, {155006.25, kSquelchDcq, "023"}, {155006.25, kSquelchDcq, "023"},
+        {"VHF_2 DCQ on grid 2",
+         VHF_2,
+         {155006.25, kSquelchDcq, "023"},
+         {155006.25, kSquelchDcq, "023"},
          {0x8BE1, 0x8BE1, 0x0013, 0x0013, 0x6A}},
-        {"VHF_2 receive only", VHF_2, {172350.0, kSquelchTcq, "192.8"}, {0.0, kSquelchCarrier, "000"},
+        {"VHF_2 receive only",
+         VHF_2,
+         {172350.0, kSquelchTcq, "192.8"},
+         {0.0, kSquelchCarrier, "000"},
          {0x1C66, 0xFFFF, 0x09D9, 0x0000, 0x44}},
         // UHF: bit 6 only from the test.
-        {"UHF_1 with the flag", UHF_1, {406250.0, kSquelchDcq, "143"}, {411250.0, kSquelchTcq, "91.5"},
+        {"UHF_1 with the flag",
+         UHF_1,
+         {406250.0, kSquelchDcq, "143"},
+         {411250.0, kSquelchTcq, "91.5"},
          {0x02DC, 0x06C4, 0x0063, 0x0A60, 0x49}},
-        {"UHF_2 INV. DCQ", UHF_2, {458525.0, kSquelchInvDcq, "311"}, {453525.0, kSquelchInvDcq, "311"},
+        {"UHF_2 INV. DCQ",
+         UHF_2,
+         {458525.0, kSquelchInvDcq, "311"},
+         {453525.0, kSquelchInvDcq, "311"},
          {0x2BB3, 0x27CB, 0x00C9, 0x00C9, 0x3A}},
-        {"T800", T800, {852537.5, kSquelchTcq, "156.7"}, {807537.5, kSquelchTcq, "156.7"},
+        {"T800",
+         T800,
+         {852537.5, kSquelchTcq, "156.7"},
+         {807537.5, kSquelchTcq, "156.7"},
          {0x0EE6, 0x00D6, 0x0C1E, 0x060F, 0x05}},
     };
     for (const Case& c : cases) {
@@ -315,9 +378,9 @@ TEST(CodeplugCodecs, ModeFieldsOfBothSides) {
         EXPECT_EQ(radio::encode_mode(c.rx, c.tx, c.band, radio::channel_steps_of(c.band)), c.fields);
     }
     // Either side failing fails both.
-    EXPECT_EQ(radio::encode_mode({146520.0, kSquelchCarrier, "000"}, {146522.5, kSquelchCarrier, "000"}, VHF_2,
-                                 kNarrow),
-              std::nullopt);
+    EXPECT_EQ(
+        radio::encode_mode({146520.0, kSquelchCarrier, "000"}, {146522.5, kSquelchCarrier, "000"}, VHF_2, kNarrow),
+        std::nullopt);
     EXPECT_EQ(radio::encode_mode({146520.0, 0, "023"}, {146520.0, kSquelchCarrier, "000"}, VHF_2, kNarrow),
               std::nullopt);
 }
@@ -379,9 +442,20 @@ TEST(CodeplugCodecs, AccessoryDefaultNeverZeroesPastTheOldBlock) {
         SCOPED_TRACE(c.what);
         const auto writes = radio::accessory_default_writes(c.n, c.m, c.trunked);
         ASSERT_EQ(writes.size(), 14 + c.zeroed);
-        const std::vector<std::pair<uint16_t, uint8_t>> header = {
-            {1, 0x50}, {2, 2}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, uint8_t(c.trunked ? 1 : 5)}, {8, 0x0C},
-            {9, uint8_t(c.trunked ? 0 : 0x80)}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}};
+        const std::vector<std::pair<uint16_t, uint8_t>> header = {{1, 0x50},
+                                                                  {2, 2},
+                                                                  {3, 0},
+                                                                  {4, 0},
+                                                                  {5, 0},
+                                                                  {6, 0},
+                                                                  {7, uint8_t(c.trunked ? 1 : 5)},
+                                                                  {8, 0x0C},
+                                                                  {9, uint8_t(c.trunked ? 0 : 0x80)},
+                                                                  {10, 0},
+                                                                  {11, 0},
+                                                                  {12, 0},
+                                                                  {13, 0},
+                                                                  {14, 0}};
         EXPECT_EQ(std::vector(writes.begin(), writes.begin() + 14), header);
         for (size_t i = 0; i < c.zeroed; ++i) EXPECT_EQ(writes[14 + i], (std::pair<uint16_t, uint8_t>(16 + i, 0)));
     }

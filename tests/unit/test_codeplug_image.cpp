@@ -1,13 +1,12 @@
 // The decode and encode operations on a unit's memory held as a plain
 // image: the sample stations' images as their files give them, images
 // written here byte by byte, a request refused anywhere in the middle.
+#include <functional>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "archive/mode_page.h"
-#include "editor/freqtab.h"
 #include "codeplug_test_support.h"
+#include "editor/freqtab.h"
 #include "radio/codeplug_decode.h"
 #include "radio/codeplug_encode.h"
 #include "radio/remote_board.h"
@@ -270,9 +269,12 @@ TEST_F(CodeplugImage, TrunkedTableFillsAtMost110Modes) {
 
 TEST_F(CodeplugImage, ModelLookup) {
     const std::vector<shell::ModelEntry> table = {
-        {' ', 33, 32, 0, "Q33XKR7PB5_T  ", "KV146-174-C5    "}, {' ', 33, 20, 0, "Q33XKR7PB5_T  ", "KV146-174-C5    "},
-        {'R', 35, 40, 0, "Q35XKR7PB5AT  ", "KV449-470-R5    "}, {' ', 35, 40, 0, "Q35XKR7PB5_T  ", "KV449-470-C5    "},
-        {' ', 51, 90, 0, "Q51XKR9WB5_T  ", "KV403-430-X9    "}, {' ', 80, 102, 1, "Q81XKT8PB5_T  ", "KT8RV-7000-T1   "},
+        {' ', 33, 32, 0, "Q33XKR7PB5_T  ", "KV146-174-C5    "},
+        {' ', 33, 20, 0, "Q33XKR7PB5_T  ", "KV146-174-C5    "},
+        {'R', 35, 40, 0, "Q35XKR7PB5AT  ", "KV449-470-R5    "},
+        {' ', 35, 40, 0, "Q35XKR7PB5_T  ", "KV449-470-C5    "},
+        {' ', 51, 90, 0, "Q51XKR9WB5_T  ", "KV403-430-X9    "},
+        {' ', 80, 102, 1, "Q81XKT8PB5_T  ", "KT8RV-7000-T1   "},
         {' ', 85, 103, 0, "Q85XKR8PB5_T  ", "KV806-870-7000T "},
     };
     struct Case {
@@ -400,8 +402,8 @@ TEST_F(CodeplugImage, RefusedBoardRequestKeepsWhatWasReadBefore) {
 TEST_F(CodeplugImage, WriteModeWritesBytesOneToNineOrNothing) {
     radio_config.band = VHF_2;
     const uint16_t at = 0xB6A2;  // mode 2
-    ASSERT_TRUE(radio::write_mode(at, {150006.25, kSquelchDcq, "754"}, {150000.0, kSquelchInvDcq, "023"},
-                                  radio_config, radio_));
+    ASSERT_TRUE(radio::write_mode(at, {150006.25, kSquelchDcq, "754"}, {150000.0, kSquelchInvDcq, "023"}, radio_config,
+                                  radio_));
     auto w = [at](int offset, int value) {
         return std::pair<uint16_t, uint8_t>(static_cast<uint16_t>(at + offset), static_cast<uint8_t>(value));
     };
@@ -411,17 +413,16 @@ TEST_F(CodeplugImage, WriteModeWritesBytesOneToNineOrNothing) {
 
     // The transmit side does not convert: nothing at all is written.
     ImageMemory untouched = board_;
-    EXPECT_FALSE(radio::write_mode(at, {150006.25, kSquelchDcq, "754"}, {150002.5, kSquelchDcq, "023"},
-                                   radio_config, untouched));
-    EXPECT_FALSE(radio::write_mode(at, {150006.25, kSquelchDcq, "754"}, {150000.0, 9, "023"}, radio_config,
+    EXPECT_FALSE(radio::write_mode(at, {150006.25, kSquelchDcq, "754"}, {150002.5, kSquelchDcq, "023"}, radio_config,
                                    untouched));
+    EXPECT_FALSE(radio::write_mode(at, {150006.25, kSquelchDcq, "754"}, {150000.0, 9, "023"}, radio_config, untouched));
     EXPECT_TRUE(untouched.writes().empty());
 
     // A refused write ends it.
     ImageMemory refusing = board_;
     refusing.fail_request(3);
-    EXPECT_FALSE(radio::write_mode(at, {150006.25, kSquelchDcq, "754"}, {150000.0, kSquelchInvDcq, "023"},
-                                   radio_config, refusing));
+    EXPECT_FALSE(radio::write_mode(at, {150006.25, kSquelchDcq, "754"}, {150000.0, kSquelchInvDcq, "023"}, radio_config,
+                                   refusing));
     EXPECT_EQ(refusing.writes().size(), 2u);
     EXPECT_EQ(refusing.requests(), 3u);
 }
@@ -442,10 +443,10 @@ TEST_F(CodeplugImage, ChecksumsAreWrittenOnlyFromBytesAllRead) {
     };
     const Case cases[] = {
         {"mode checksum", [](ImageMemory& m) { return radio::write_mode_checksum(0xB6B7, m); }, 0xB6B7, 21, 0xB6CB},
-        {"header checksum with the variant code",
-         [](ImageMemory& m) { return radio::write_header_variant(m); }, 0xB600, 0x2F, 0xB62E},
-        {"accessory block checksum", [](ImageMemory& m) { return radio::write_accessory_checksum(0xB500, m); },
-         0xB500, 16 + 0x50 * 2, 0xB50F},
+        {"header checksum with the variant code", [](ImageMemory& m) { return radio::write_header_variant(m); }, 0xB600,
+         0x2F, 0xB62E},
+        {"accessory block checksum", [](ImageMemory& m) { return radio::write_accessory_checksum(0xB500, m); }, 0xB500,
+         16 + 0x50 * 2, 0xB50F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,14 +2,13 @@
 // its memory images and printed against its golden print file, codeplugs of
 // 60 and of more than 110 modes, a repeater, a printer that is not ready,
 // and the line builders on their own.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "archive/mode_page.h"
@@ -179,8 +178,9 @@ TEST_F(CodeplugReport, SixtyModesPrintInOrderWithPageTwoLeftInMemory) {
     ASSERT_EQ(mode_lines.size(), 60u);
     for (int mode = 1; mode <= 60; ++mode) {
         char expected[128];
-        std::snprintf(expected, sizeof expected, "  %4d   %3d    %9.5f      %9.5f       Carrier            Carrier      ",
-                      mode, mode, 450.0 + 0.025 * mode, 455.0 + 0.025 * mode);
+        std::snprintf(expected, sizeof expected,
+                      "  %4d   %3d    %9.5f      %9.5f       Carrier            Carrier      ", mode, mode,
+                      450.0 + 0.025 * mode, 455.0 + 0.025 * mode);
         EXPECT_EQ(mode_lines[static_cast<size_t>(mode - 1)], expected) << mode;
     }
     EXPECT_EQ(r.mode_number[1], 56) << "page 2 is in memory";
@@ -204,9 +204,8 @@ TEST_F(CodeplugReport, BeforeAnyReadOrGetNothingIsPrinted) {
     editor::codeplug_from_radio = false;
     editor::codeplug_from_archive = false;
     bool asked = false;
-    platform::key_push_action([&] {
-        asked = test::rows_show("A CodePlug Must Be READ", 11, 19) && test::rows_show("Before PRINT", 11, 19);
-    });
+    platform::key_push_action(
+        [&] { asked = test::rows_show("A CodePlug Must Be READ", 11, 19) && test::rows_show("Before PRINT", 11, 19); });
     platform::key_push(test::fkey(2));
     print::print_codeplug(3);
     EXPECT_TRUE(asked);
@@ -229,8 +228,10 @@ TEST_F(CodeplugReport, NoRemoteOptionMeansTwoRulesAndTheFormFeed) {
     radio_config.mode_count = 0;
     print::print_codeplug(3);
     const std::string rule = std::string(77, '-');
-    const std::string tail = "  ----  ----   -------         -------         ----------         ----------\r\n"
-                             "\r\n  " + rule + "\r\n\r\n  " + rule + "\r\n\f";
+    const std::string tail =
+        "  ----  ----   -------         -------         ----------         ----------\r\n"
+        "\r\n  " +
+        rule + "\r\n\r\n  " + rule + "\r\n\f";
     const std::string text = printed();
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);

@@ -1,17 +1,14 @@
-#include "config/config.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "config/config.h"
 #include "platform/files.h"
 #include "platform/video.h"
 #include "temp_dir.h"
@@ -41,7 +38,7 @@ Bytes golden_file() {
     put_path(b, 10, 3, "ABC", 'z');  // bytes past the length carried
     put_path(b, 76, 22, "\\HRSS\\KORVALIS\\ARCHIVE", '\0');
     put_path(b, 142, 255, "", 'Q');  // a length the positions cannot hold
-    b[208] = 2;  // com_port 2
+    b[208] = 2;                      // com_port 2
     b[209] = 0;
     b[210] = 0x02;  // other port 0x0102
     b[211] = 0x01;
@@ -134,9 +131,8 @@ struct Colours {
 };
 
 Colours colours() {
-    return Colours{config.status_colour,  config.outline_colour, config.text_colour,
-                   config.title_colour,   config.message_colour, config.highlight_colour,
-                   config.box_colour,     config.background};
+    return Colours{config.status_colour,  config.outline_colour,   config.text_colour, config.title_colour,
+                   config.message_colour, config.highlight_colour, config.box_colour,  config.background};
 }
 
 constexpr Colours kColourDisplay{15, 12, 14, 11, 15, 15, 15, 1};

@@ -1,9 +1,8 @@
 // Covers of a set of addresses by READ_BYTES requests of up to 8 bytes:
 // the planner's request count against the fewest a simple sweep finds, and
 // what a request may and may not read.
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 
 #include "radio/cover_plan.h"
@@ -83,8 +82,7 @@ TEST(CoverPlan, AmongTheFewestRequestsTheFewestCharacters) {
     // only 5.
     EXPECT_EQ(radio::plan_cover(Addresses{0, 6, 9}), (std::vector<ReadRequest>{{0, 1}, {6, 4}}));
     // A gap is spanned only where it saves a request.
-    EXPECT_EQ(radio::plan_cover(Addresses{0x10, 0x12, 0x20, 0x27}),
-              (std::vector<ReadRequest>{{0x10, 3}, {0x20, 8}}));
+    EXPECT_EQ(radio::plan_cover(Addresses{0x10, 0x12, 0x20, 0x27}), (std::vector<ReadRequest>{{0x10, 3}, {0x20, 8}}));
     EXPECT_TRUE(radio::plan_cover(Addresses{}).empty());
 }
 

@@ -1,8 +1,7 @@
 // The PC's character set against Unicode.
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cwchar>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -19,17 +18,15 @@ TEST(Cp437, GlyphsOfTheScreen) {
         char32_t cp;
     };
     const Glyph kGlyphs[] = {
-        {0x00, U' '},  {0x01, U'☺'}, {0x03, U'♥'}, {0x0D, U'♪'}, {0x10, U'►'}, {0x1B, U'←'},
-        {0x1F, U'▼'},  {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'}, {0x7F, U'⌂'}, {0x80, U'Ç'},
-        {0x9E, U'₧'},  {0xB0, U'░'}, {0xB1, U'▒'}, {0xB2, U'▓'}, {0xB3, U'│'}, {0xB4, U'┤'},
-        {0xB9, U'╣'},  {0xBA, U'║'}, {0xBB, U'╗'}, {0xBD, U'╜'}, {0xBF, U'┐'}, {0xC0, U'└'},
-        {0xC3, U'├'},  {0xC4, U'─'}, {0xC5, U'┼'}, {0xC9, U'╔'}, {0xCA, U'╩'}, {0xCB, U'╦'},
-        {0xCC, U'╠'},  {0xCD, U'═'}, {0xD3, U'╙'}, {0xD9, U'┘'}, {0xDA, U'┌'}, {0xDB, U'█'},
-        {0xE1, U'ß'},  {0xE6, U'µ'}, {0xF8, U'°'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
+        {0x00, U' '}, {0x01, U'☺'}, {0x03, U'♥'}, {0x0D, U'♪'}, {0x10, U'►'}, {0x1B, U'←'},      {0x1F, U'▼'},
+        {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'}, {0x7F, U'⌂'}, {0x80, U'Ç'}, {0x9E, U'₧'},      {0xB0, U'░'},
+        {0xB1, U'▒'}, {0xB2, U'▓'}, {0xB3, U'│'}, {0xB4, U'┤'}, {0xB9, U'╣'}, {0xBA, U'║'},      {0xBB, U'╗'},
+        {0xBD, U'╜'}, {0xBF, U'┐'}, {0xC0, U'└'}, {0xC3, U'├'}, {0xC4, U'─'}, {0xC5, U'┼'},      {0xC9, U'╔'},
+        {0xCA, U'╩'}, {0xCB, U'╦'}, {0xCC, U'╠'}, {0xCD, U'═'}, {0xD3, U'╙'}, {0xD9, U'┘'},      {0xDA, U'┌'},
+        {0xDB, U'█'}, {0xE1, U'ß'}, {0xE6, U'µ'}, {0xF8, U'°'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
     };
     for (const Glyph& g : kGlyphs)
-        EXPECT_EQ(static_cast<uint32_t>(cp437_to_unicode(g.ch)), static_cast<uint32_t>(g.cp))
-            << "byte " << int{g.ch};
+        EXPECT_EQ(static_cast<uint32_t>(cp437_to_unicode(g.ch)), static_cast<uint32_t>(g.cp)) << "byte " << int{g.ch};
 }
 
 TEST(Cp437, EveryByteHasItsOwnGlyph) {
@@ -43,8 +40,7 @@ TEST(Cp437, EveryGlyphTakesOneColumn) {
     const std::string old_ctype = std::setlocale(LC_CTYPE, nullptr);
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
     for (int ch = 0; ch < 256; ++ch)
-        EXPECT_EQ(wcwidth(static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(ch)))), 1)
-            << "byte " << ch;
+        EXPECT_EQ(wcwidth(static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(ch)))), 1) << "byte " << ch;
     std::setlocale(LC_CTYPE, old_ctype.c_str());
 }
 

@@ -3,24 +3,22 @@
 // old or its complete new contents; nothing is left beside it that the
 // program would later take for one of its files, and what a killed save
 // left is gone after the next start.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <poll.h>
 #include <random>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "archive/archive_io.h"
@@ -48,9 +46,7 @@ bool is_temporary_name(const std::string& name) {
 
 class SaveTest : public ::testing::TestWithParam<KindInfo> {
 protected:
-    void SetUp() override {
-        test::reset_program_state();
-    }
+    void SetUp() override { test::reset_program_state(); }
     void TearDown() override {
         platform::inject_file_error(0, 0);
         platform::set_critical_handler(nullptr);
@@ -175,8 +171,7 @@ TEST_P(KilledSave, LeavesTheWholeOldOrTheWholeNewFile) {
         archive::sweep_save_directories();
         ASSERT_EQ(entries(), std::vector<std::string>{GetParam().file}) << "round " << round;
         // The program still finds its own file under its name.
-        ASSERT_EQ(platform::host_path(std::string("C:\\") + GetParam().file),
-                  (dir_ / GetParam().file).string());
+        ASSERT_EQ(platform::host_path(std::string("C:\\") + GetParam().file), (dir_ / GetParam().file).string());
     }
     // The kills did fall before, inside and after saves.
     EXPECT_GT(old_kept, 0);
@@ -208,20 +203,19 @@ constexpr Fault kFaults[] = {
 void expect_failure_told(Kind kind, int errno_value, const std::string& error_text) {
     const std::string system_text = std::string(std::strerror(errno_value)).substr(0, 38);
     switch (kind) {
-        case Kind::archive_file:
-            EXPECT_TRUE(ui::status_lines.line1 == "Archive File Not Saved" ||
-                        ui::status_lines.line1 == "Archive File Not Found")
-                << ui::status_lines.line1;
-            EXPECT_EQ(ui::status_lines.line2, system_text);
-            break;
-        case Kind::archive_index:
-        case Kind::mode_page:
-            EXPECT_EQ(error_text, system_text);
-            EXPECT_EQ(ui::status_lines.line2, "") << "shown by the caller, not the save";
-            break;
-        case Kind::config:
-        case Kind::line_file:
-            break;  // their callers tell the user
+    case Kind::archive_file:
+        EXPECT_TRUE(ui::status_lines.line1 == "Archive File Not Saved" ||
+                    ui::status_lines.line1 == "Archive File Not Found")
+            << ui::status_lines.line1;
+        EXPECT_EQ(ui::status_lines.line2, system_text);
+        break;
+    case Kind::archive_index:
+    case Kind::mode_page:
+        EXPECT_EQ(error_text, system_text);
+        EXPECT_EQ(ui::status_lines.line2, "") << "shown by the caller, not the save";
+        break;
+    case Kind::config:
+    case Kind::line_file: break;  // their callers tell the user
     }
 }
 

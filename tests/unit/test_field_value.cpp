@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "screen_test_support.h"
 #include "editor/tones.h"
+#include "screen_test_support.h"
 #include "ui/field_value.h"
 
 namespace {
@@ -11,10 +11,11 @@ TEST(FieldValue, NumberOfAFieldText) {
         const char* text;
         std::optional<unsigned long> number;
     } cases[] = {
-        {" 62", 62}, {"62 ", 62}, {"  0", 0}, {"095", 95}, {"255", 255}, {"1275", 1275},
-        {"", std::nullopt}, {"   ", std::nullopt}, {"6 2", std::nullopt}, {"-5", std::nullopt},
-        {"+5", std::nullopt}, {"6X", std::nullopt}, {"OFF", std::nullopt}, {"1.5", std::nullopt},
-        {"99999999999999999999999", std::nullopt},
+        {" 62", 62},           {"62 ", 62},           {"  0", 0},
+        {"095", 95},           {"255", 255},          {"1275", 1275},
+        {"", std::nullopt},    {"   ", std::nullopt}, {"6 2", std::nullopt},
+        {"-5", std::nullopt},  {"+5", std::nullopt},  {"6X", std::nullopt},
+        {"OFF", std::nullopt}, {"1.5", std::nullopt}, {"99999999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ui::field_number(c.text), c.number) << '"' << c.text << '"';
 }
@@ -28,32 +29,22 @@ TEST(FieldValue, EveryNumberKindRefusesTheSameOddTexts) {
     const std::string huge(400, '9');
     struct Case {
         const char* typed;
-        std::optional<double> frequency;     // 0..470 MHz
-        std::optional<long> whole;           // 0..255
+        std::optional<double> frequency;  // 0..470 MHz
+        std::optional<long> whole;        // 0..255
         std::optional<unsigned long> duration;
-        Outcome tone;                        // 67.0..250.3 Hz or a code name
+        Outcome tone;  // 67.0..250.3 Hz or a code name
         std::optional<int> dcq;
     } cases[] = {
-        {"NAN", {}, {}, {}, Outcome::not_a_code, {}},
-        {"nan", {}, {}, {}, Outcome::not_a_code, {}},
-        {"INF", {}, {}, {}, Outcome::not_a_code, {}},
-        {"-INF", {}, {}, {}, Outcome::not_a_code, {}},
-        {"1E2", {}, {}, {}, Outcome::not_a_code, {}},
-        {"0x10", {}, {}, {}, Outcome::not_a_code, {}},
-        {" 67.0", 67.0, {}, {}, Outcome::accepted, {}},
-        {"67,0", {}, {}, {}, Outcome::not_a_code, {}},
-        {"", {}, {}, {}, Outcome::not_a_code, {}},
-        {"   ", {}, {}, {}, Outcome::not_a_code, {}},
-        {".", {}, {}, {}, Outcome::not_a_code, {}},
-        {"6 7", {}, {}, {}, Outcome::not_a_code, {}},
-        {"+67", {}, {}, {}, Outcome::not_a_code, {}},
-        {"-67", {}, {}, {}, Outcome::out_of_range, {}},
-        {"-0", {}, {}, {}, Outcome::not_a_code, {}},
-        {"67", 67.0, 67, 67, Outcome::accepted, {}},
-        {"023", 23.0, 23, 23, Outcome::out_of_range, 1},
-        {"471", {}, {}, 471, Outcome::out_of_range, {}},
-        {"1e300", {}, {}, {}, Outcome::not_a_code, {}},
-        {huge.c_str(), {}, {}, {}, Outcome::not_a_code, {}},
+        {"NAN", {}, {}, {}, Outcome::not_a_code, {}},    {"nan", {}, {}, {}, Outcome::not_a_code, {}},
+        {"INF", {}, {}, {}, Outcome::not_a_code, {}},    {"-INF", {}, {}, {}, Outcome::not_a_code, {}},
+        {"1E2", {}, {}, {}, Outcome::not_a_code, {}},    {"0x10", {}, {}, {}, Outcome::not_a_code, {}},
+        {" 67.0", 67.0, {}, {}, Outcome::accepted, {}},  {"67,0", {}, {}, {}, Outcome::not_a_code, {}},
+        {"", {}, {}, {}, Outcome::not_a_code, {}},       {"   ", {}, {}, {}, Outcome::not_a_code, {}},
+        {".", {}, {}, {}, Outcome::not_a_code, {}},      {"6 7", {}, {}, {}, Outcome::not_a_code, {}},
+        {"+67", {}, {}, {}, Outcome::not_a_code, {}},    {"-67", {}, {}, {}, Outcome::out_of_range, {}},
+        {"-0", {}, {}, {}, Outcome::not_a_code, {}},     {"67", 67.0, 67, 67, Outcome::accepted, {}},
+        {"023", 23.0, 23, 23, Outcome::out_of_range, 1}, {"471", {}, {}, 471, Outcome::out_of_range, {}},
+        {"1e300", {}, {}, {}, Outcome::not_a_code, {}},  {huge.c_str(), {}, {}, {}, Outcome::not_a_code, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE('"' + std::string(c.typed) + '"');

@@ -1,21 +1,20 @@
-#include "file_test_support.h"
-#include "platform/files.h"
-#include "temp_dir.h"
-
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+#include "file_test_support.h"
+#include "platform/files.h"
+#include "temp_dir.h"
 
 namespace platform {
 // For readable failures of the recorded steps.
@@ -74,7 +73,7 @@ protected:
 
     test::TempDir base_{"files"};
     fs::path c_, d_;
-    std::vector<int> codes_;                // error codes the handler saw
+    std::vector<int> codes_;               // error codes the handler saw
     std::vector<CriticalAnswer> answers_;  // then fail
     std::function<void(const CriticalError&)> on_error_;
 };
@@ -94,17 +93,17 @@ TEST_F(FilesTest, MapsDosPathsOntoDriveDirectories) {
         std::string dos;
         std::string host;
     } cases[] = {
-        {"KORVALIS.CFG", c + "/korvalis.cfg"},              // existing name, other case
+        {"KORVALIS.CFG", c + "/korvalis.cfg"},  // existing name, other case
         {"C:KORVALIS.CFG", c + "/korvalis.cfg"},
-        {"c:\\Korvalis.Cfg   ", c + "/korvalis.cfg"},       // trailing blanks dropped
+        {"c:\\Korvalis.Cfg   ", c + "/korvalis.cfg"},  // trailing blanks dropped
         {"\\ARCHIVE\\korvalis.arc", c + "/Archive/KORVALIS.ARC"},
         {"archive\\korvalis.arc", c + "/Archive/KORVALIS.ARC"},  // relative = rooted
-        {"ARCHIVE/New.Txt", c + "/Archive/New.Txt"},        // new name kept as given
+        {"ARCHIVE/New.Txt", c + "/Archive/New.Txt"},             // new name kept as given
         {"\\NEW\\Sub\\X", c + "/NEW/Sub/X"},
         {"\\archive\\.\\..\\KORVALIS.CFG", c + "/korvalis.cfg"},
         {leave, c + "/../" + c_.filename().string() + "/korvalis.cfg"},
-        {"\\DATA", c + "/DATA"},                            // exact match wins
-        {"\\data", c + "/DATA"},                            // else the first in byte order
+        {"\\DATA", c + "/DATA"},  // exact match wins
+        {"\\data", c + "/DATA"},  // else the first in byte order
         {"D:\\x", d + "/x"},
         {"d:", d},
         {"", c},
@@ -139,14 +138,24 @@ TEST(FileNames, PlainFileNames) {
         std::string_view name;
         bool plain;
     } cases[] = {
-        {"B1234567.890", true}, {"KORVALIS.ARC", true}, {"korvals1.tmp", true},
-        {"", false},           {".", false},           {"..", false},
-        {"..\\X", false},      {"A\\B", false},        {"A/B", false},
-        {"C:X", false},        {std::string_view("A\0B", 3), false},
+        {"B1234567.890", true},
+        {"KORVALIS.ARC", true},
+        {"korvals1.tmp", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"..\\X", false},
+        {"A\\B", false},
+        {"A/B", false},
+        {"C:X", false},
+        {std::string_view("A\0B", 3), false},
         // Judged as used: a path drops trailing blanks, so these would name
         // the directory itself or its parent.
-        {".. ", false},        {".  ", false},         {"   ", false},
-        {"B1234567.890  ", true}, {" ..", true},  // a leading blank stays in the name
+        {".. ", false},
+        {".  ", false},
+        {"   ", false},
+        {"B1234567.890  ", true},
+        {" ..", true},  // a leading blank stays in the name
     };
     for (const Case& t : cases) EXPECT_EQ(platform::is_plain_file_name(t.name), t.plain) << t.name;
 }
@@ -283,8 +292,7 @@ TEST_F(ReplacementTest, TemporaryFileLiesBesideAndMatchesNoProgramName) {
     const auto names = names_in(c_);
     ASSERT_EQ(names.size(), 2u);
     const std::string temp = names[0] == "korvalis.arc" ? names[1] : names[0];
-    const std::regex program_name(R"(B.{7}\..{3}|KORVALIS\.ARC|KORVALS[12]\.TMP|KORVALIS\.CFG)",
-                                  std::regex::icase);
+    const std::regex program_name(R"(B.{7}\..{3}|KORVALIS\.ARC|KORVALS[12]\.TMP|KORVALIS\.CFG)", std::regex::icase);
     EXPECT_FALSE(std::regex_match(temp, program_name)) << temp;
 }
 
@@ -515,7 +523,7 @@ TEST_F(FilesTest, StaleTemporariesOfGoneProcessesAreRemovedAndNothingElse) {
         bool directory = false;
     } cases[] = {
         {temporary(dead), true},
-        {temporary(::getpid()), true},  // of an earlier process with this id
+        {temporary(::getpid()), true},    // of an earlier process with this id
         {temporary(::getppid()), false},  // its process is alive
         {temporary(1), false},
         // Other names, however close.
@@ -557,15 +565,13 @@ TEST_F(FilesTest, HostErrorsMapToDosCriticalErrors) {
         int errno_value;
         int code;  // 0: ordinary failure, no box
     } cases[] = {
-        {EROFS, 19}, {ENOMEDIUM, 21}, {EIO, 31},    {ENOSPC, 0},
-        {EACCES, 0}, {ENOENT, 0},     {ENOTDIR, 0}, {EEXIST, 0},
+        {EROFS, 19}, {ENOMEDIUM, 21}, {EIO, 31}, {ENOSPC, 0}, {EACCES, 0}, {ENOENT, 0}, {ENOTDIR, 0}, {EEXIST, 0},
     };
     for (const Case& t : cases) {
         codes_.clear();
         platform::inject_file_error(t.errno_value, 1);
         EXPECT_EQ(platform::read_file("F.TXT"), std::nullopt) << t.errno_value;
-        EXPECT_EQ(codes_, t.code ? std::vector<int>{t.code} : std::vector<int>{})
-            << t.errno_value;
+        EXPECT_EQ(codes_, t.code ? std::vector<int>{t.code} : std::vector<int>{}) << t.errno_value;
         EXPECT_EQ(platform::last_file_error(), std::generic_category().message(t.errno_value));
     }
 }

@@ -69,15 +69,11 @@ TEST_F(FreqTab, ChannelGrid) {
         bool on_grid;
     };
     const Case cases[] = {
-        {150.0025, 5000, 6250, false},
-        {150.00625, 5000, 6250, true},
-        {150.005, 5000, 6250, true},
-        {29.7, 5000, 6250, true},
-        {2147.483647, 5000, 6250, false},  // fits 32 bits, on no grid
-        {2147.5, 5000, 6250, false},       // does not fit 32 bits, on the grid otherwise
-        {851.0125, 12500, 12500, true},
-        {851.00625, 12500, 12500, false},  // the trunked bands have one grid only
-        {150.005, 0, 0, false},            // no grid at all
+        {150.0025, 5000, 6250, false},  {150.00625, 5000, 6250, true},    {150.005, 5000, 6250, true},
+        {29.7, 5000, 6250, true},       {2147.483647, 5000, 6250, false},  // fits 32 bits, on no grid
+        {2147.5, 5000, 6250, false},  // does not fit 32 bits, on the grid otherwise
+        {851.0125, 12500, 12500, true}, {851.00625, 12500, 12500, false},  // the trunked bands have one grid only
+        {150.005, 0, 0, false},                                            // no grid at all
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mhz);

@@ -1,10 +1,9 @@
 // Every input of the fuzz targets' seed corpus, replayed through the same
 // entry points the fuzzers run, so the checks hold in every build and the
 // inputs of fixed faults stay fixed.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
 #include <string>

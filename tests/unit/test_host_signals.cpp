@@ -1,19 +1,18 @@
 // Signals: an orderly shut-down is noted and wakes the waits; a crash puts
 // the remembered tty settings back before the process dies. Each case runs
 // in a child process, since a noted shut-down stays noted.
-#include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/clock.h"
@@ -55,8 +54,8 @@ void make_raw(int fd) {
 }
 
 bool same_modes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 // Child bodies: each ends the child with 0 when all held, else 1.
@@ -132,9 +131,8 @@ void crash_with_ttys_changed(int sig, int kept, int forgotten) {
 // Every signal whose default action ends the process and that is not a
 // crash: each takes the orderly way out.
 std::vector<int> orderly_signals() {
-    std::vector<int> signals = {SIGINT,  SIGTERM,   SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM, SIGPROF,
-                                SIGXCPU, SIGXFSZ,   SIGPWR,  SIGIO,   SIGPIPE, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1,
-                                SIGRTMAX};
+    std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,   SIGALRM,  SIGVTALRM,    SIGPROF, SIGXCPU,
+                                SIGXFSZ, SIGPWR,  SIGIO,  SIGPIPE, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
     return signals;
 }
 
@@ -173,7 +171,7 @@ TEST(HostSignalsDeathTest, BrokenPipeIsTheWritesFailureButASentSigpipeEndsThePro
 
 // Stopping keeps working as the terminal's job control has it.
 [[noreturn]] void stop_signals_untouched() {
-    struct sigaction before[3] {}, after[3] {};
+    struct sigaction before[3]{}, after[3]{};
     const int stops[] = {SIGTSTP, SIGTTIN, SIGTTOU};
     for (int i = 0; i < 3; ++i) sigaction(stops[i], nullptr, &before[i]);
     platform::install_signal_handlers();

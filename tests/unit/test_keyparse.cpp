@@ -1,9 +1,8 @@
 // Terminal bytes in, DOS keyboard characters out.
-#include <gtest/gtest.h>
-#include <term.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
+#include <term.h>
 
 #include "platform/keyparse.h"
 
@@ -107,7 +106,10 @@ const Case kSequences[] = {
     // Esc and a character is that character with Alt.
     {"Alt-X", "\x1Bx", ext(0x2D)},
     {"Alt-Q upper case", "\x1BQ", ext(0x10)},
-    {"Alt-1", "\x1B" "1", ext(0x78)},
+    {"Alt-1",
+     "\x1B"
+     "1",
+     ext(0x78)},
     {"Alt with no PC code", "\x1B!", ""},
     // Something that cannot continue a sequence ends it.
     {"Esc Esc", "\x1B\x1B[A", "\x1B" + ext(0x48)},
@@ -124,8 +126,14 @@ const Case kSequences[] = {
     {"e acute", "\xC3\xA9", "\x82"},
     {"double horizontal", "\xE2\x95\x90", "\xCD"},
     {"sharp s", "\xC3\x9F", "\xE1"},
-    {"no PC character", "\xE2\x82\xAC" "a", "a"},
-    {"emoji", "\xF0\x9F\x98\x80" "b", "b"},
+    {"no PC character",
+     "\xE2\x82\xAC"
+     "a",
+     "a"},
+    {"emoji",
+     "\xF0\x9F\x98\x80"
+     "b",
+     "b"},
     {"left arrow glyph is not Esc", "\xE2\x86\x90", ""},
     {"broken UTF-8 keeps the next key", "\xC3\r", "\r"},
     {"stray continuation byte", "\x95z", "z"},
@@ -208,8 +216,8 @@ TEST(KeyParse, TerminalStringsTakePrecedence) {
 // start, each of them reads as the key it names: none is hidden by another
 // or by the reading of general sequences.
 TEST(KeyParse, CommonTerminalsKeysAreUnderstood) {
-    const char* kTerminals[] = {"xterm", "xterm-256color", "linux", "rxvt", "rxvt-unicode",
-                                "screen", "tmux-256color", "vt220"};
+    const char* kTerminals[] = {"xterm",        "xterm-256color", "linux",         "rxvt",
+                                "rxvt-unicode", "screen",         "tmux-256color", "vt220"};
     int checked = 0;
     for (const char* name : kTerminals) {
         int error = 0;
@@ -237,8 +245,8 @@ TEST(KeyParse, CommonTerminalsKeysAreUnderstood) {
 }
 
 TEST(KeyParse, ModifiedKeysFollowThePcKeyboard) {
-    using platform::PcKey;
     using platform::dos_key;
+    using platform::PcKey;
     namespace mod = platform::mod;
     struct Row {
         PcKey key;

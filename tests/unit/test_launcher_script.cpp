@@ -1,13 +1,12 @@
 // The installed `korvalis` command: it runs nothing from a per-user
 // directory that another user could have written to.
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "file_test_support.h"
 #include "temp_dir.h"

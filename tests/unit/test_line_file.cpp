@@ -1,18 +1,16 @@
-#include "file_test_support.h"
-#include "archive/line_file.h"
-
-#include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <vector>
 
+#include "archive/line_file.h"
+#include "file_test_support.h"
 #include "platform/files.h"
 #include "temp_dir.h"
 #include "ui/messages.h"
@@ -82,8 +80,8 @@ TEST(LineFileForm, ValueOfOneLine) {
         {"  7;", "  7"},
         {"  7;\r", "  7"},
         {"Q33XKR7PB5_T  ;", "Q33XKR7PB5_T  "},
-        {"AB", "AB"},          // no ";": the last character stays
-        {"7", ""},             // shorter than 2
+        {"AB", "AB"},  // no ";": the last character stays
+        {"7", ""},     // shorter than 2
         {";", ""},
         {";\r", ""},
         {"", ""},
@@ -122,9 +120,11 @@ TEST_F(LineFileTest, ReadsDosAndLinuxLineEnds) {
         {"no line end at the end", "144;\r\n160;", {"144", "160"}},
         {"empty lines", "\r\n\n;\r\n", {"", "", ""}},
         {"empty file", "", {}},
-        {"Ctrl-Z ends the text", "144;\r\n\x1A" "160;\r\n", {"144"}},
-        {"over-long line", std::string(100, 'x') + ";\r\nnext;\r\n",
-         {std::string(77, 'x'), "next"}},
+        {"Ctrl-Z ends the text",
+         "144;\r\n\x1A"
+         "160;\r\n",
+         {"144"}},
+        {"over-long line", std::string(100, 'x') + ";\r\nnext;\r\n", {std::string(77, 'x'), "next"}},
     };
     for (const Case& c : cases) {
         spit(dir_ / "KORVALIS.ARC", c.bytes);
@@ -248,8 +248,7 @@ protected:
         LineFileTest::SetUp();
         mount_ = dir_ / "tiny";
         fs::create_directories(mount_);
-        if (::mount("tmpfs", mount_.c_str(), "tmpfs", 0, "size=8k") != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here";
+        if (::mount("tmpfs", mount_.c_str(), "tmpfs", 0, "size=8k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
         mounted_ = true;
         ::setenv("KORVALIS_DRIVE_T", mount_.c_str(), 1);
     }

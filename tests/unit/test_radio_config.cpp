@@ -1,17 +1,15 @@
-#include "editor/radio_config.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "codeplug_test_support.h"
+#include "editor/radio_config.h"
 #include "editor/remote_labels.h"
 #include "radio/remote_board.h"
 
-using editor::RadioConfig;
-using editor::ToneDuration;
 using editor::kModeSlots;
 using editor::kToneDurations;
+using editor::RadioConfig;
+using editor::ToneDuration;
 
 namespace {
 
@@ -191,13 +189,13 @@ TEST(ToneDurations, EachParameterAtItsBoardAddressWithAResetValueInItsRange) {
         uint16_t address;
         uint8_t board_byte;
     } rows[] = {
-        {"Min Guard Tone Duration", 0xB61A, 11},     {"Max Guard Tone Duration", 0xB61B, 12},
-        {"Min Function Tone Duration", 0xB61C, 13},  {"Max Function Tone Duration", 0xB61D, 14},
+        {"Min Guard Tone Duration", 0xB61A, 11},           {"Max Guard Tone Duration", 0xB61B, 12},
+        {"Min Function Tone Duration", 0xB61C, 13},        {"Max Function Tone Duration", 0xB61D, 14},
         {"Low Level Guard Tone Not Detected", 0xB61E, 15}, {"High Level Guard Tone Not Detected", 0xB61F, 16},
-        {"Function Tone Not Detected", 0xB620, 17},  {"Line Sensitivity", 0xB623, 18},
+        {"Function Tone Not Detected", 0xB620, 17},        {"Line Sensitivity", 0xB623, 18},
     };
     test::ImageMemory board;
-    board.put(0xB600, {0});              // a tone board
+    board.put(0xB600, {0});               // a tone board
     board.put_text(0xB601, "KRV1A0000");  // version A
     for (const Row& row : rows) board.put(row.address, {row.board_byte});
     RadioConfig r = reset_record();
@@ -221,14 +219,10 @@ TEST(DurationLabels, PaddedToTheLongestWithTheBuiltInRanges) {
     RadioConfig r;
     editor::build_duration_labels(r.tone_durations);
     const char* expected[] = {
-        "Min Guard Tone Duration [60 - 110]          :",
-        "Max Guard Tone Duration [120 - 500]         :",
-        "Min Function Tone Duration [35 - 45]        :",
-        "Max Function Tone Duration [55 - 65]        :",
-        "Low Level Guard Tone Not Detected [10 - 200]:",
-        "High Level Guard Tone Not Detected [5 - 15] :",
-        "Function Tone Not Detected [15 - 25]        :",
-        "Line Sensitivity [1 - 255]                  :",
+        "Min Guard Tone Duration [60 - 110]          :", "Max Guard Tone Duration [120 - 500]         :",
+        "Min Function Tone Duration [35 - 45]        :", "Max Function Tone Duration [55 - 65]        :",
+        "Low Level Guard Tone Not Detected [10 - 200]:", "High Level Guard Tone Not Detected [5 - 15] :",
+        "Function Tone Not Detected [15 - 25]        :", "Line Sensitivity [1 - 255]                  :",
     };
     for (int k = 1; k <= kToneDurations; ++k) {
         EXPECT_EQ(r.tone_durations[k].label, expected[k - 1]);
@@ -259,15 +253,29 @@ TEST(FunctionNames, TheListAndItsEdges) {
         int index;
         const char* name;
     } cases[] = {
-        {0, "EMPTY"},          {1, "CHANNEL  1"},    {9, "CHANNEL  9"},
-        {10, "CHANNEL 10"},    {16, "CHANNEL 16"},   {17, "MONITOR"},
-        {18, "REPEATER ON"},   {19, "REPEATER OFF"}, {20, "MONITOR SQ"},
-        {21, "MONITOR SQ OFF"}, {22, "SCAN"},        {23, "SCAN OFF"},
-        {24, "PTTIGD"},        {25, "RESET"},        {26, "EXTENDED ON"},
-        {27, "EXTENDED OFF"},  {28, "CHANNEL 17"},   {29, "CHANNEL 18"},
+        {0, "EMPTY"},
+        {1, "CHANNEL  1"},
+        {9, "CHANNEL  9"},
+        {10, "CHANNEL 10"},
+        {16, "CHANNEL 16"},
+        {17, "MONITOR"},
+        {18, "REPEATER ON"},
+        {19, "REPEATER OFF"},
+        {20, "MONITOR SQ"},
+        {21, "MONITOR SQ OFF"},
+        {22, "SCAN"},
+        {23, "SCAN OFF"},
+        {24, "PTTIGD"},
+        {25, "RESET"},
+        {26, "EXTENDED ON"},
+        {27, "EXTENDED OFF"},
+        {28, "CHANNEL 17"},
+        {29, "CHANNEL 18"},
         {110, "CHANNEL 99"},
         // Bytes from a board or a file beyond the list.
-        {111, "EMPTY"},        {255, "EMPTY"},       {-1, "EMPTY"},
+        {111, "EMPTY"},
+        {255, "EMPTY"},
+        {-1, "EMPTY"},
     };
     for (const Case& c : cases) EXPECT_EQ(editor::function_name(c.index), c.name) << c.index;
     for (int i = 0; i < editor::kFunctionCount; ++i)

@@ -2,9 +2,8 @@
 // requests it is sent: what a second read costs after each kind of event,
 // a request failing in the middle of a covered read, and planned reads
 // going out in their cover only as they are needed.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,7 +90,8 @@ TEST_F(ReadCache, WhatASecondReadCostsAfterEachEvent) {
          2, original},
         {"a new connection (or another unit at the bus)", [this] { ++epoch; }, 2, original},
         {"a write made around the cache", [this] { EXPECT_TRUE(unit.write(0xB605, 0x77)); }, 2, 0x77},
-        {"a read afresh of two of its bytes", [this] {
+        {"a read afresh of two of its bytes",
+         [this] {
              uint8_t two[2];
              EXPECT_TRUE(cache.read_afresh(0xB604, two));
          },
@@ -214,9 +214,9 @@ TEST_F(ReadCache, PlannedAddressesGoOutInTheirCoverAsTheyAreNeeded) {
 TEST_F(ReadCache, AJournalLeavesOutHeldBytesAndVerifiesTheSentOnes) {
     struct Case {
         const char* what;
-        uint8_t value;                   // written to 0xB605, which holds 16
-        bool ignored;                    // the unit acknowledges and keeps its byte
-        bool changed_behind;             // the unit's byte changes after the read
+        uint8_t value;        // written to 0xB605, which holds 16
+        bool ignored;         // the unit acknowledges and keeps its byte
+        bool changed_behind;  // the unit's byte changes after the read
         size_t sent;
         std::vector<uint16_t> differing;
     };
@@ -293,7 +293,8 @@ TEST_F(ReadCache, AJournalExpectingItsSendsReportsEachOne) {
         writes(journal);
         EXPECT_EQ(journal.sent(), static_cast<size_t>(sends));
         std::vector<std::string> expected;
-        for (int n = 1; n <= sends; ++n) expected.push_back("write " + std::to_string(n) + " of " + std::to_string(sends));
+        for (int n = 1; n <= sends; ++n)
+            expected.push_back("write " + std::to_string(n) + " of " + std::to_string(sends));
         EXPECT_EQ(steps, expected);
     }
 }

@@ -1,12 +1,11 @@
 // The safety copies' directories and their generations, on real files in a
 // temporary drive.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "archive/archive_file.h"
 #include "archive/archive_index.h"
@@ -40,8 +39,7 @@ TEST(SafetyDirectory, InsideTheArchiveDirectoryOrTheSafetyDirectoryItLiesIn) {
         {"A:", "A:\\SAFETY"},
     };
     for (const auto& c : cases) EXPECT_EQ(radio::safety_root(c.archive), c.root) << c.archive;
-    EXPECT_EQ(radio::safety_directory("C:\\ARC\\SAFETY\\B23V0410.057", "23V0410057"),
-              "C:\\ARC\\SAFETY\\B23V0410.057");
+    EXPECT_EQ(radio::safety_directory("C:\\ARC\\SAFETY\\B23V0410.057", "23V0410057"), "C:\\ARC\\SAFETY\\B23V0410.057");
 }
 
 std::time_t local(int year, int month, int day, int hour, int minute, int second = 0) {
@@ -174,8 +172,7 @@ TEST_F(Generations, OnAFullIndexTheOldestGiveWayFromTheDiskToo) {
     std::sort(on_disk.begin(), on_disk.end());
     EXPECT_EQ(on_disk, expected);
     for (size_t k = 0; k < made.size(); ++k)
-        EXPECT_EQ(std::filesystem::exists(host(archive::held_units_name(made[k]))), k % 2 == 1 && k >= 6)
-            << made[k];
+        EXPECT_EQ(std::filesystem::exists(host(archive::held_units_name(made[k]))), k % 2 == 1 && k >= 6) << made[k];
 }
 
 // An index that cannot be read whole, or whose lock cannot be taken: the
@@ -201,8 +198,8 @@ TEST_F(Generations, AnIndexNotReadWholeOrNotLockedIsTheReasonGiven) {
         editor::RadioConfig record = editor::radio_config;
         std::string name;
         std::string why;
-        EXPECT_FALSE(radio::write_generation(directory, "23V0410057", record, record, local(2027, 1, 4, 9, 0), name,
-                                             why))
+        EXPECT_FALSE(
+            radio::write_generation(directory, "23V0410057", record, record, local(2027, 1, 4, 9, 0), name, why))
             << c.name;
         EXPECT_EQ(why.substr(0, c.why.size()), c.why) << c.name;
         EXPECT_GT(why.size(), std::string("Index Not Locked: ").size()) << c.name << ": " << why;

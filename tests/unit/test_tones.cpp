@@ -1,7 +1,6 @@
 // Squelch types, the tone table and its code names, the DCQ list, and the
 // typing and stepping rules of the squelch code fields.
 #include <gtest/gtest.h>
-
 #include <set>
 
 #include "editor/tones.h"
@@ -44,7 +43,7 @@ TEST(Tones, TablesAreOrderedAndComplete) {
     }
     EXPECT_EQ(names.size(), 41u);
     const std::tuple<int, uint16_t, const char*> rows[] = {
-        {1, 670, "XZ"}, {10, 915, "ZZ"}, {13, 1000, "1Z"}, {14, 1035, "1A"},
+        {1, 670, "XZ"},   {10, 915, "ZZ"},  {13, 1000, "1Z"}, {14, 1035, "1A"},
         {33, 2035, "M1"}, {34, 2065, "8Z"}, {41, 2503, "M7"},
     };
     for (const auto& [k, tone, code] : rows) {
@@ -76,24 +75,15 @@ TEST(Tones, TypedToneCodes) {
         int index;
     };
     const Case cases[] = {
-        {"ZZ", Outcome::accepted, " 91.5", 20},
-        {"Z Z", Outcome::accepted, " 91.5", 20},
-        {" ZZ", Outcome::accepted, " 91.5", 20},
-        {"zz", Outcome::not_a_code, "", 0},
-        {"ZZZ", Outcome::not_a_code, "", 0},
-        {"Z", Outcome::not_a_code, "", 0},
-        {"", Outcome::not_a_code, "", 0},
-        {"QQ", Outcome::not_a_code, "", 0},
-        {"1Z", Outcome::accepted, "100.0", 26},
-        {"M7", Outcome::accepted, "250.3", 82},
-        {"100", Outcome::accepted, "100.0", 26},
-        {"101", Outcome::accepted, "101.0", 27},
-        {"67", Outcome::accepted, " 67.0", 2},
-        {" 67.0", Outcome::accepted, " 67.0", 2},
-        {"250.3", Outcome::accepted, "250.3", 82},
-        {"250.2", Outcome::accepted, "250.2", 81},
-        {"250.4", Outcome::out_of_range, "", 0},
-        {"66.9", Outcome::out_of_range, "", 0},
+        {"ZZ", Outcome::accepted, " 91.5", 20},    {"Z Z", Outcome::accepted, " 91.5", 20},
+        {" ZZ", Outcome::accepted, " 91.5", 20},   {"zz", Outcome::not_a_code, "", 0},
+        {"ZZZ", Outcome::not_a_code, "", 0},       {"Z", Outcome::not_a_code, "", 0},
+        {"", Outcome::not_a_code, "", 0},          {"QQ", Outcome::not_a_code, "", 0},
+        {"1Z", Outcome::accepted, "100.0", 26},    {"M7", Outcome::accepted, "250.3", 82},
+        {"100", Outcome::accepted, "100.0", 26},   {"101", Outcome::accepted, "101.0", 27},
+        {"67", Outcome::accepted, " 67.0", 2},     {" 67.0", Outcome::accepted, " 67.0", 2},
+        {"250.3", Outcome::accepted, "250.3", 82}, {"250.2", Outcome::accepted, "250.2", 81},
+        {"250.4", Outcome::out_of_range, "", 0},   {"66.9", Outcome::out_of_range, "", 0},
         {"-5", Outcome::out_of_range, "", 0},
     };
     for (const Case& c : cases) {
@@ -115,13 +105,10 @@ TEST(Tones, ToneSteps) {
         const char* text;
     };
     const Case cases[] = {
-        {27, StepDirection::up, 28, "103.5"},   // from 101.0, between two table tones
-        {27, StepDirection::down, 26, "100.0"},
-        {26, StepDirection::down, 24, " 97.4"},
-        {26, StepDirection::up, 28, "103.5"},
-        {2, StepDirection::down, 2, " 67.0"},   // no wrap-around
-        {82, StepDirection::up, 82, "250.3"},
-        {81, StepDirection::up, 82, "250.3"},
+        {27, StepDirection::up, 28, "103.5"},  // from 101.0, between two table tones
+        {27, StepDirection::down, 26, "100.0"}, {26, StepDirection::down, 24, " 97.4"},
+        {26, StepDirection::up, 28, "103.5"},   {2, StepDirection::down, 2, " 67.0"},  // no wrap-around
+        {82, StepDirection::up, 82, "250.3"},   {81, StepDirection::up, 82, "250.3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
@@ -140,10 +127,17 @@ TEST(Tones, ToneCodeNames) {
 
 TEST(Tones, TypedDcqCodes) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"023", 1},          {"754", 83},         {"071", 11},
-        {"23", std::nullopt}, {" 23", std::nullopt}, {"024", std::nullopt},
-        {"ABC", std::nullopt}, {"777", std::nullopt}, {"-23", std::nullopt},
-        {"", std::nullopt},  {"0 23", std::nullopt},
+        {"023", 1},
+        {"754", 83},
+        {"071", 11},
+        {"23", std::nullopt},
+        {" 23", std::nullopt},
+        {"024", std::nullopt},
+        {"ABC", std::nullopt},
+        {"777", std::nullopt},
+        {"-23", std::nullopt},
+        {"", std::nullopt},
+        {"0 23", std::nullopt},
     };
     for (const auto& [typed, index] : cases) EXPECT_EQ(editor::parse_dcq_code(typed), index) << typed;
 }
@@ -156,11 +150,8 @@ TEST(Tones, DcqSteps) {
         const char* text;
     };
     const Case cases[] = {
-        {1, StepDirection::down, 1, "023"},
-        {1, StepDirection::up, 2, "025"},
-        {10, StepDirection::up, 11, "071"},
-        {83, StepDirection::up, 83, "754"},
-        {83, StepDirection::down, 82, "743"},
+        {1, StepDirection::down, 1, "023"}, {1, StepDirection::up, 2, "025"},     {10, StepDirection::up, 11, "071"},
+        {83, StepDirection::up, 83, "754"}, {83, StepDirection::down, 82, "743"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
