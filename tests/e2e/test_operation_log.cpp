@@ -46,11 +46,7 @@ protected:
 TEST_P(OperationLogE2E, ReadThenSaveAppendTheirLines) {
     const std::string before = utc_now();
     ASSERT_NO_FATAL_FAILURE(read());
-    session_->send_keys("F7");
-    ASSERT_TRUE(session_->wait_for("Press F8 To Save File.")) << session_->screen_text();
-    session_->send_keys("F8");
-    answer("SAVE ARCHIVE FILE WAS");
-    ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+    ASSERT_NO_FATAL_FAILURE(save());
     const std::string after = utc_now();
 
     std::vector<json> lines;

@@ -77,11 +77,7 @@ protected:
     // SAVE into the archive (the program directory), then GET it back: the
     // codeplug programmed is the one the archive file holds.
     void save_and_get() {
-        session_->send_keys("F7");
-        ASSERT_TRUE(session_->wait_for("Press F8 To Save File.")) << session_->screen_text();
-        session_->send_keys("F8");
-        answer("SAVE ARCHIVE FILE WAS");
-        ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+        ASSERT_NO_FATAL_FAILURE(save());
         session_->send_keys("F3");
         ASSERT_TRUE(session_->wait_for("GET/SAVE:READ FILE")) << session_->screen_text();
         session_->send_keys("F8");
@@ -198,11 +194,7 @@ TEST_P(ProgramKilledE2E, BetweenTwoUnitsTheCopyIsWholeAndEachUnitOldOrNew) {
     start(edited_repeater());
     if (::testing::Test::IsSkipped()) return;
     ASSERT_NO_FATAL_FAILURE(read());
-    session_->send_keys("F7");
-    ASSERT_TRUE(session_->wait_for("Press F8 To Save File.")) << session_->screen_text();
-    session_->send_keys("F8");
-    answer("SAVE ARCHIVE FILE WAS");
-    ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+    ASSERT_NO_FATAL_FAILURE(save());
 
     // Mode 1's transmit frequency 25 kHz up in the archive file, got back.
     const std::string file = dir_.file("B35U0611.203");

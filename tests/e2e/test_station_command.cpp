@@ -133,10 +133,7 @@ TEST_P(StationCommandRead, EqualsWhatReadAndSaveWrite) {
     ASSERT_NO_FATAL_FAILURE(start(GetParam()));
     write_rig();
     ASSERT_NO_FATAL_FAILURE(read());
-    session_->send_keys("F7");
-    ASSERT_TRUE(session_->wait_for("Press F8 To Save File.")) << session_->screen_text();
-    session_->send_keys("F8");
-    answer("SAVE ARCHIVE FILE WAS");
+    ASSERT_NO_FATAL_FAILURE(save());
     // The program leaves, letting go of the port.
     session_->send_keys("F10");
     ASSERT_TRUE(session_->wait_for("MAIN MENU")) << session_->screen_text();

@@ -71,6 +71,16 @@ protected:
         ASSERT_TRUE(session_->wait_gone("Reading in Progress", 120'000));
     }
 
+    // SAVE of the codeplug in memory under the customer ID offered, back at
+    // the GET/SAVE/PROGRAM menu.
+    void save() {
+        session_->send_keys("F7");
+        ASSERT_TRUE(session_->wait_for("Press F8 To Save File.")) << session_->screen_text();
+        session_->send_keys("F8");
+        answer("SAVE ARCHIVE FILE WAS");
+        ASSERT_TRUE(session_->wait_for("GET/SAVE/PROGRAM Codeplug Data Menu")) << session_->screen_text();
+    }
+
     ProgramDir dir_;
     test::SimProcess sim_;
     std::string station_;
