@@ -130,8 +130,10 @@ TEST_P(ReadProgramE2E, TheStationHoldsItsAfterImage) {
     if (std::filesystem::exists(safety))
         for (const auto& station : std::filesystem::directory_iterator(safety)) {
             if (!e2e::read_text((station.path() / "KORVALIS.ARC").string()).empty()) ++indexes;
+            // The generation itself, not its index, lock or companion record.
             for (const auto& file : std::filesystem::directory_iterator(station.path()))
-                if (file.path().filename() != "KORVALIS.ARC") generation = file.path().filename().string();
+                if (const std::string name = file.path().filename().string(); name.rfind('B', 0) == 0)
+                    generation = name;
         }
     EXPECT_EQ(indexes, written ? 1 : 0);
     // The operation log holds the four, each a success, the PROGRAM with
