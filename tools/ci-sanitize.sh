@@ -36,13 +36,16 @@ export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1
 # memory, so no instrumented program starts under an address-space limit:
 # the launcher's memory-limit test runs in the normal configuration only.
 # The end-to-end READ and PROGRAM round of the two largest sample stations
-# (110 modes, and the trunked one) is the same code as the other stations'
-# rounds, only longer on the bus: it too runs in the normal configuration
-# only, so the sanitizer run stays within its time.
+# (110 modes, and the trunked one), and the command line's read of them
+# against the screens', are the same code as the other stations' cases,
+# only longer on the bus: they too run in the normal configuration only,
+# so the sanitizer run stays within its time.
 not_here=(
   LauncherTest.RefusesWhenTheEightBlocksDoNotFit
   Stations/ReadProgramE2E.TheStationHoldsItsAfterImage/uhf1_110_digital_b
   Stations/ReadProgramE2E.TheStationHoldsItsAfterImage/t801_trunked_tone_b
+  Stations/StationCommandRead.EqualsWhatReadAndSaveWrite/uhf1_110_digital_b
+  Stations/StationCommandRead.EqualsWhatReadAndSaveWrite/t801_trunked_tone_b
 )
 # The names whole, their dots taken as dots.
 exclude=$(printf '%s\n' "${not_here[@]}" | sed 's/\./\\./g; s/.*/^&$/' | paste -sd '|')
