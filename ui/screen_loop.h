@@ -75,7 +75,7 @@ void not_valid_entry();
 // Answers current_key as every screen does: F1 / Shift-F1 the help for the
 // screen's topic, F5 the screen print where the screen offers it (then
 // current_key is KEY_NONE), F10 and Esc `check_escape`, anything else as
-// the spec's undefined_key says. False when the key was refused.
+// the ScreenSpec's undefined_key says. False when the key was refused.
 bool answer_shared_key(const ScreenSpec& spec);
 // The same on a screen whose help follows the field in focus: F1 opens
 // `field_topic` instead of the screen's topic.
