@@ -210,6 +210,18 @@ Document document_of_record() {
 
 // ---- Archive files and their index ----
 
+// The DOS directory `dir` as the technician finds it: its host path, or the
+// DOS path where no host directory stands for its drive.
+std::string shown_directory(const std::string& dir) {
+    return platform::host_path(dir).value_or(cli::utf8_of_cp437(dir));
+}
+
+// The file `name` of the DOS directory `dir` as the technician opens it.
+std::string shown_file(const std::string& dir, const std::string& name) {
+    const std::optional<std::string> host_dir = platform::host_path(dir);
+    return host_dir ? *host_dir + "/" + cli::utf8_of_cp437(name) : cli::utf8_of_cp437(dir + "\\" + name);
+}
+
 archive::ArchiveIndex index_in(const std::string& dos_directory) {
     archive::ArchiveIndex index;
     if (archive::line_open_read(dos_directory, archive::kIndexFileName) != archive::kLineOpened) return index;
@@ -328,9 +340,7 @@ void save_read(const Common& common, const std::optional<std::string>& customer,
     if (!stored.filed())
         throw Stop{kUsage, "not saved: " + trimmed(ui::status_lines.line1) + " " + trimmed(ui::status_lines.line2) +
                                (stored.why.empty() ? "" : " (" + stored.why + ")")};
-    const std::optional<std::string> host_dir = platform::host_path(dir);
-    const std::string file = host_dir ? *host_dir + "/" + cli::utf8_of_cp437(entry.file_name)
-                                      : cli::utf8_of_cp437(dir + "\\" + entry.file_name);
+    const std::string file = shown_file(dir, entry.file_name);
     results.extra["archive_file"] = file;
     results.lines.push_back("saved " + file + (stored.index_full ? " (the index is full: no entry made)" : ""));
 }
@@ -605,20 +615,23 @@ int run_restore(cli::StationHost& host, const std::string& serial, bool list, st
                 const std::string& before, Results& results) {
     std::string dir;
     const std::vector<Generation> found = generations_of(serial, dir);
-    Document listed = Document::array();
-    for (size_t i = 0; i < found.size(); ++i)
-        listed.push_back(Document{{"generation", i + 1},
-                                  {"file", cli::utf8_of_cp437(trimmed(found[i].entry.file_name))},
-                                  {"kept", shown_time(found[i].stamp)}});
+    const std::string none = "no safety copy of " + serial + " in " + shown_directory(dir);
     if (list) {
+        Document listed = Document::array();
+        for (size_t i = 0; i < found.size(); ++i) {
+            const std::string name = trimmed(found[i].entry.file_name);
+            const std::string path = shown_file(dir, name);
+            listed.push_back(Document{{"generation", i + 1},
+                                      {"file", cli::utf8_of_cp437(name)},
+                                      {"path", path},
+                                      {"kept", shown_time(found[i].stamp)}});
+            results.lines.push_back(std::to_string(i + 1) + "  " + path + "  " + shown_time(found[i].stamp));
+        }
         results.extra["generations"] = listed;
-        for (size_t i = 0; i < found.size(); ++i)
-            results.lines.push_back(std::to_string(i + 1) + "  " + trimmed(found[i].entry.file_name) + "  " +
-                                    shown_time(found[i].stamp));
-        if (found.empty()) results.lines.push_back("no safety copy of " + serial + " in " + cli::utf8_of_cp437(dir));
+        if (found.empty()) results.lines.push_back(none);
         return kDone;
     }
-    if (found.empty()) throw Stop{kUsage, "no safety copy of " + serial + " in " + cli::utf8_of_cp437(dir)};
+    if (found.empty()) throw Stop{kUsage, none};
     const Generation* chosen = nullptr;
     if (!before.empty()) {
         const std::string limit = stamp_of_date(before);
@@ -633,7 +646,7 @@ int run_restore(cli::StationHost& host, const std::string& serial, bool list, st
     }
     const std::string name = trimmed(chosen->entry.file_name);
     results.extra["restored"] = cli::utf8_of_cp437(name);
-    results.restored_file = platform::host_path(dir).value_or(dir) + "/" + cli::utf8_of_cp437(name);
+    results.restored_file = shown_file(dir, name);
     results.lines.push_back("restoring " + name + " kept " + shown_time(chosen->stamp));
     if (!archive::get_archive_entry(dir, chosen->entry))
         throw Stop{kUsage, name + ": " + trimmed(ui::status_lines.line1) + " " + trimmed(ui::status_lines.line2)};
@@ -778,6 +791,8 @@ int main(int argc, char** argv) {
 
     Results results;
     results.command = app.get_subcommands().front()->get_name();
+    // Whether a program wrote, or only told what it would write.
+    if (results.command == "program") results.extra["dry_run"] = dry_run;
     if (results.command == "log") {
         std::string why;
         if (archive::print_operation_log(std::cout, archive::program_log_path(), &why)) return kDone;

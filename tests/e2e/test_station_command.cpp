@@ -2,7 +2,8 @@
 // --selector-command as a test rig turns it: the read equals what the
 // full-screen READ and SAVE write, a dry run writes nothing and names the
 // changed field, program then verify, restore of the copy kept before,
-// and each exit status from a real cause. --json is read by a JSON parser.
+// and each exit status from a real cause. --json is read by a JSON parser
+// and held to cli/korvalis-station.schema.json.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "json_schema.h"
 #include "station_fixture.h"
 
 namespace {
@@ -25,9 +27,13 @@ struct Ran {
     int status = -1;
     std::string out;
     std::string err;
+    // The --json output, which follows the command's published schema.
     json document() const {
+        static const json schema = test::tool_schema("korvalis-station.schema.json");
         try {
-            return json::parse(out);
+            json parsed = json::parse(out);
+            EXPECT_EQ(test::schema_faults(schema, parsed), std::vector<std::string>{}) << out;
+            return parsed;
         } catch (const json::parse_error& e) {
             ADD_FAILURE() << "not JSON: " << e.what() << "\n" << out << "\n" << err;
             return json();
@@ -217,6 +223,7 @@ TEST_F(StationCommandRound, DryRunProgramVerifyAndRestore) {
     EXPECT_EQ(plan["differences"][0]["field"], "/modes/0/rx_mhz");
     EXPECT_NEAR(plan["differences"][0]["wanted"].get<double>() - plan["differences"][0]["read"].get<double>(), 0.0125,
                 1e-6);
+    EXPECT_EQ(plan["dry_run"], true);
     EXPECT_GT(plan["writes"].get<int>(), 0);
     EXPECT_GT(plan["expected_seconds"].get<double>(), 0.0);
     EXPECT_EQ(memory(), before) << "a dry run writes nothing";
@@ -231,6 +238,7 @@ TEST_F(StationCommandRound, DryRunProgramVerifyAndRestore) {
     const Ran programmed = run("--json program CHANGED/" + fs::path(changed_).filename().string());
     ASSERT_EQ(programmed.status, 0) << programmed.err;
     const json report = programmed.document();
+    EXPECT_EQ(report["dry_run"], false);
     ASSERT_EQ(report["units"].size(), 3u);
     size_t written = 0;
     for (const json& unit : report["units"]) {
@@ -247,7 +255,15 @@ TEST_F(StationCommandRound, DryRunProgramVerifyAndRestore) {
     // The copy kept before the program brings the station back.
     const Ran listed = run("--json restore --list " + serial_);
     ASSERT_EQ(listed.status, 0) << listed.err;
-    ASSERT_EQ(listed.document()["generations"].size(), 1u) << listed.out;
+    const json generations = listed.document()["generations"];
+    ASSERT_EQ(generations.size(), 1u) << listed.out;
+    // Each copy listed as the file on this host, the one the program kept.
+    const std::string copy = generations[0].value("path", "");
+    EXPECT_TRUE(fs::is_regular_file(fs::path(dir_.path()) / copy)) << copy;
+    EXPECT_EQ(fs::path(copy).filename().string(), report["safety_copy"]) << copy;
+    EXPECT_EQ(generations[0]["file"], report["safety_copy"]);
+    const Ran listed_text = run("restore --list " + serial_);
+    EXPECT_NE(listed_text.out.find("1  " + copy + "  "), std::string::npos) << listed_text.out;
     const Ran restored = run("--json restore --generation 1 " + serial_);
     ASSERT_EQ(restored.status, 0) << restored.err;
     EXPECT_EQ(memory(), before) << "the station's image before the program";
@@ -304,11 +320,13 @@ TEST_F(StationCommandRound, ExitStatusesFromRealCauses) {
     const std::string other = edited(original_, "OTHER", [](json& d) { d["station"]["serial"] = "99X9999999"; });
     const Ran mismatch = run("--json program OTHER/" + fs::path(other).filename().string());
     EXPECT_EQ(mismatch.status, 7) << mismatch.err;
+    EXPECT_EQ(mismatch.document()["result"], "serial_mismatch");
     EXPECT_EQ(memory(), before);
     // Nothing answers: the station switched off.
     for (const char* unit : {"board", "receiver", "transmitter"}) sim_.command(std::string("off ") + unit);
     const Ran off = run("--json probe");
     EXPECT_EQ(off.status, 3) << off.err;
+    EXPECT_EQ(off.document()["result"], "no_unit");
     EXPECT_EQ(run("--quiet program " + changed).status, 3);
     for (const char* unit : {"board", "receiver", "transmitter"}) sim_.command(std::string("on ") + unit);
     EXPECT_EQ(memory(), before) << "nothing written by any of them";

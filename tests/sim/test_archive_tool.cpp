@@ -4,7 +4,6 @@
 // statuses and messages for every kind of bad input.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,6 +19,7 @@
 #include "cli/archive_document.h"
 #include "cli/tool_files.h"
 #include "file_test_support.h"
+#include "json_schema.h"
 #include "screen_test_support.h"
 #include "temp_dir.h"
 #include "ui/messages.h"
@@ -52,89 +52,11 @@ std::string bytes_of(const std::vector<std::string>& values) {
     return bytes;
 }
 
-// ---- The schema, read by a validator of the keywords it uses ----
-
-size_t characters(const std::string& utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-bool has_type(const json& value, const std::string& type) {
-    if (type == "object") return value.is_object();
-    if (type == "array") return value.is_array();
-    if (type == "string") return value.is_string();
-    if (type == "integer") return value.is_number_integer();
-    if (type == "number") return value.is_number();
-    if (type == "boolean") return value.is_boolean();
-    if (type == "null") return value.is_null();
-    ADD_FAILURE() << "schema type " << type;
-    return false;
-}
-
-// Every fault of `value` against `schema`, each with its path.
-void validate(const json& root, const json& schema, const json& value, const std::string& path,
-              std::vector<std::string>& faults) {
-    if (schema.contains("$ref")) {
-        const std::string ref = schema["$ref"];
-        validate(root, root.at(json::json_pointer(ref.substr(1))), value, path, faults);
-        return;
-    }
-    auto fault = [&](const std::string& what) { faults.push_back(path + ": " + what); };
-    if (schema.contains("type")) {
-        const json types = schema["type"].is_array() ? schema["type"] : json::array({schema["type"]});
-        bool any = false;
-        for (const json& t : types) any = any || has_type(value, t.get<std::string>());
-        if (!any) return fault("not of type " + schema["type"].dump());
-    }
-    if (schema.contains("const") && value != schema["const"]) fault("not " + schema["const"].dump());
-    if (schema.contains("enum")) {
-        bool listed = false;
-        for (const json& e : schema["enum"]) listed = listed || e == value;
-        if (!listed) fault(value.dump() + " not in " + schema["enum"].dump());
-    }
-    if (value.is_number()) {
-        if (schema.contains("minimum") && value.get<double>() < schema["minimum"].get<double>()) fault("below minimum");
-        if (schema.contains("maximum") && value.get<double>() > schema["maximum"].get<double>()) fault("above maximum");
-    }
-    if (value.is_string() && schema.contains("maxLength") &&
-        characters(value.get<std::string>()) > schema["maxLength"].get<size_t>())
-        fault("longer than maxLength");
-    if (value.is_object()) {
-        for (const json& key : schema.value("required", json::array()))
-            if (!value.contains(key.get<std::string>())) fault("missing " + key.get<std::string>());
-        const json properties = schema.value("properties", json::object());
-        for (const auto& [key, v] : value.items()) {
-            if (properties.contains(key))
-                validate(root, properties[key], v, path + "/" + key, faults);
-            else if (schema.value("additionalProperties", true) == false)
-                fault("key " + key + " not in the schema");
-        }
-    }
-    if (value.is_array()) {
-        if (schema.contains("minItems") && value.size() < schema["minItems"].get<size_t>()) fault("too few items");
-        if (schema.contains("maxItems") && value.size() > schema["maxItems"].get<size_t>()) fault("too many items");
-        if (schema.contains("items"))
-            for (size_t i = 0; i < value.size(); ++i)
-                validate(root, schema["items"], value[i], path + "/" + std::to_string(i), faults);
-    }
-    if (schema.contains("oneOf")) {
-        int matching = 0;
-        for (const json& alternative : schema["oneOf"]) {
-            std::vector<std::string> own;
-            validate(root, alternative, value, path, own);
-            matching += own.empty();
-        }
-        if (matching != 1) fault("matches " + std::to_string(matching) + " of oneOf");
-    }
-}
+// ---- The schema, read by the tests' validator of its keywords ----
 
 std::vector<std::string> schema_faults(const Document& doc) {
-    std::ifstream in(fs::path(KORVALIS_SOURCE_DIR) / "cli" / "archive-export.schema.json");
-    const json schema = json::parse(in);
-    std::vector<std::string> faults;
-    validate(schema, schema, json::parse(doc.dump()), "", faults);
-    return faults;
+    static const json schema = test::tool_schema("archive-export.schema.json");
+    return test::schema_faults(schema, json::parse(doc.dump()));
 }
 
 TEST(ArchiveTool, ExportOfEveryCodeplugShapeFollowsItsSchema) {
