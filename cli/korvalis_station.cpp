@@ -71,6 +71,8 @@ constexpr const char* kStatuses =
     "  6  refused or stopped before any write (a question unanswered, q, a signal)\n"
     "  7  serial number mismatch, nothing written\n";
 
+// The version of --json's keys, which cli/korvalis-station.schema.json
+// describes command by command.
 constexpr int kJsonVersion = 1;
 
 const char* result_word(int status) {

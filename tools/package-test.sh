@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a build directory, checks it with lintian
 # (when installed), unpacks it into a scratch root and runs what it
-# installed: korvalis --version, korvalis-archive --help, and the program
-# itself in tmux from a fresh per-user directory until the main menu shows.
+# installed: korvalis --version, korvalis-archive --help, the tools' JSON
+# schemas, and the program itself in tmux from a fresh per-user directory
+# until the main menu shows.
 set -euo pipefail
 build=${1:?usage: package-test.sh BUILD_DIR}
 root=$(mktemp -d /tmp/korvalis-package-XXXXXX)
@@ -32,6 +33,14 @@ bin="$root/install/usr/bin"
 for command in korvalis korvalis-sim korvalis-selector korvalis-archive; do
   "$bin/$command" --version | grep -qx "$command [0-9.]*"
   "$bin/$command" --help >/dev/null
+done
+# The command-line tools' JSON schemas, where their pages say they are.
+for schema in archive-export korvalis-station; do
+  file="$root/install/usr/share/korvalis/$schema.schema.json"
+  if ! grep -q '"\$schema": "https://json-schema.org/' "$file" 2>/dev/null; then
+    echo "$schema.schema.json is not installed in /usr/share/korvalis" >&2
+    exit 1
+  fi
 done
 # Every installed page shows, the links among them too.
 if command -v man >/dev/null 2>&1; then

@@ -36,12 +36,12 @@ inline bool has_type(const json& value, const std::string& type) {
 }
 
 inline bool known_keyword(const std::string& key) {
+    // The annotations, which test nothing, then the keywords that test.
     static const char* const known[] = {
-        // Annotations, no test of the value.
-        "$schema", "$defs", "title", "description",
-        // Tests of the value.
-        "$ref", "type", "const", "enum", "minimum", "maximum", "maxLength", "required", "properties",
-        "additionalProperties", "items", "minItems", "maxItems", "oneOf", "allOf", "if", "then", "else"};
+        "$schema", "$defs",    "title",    "description", "$ref",     "type",       "const",
+        "enum",    "minimum",  "maximum",  "maxLength",   "required", "properties", "additionalProperties",
+        "items",   "minItems", "maxItems", "oneOf",       "allOf",    "if",         "then",
+        "else"};
     return std::find(std::begin(known), std::end(known), key) != std::end(known);
 }
 

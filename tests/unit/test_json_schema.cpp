@@ -39,7 +39,8 @@ TEST(JsonSchema, StationSchemaRefusesEachKindOfFault) {
         {"a key of a unit not in the schema", [](json& r) { r["units"][0]["bytes_sent"] = 3; }},
         {"a result word not listed", [](json& r) { r["result"] = "ok"; }},
         {"a result word not the status's", [](json& r) { r["result"] = "different"; }},
-        {"a status the command never ends with", [](json& r) {
+        {"a status the command never ends with",
+         [](json& r) {
              r["status"] = 1;
              r["result"] = "different";
          }},
@@ -50,12 +51,14 @@ TEST(JsonSchema, StationSchemaRefusesEachKindOfFault) {
         {"a required key missing on success", [](json& r) { r.erase("safety_copy"); }},
         {"a key every result has, missing", [](json& r) { r.erase("trace"); }},
         {"a command not listed", [](json& r) { r["command"] = "erase"; }},
-        {"a listing with a copy's path missing", [](json& r) {
+        {"a listing with a copy's path missing",
+         [](json& r) {
              r = json::parse(R"({"format": "korvalis-station", "version": 1, "command": "restore", "status": 0,
                  "result": "done", "trace": null,
                  "generations": [{"generation": 1, "file": "B2701050.227", "kept": "2027-01-05 02:27"}]})");
          }},
-        {"a listing with a program's keys", [](json& r) {
+        {"a listing with a program's keys",
+         [](json& r) {
              r = json::parse(R"({"format": "korvalis-station", "version": 1, "command": "restore", "status": 0,
                  "result": "done", "trace": null, "safety_copy": null, "generations": []})");
          }},
