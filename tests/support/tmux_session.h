@@ -3,8 +3,8 @@
 #pragma once
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,9 +139,9 @@ public:
         const std::string inner = "cd " + sh_quote(workdir) + " && exec env" + envs + " sh -c " + sh_quote(command);
         // The options before the session, so a command that ends at once
         // still leaves its pane and exit status.
-        tmux("-f /dev/null start-server \\; set-option -g remain-on-exit on \\; set-option -g status off \\; "
-             "new-session -d -x 80 -y " +
-             std::to_string(rows) + " -s main " + sh_quote(inner));
+        const std::string options = "start-server \\; set-option -g remain-on-exit on \\; set-option -g status off";
+        tmux("-f /dev/null " + options + " \\; new-session -d -x 80 -y " + std::to_string(rows) + " -s main " +
+             sh_quote(inner));
         server_pid_ = std::atoi(query("#{pid}").c_str());
     }
     // tmux leaves a server's socket behind when the server ends, so it is
