@@ -295,15 +295,15 @@ void read_or_stop(cli::StationHost& host) {
 }
 
 // Asks before replacing the station's archive file, as SAVE does.
-bool replace_allowed(const Common& common, const std::string& name) {
+bool replace_allowed(const Common& common, cli::StationHost& host, const std::string& name) {
     if (common.host.yes) return true;
-    if (::isatty(STDIN_FILENO) != 1) return false;
-    std::cerr << "An archive file " << name << " of this serial number exists. Replace it? [y/N] " << std::flush;
-    std::string line;
-    return std::getline(std::cin, line) && (line == "y" || line == "Y");
+    const std::optional<std::string> reply =
+        host.answer("An archive file " + name + " of this serial number exists. Replace it? [y/N] ");
+    return reply && (*reply == "y" || *reply == "Y");
 }
 
-void save_read(const Common& common, const std::optional<std::string>& customer, Results& results) {
+void save_read(const Common& common, cli::StationHost& host, const std::optional<std::string>& customer,
+               Results& results) {
     const editor::RadioConfig& r = editor::radio_config;
     const std::string dir = archive::archive_directory();
     archive::ArchiveEntry entry = archive::describe_codeplug(r);
@@ -320,7 +320,7 @@ void save_read(const Common& common, const std::optional<std::string>& customer,
     }
     if (archive::line_open_read(dir, entry.file_name) == archive::kLineOpened) {
         archive::line_close_read();
-        if (!replace_allowed(common, entry.file_name))
+        if (!replace_allowed(common, host, entry.file_name))
             throw Stop{kStopped, entry.file_name + " exists: not replaced (--yes replaces it)"};
     }
     const archive::StoreResult stored = archive::store_codeplug(dir, entry);
@@ -490,7 +490,7 @@ int run_read(const Common& common, cli::StationHost& host, const std::string& ou
         throw Stop{kUsage, "read: --json needs the file written elsewhere (-o FILE or --save)"};
     read_or_stop(host);
     results.extra["station"] = station_of_record();
-    if (save) save_read(common, customer, results);
+    if (save) save_read(common, host, customer, results);
     if (!output.empty() || !save) {
         const archive::ArchiveLines made = archive::archive_file_lines();
         if (made.failed != archive::PageRead::loaded)

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/host.h"
+
 namespace cli {
 
 namespace {
@@ -28,6 +30,9 @@ std::string question_text(Question question, const std::string& detail) {
     }
     return {};
 }
+
+constexpr const char* kAccessoryDiffers =
+    "The radio's accessory connector data differs from the default for this unit.";
 
 std::string notice_text(Notice notice, const std::vector<std::string>& detail) {
     switch (notice) {
@@ -72,9 +77,7 @@ std::optional<std::string> StationHost::answer(const std::string& prompt) {
     if (!terminal_at_hand()) return std::nullopt;
     end_counter();
     std::cerr << prompt << std::flush;
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    return line;
+    return platform::read_line(STDIN_FILENO);
 }
 
 bool StationHost::turn_selector(radio::Sequence, int position, bool) {
@@ -120,7 +123,7 @@ bool StationHost::ask(Question question, const std::string& detail) {
 }
 
 AccessoryAnswer StationHost::accessory_differs() {
-    const std::string text = "The radio's accessory connector data differs from the default for this unit.";
+    const std::string text = kAccessoryDiffers;
     if (options_.yes) {
         say(text + " Kept (--yes).");
         return AccessoryAnswer::keep;
@@ -134,6 +137,17 @@ AccessoryAnswer StationHost::accessory_differs() {
     if (*reply == "d" || *reply == "D") return AccessoryAnswer::write_defaults;
     stop(text + " Stopped.");
     return AccessoryAnswer::stop;
+}
+
+// The receiver's questions come after the transmitter is written; with
+// nothing to answer them by then, the program stops now, before any write.
+bool StationHost::before_first_write(const radio::ReceiverQuestions& later) {
+    if (!later.any() || options_.yes || terminal_at_hand()) return true;
+    std::string asks;
+    if (later.modes_not_one) asks = question_text(Question::receiver_modes_not_one, {});
+    if (later.accessory_differs) asks += std::string(asks.empty() ? "" : " ") + kAccessoryDiffers;
+    return stop("the receiver will ask, after the transmitter is written: " + asks +
+                " Not answerable: no terminal (--yes answers it); nothing written");
 }
 
 void StationHost::tell(Notice notice, const std::vector<std::string>& detail) {

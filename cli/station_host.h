@@ -30,6 +30,7 @@ public:
     bool turn_selector(radio::Sequence sequence, int position, bool through_board) override;
     bool ask(radio::Question question, const std::string& detail) override;
     radio::AccessoryAnswer accessory_differs() override;
+    bool before_first_write(const radio::ReceiverQuestions& later) override;
     void tell(radio::Notice notice, const std::vector<std::string>& detail) override;
     void open_progress(radio::Sequence sequence) override;
     void progress_unit(std::string_view unit, std::string_view activity) override;
@@ -44,12 +45,12 @@ public:
     const std::vector<std::string>& notices() const { return notices_; }
     // A line on standard error unless quiet (the progress line cleared first).
     void say(const std::string& line);
+    // The technician's answer at the terminal; empty with no terminal or at
+    // its end. A shut-down signal ends the wait (ShutdownRequested).
+    std::optional<std::string> answer(const std::string& prompt);
 
 private:
     bool stop(const std::string& why);
-    // The technician's answer at the terminal; empty with no terminal or at
-    // its end.
-    std::optional<std::string> answer(const std::string& prompt);
     void show_step(std::string_view what, int done, int total);
     void end_counter();
 

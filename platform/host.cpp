@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -131,6 +132,26 @@ bool shutdown_pending() { return shutdown_signal != 0; }
 
 void check_shutdown() {
     if (shutdown_signal != 0 && deferrals == 0) throw ShutdownRequested{shutdown_signal};
+}
+
+std::optional<std::string> read_line(int fd) {
+    std::string line;
+    for (;;) {
+        struct pollfd fds[2] = {{fd, POLLIN, 0}, {shutdown_wake_fd(), POLLIN, 0}};
+        check_shutdown();
+        if (::poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        check_shutdown();
+        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+        char c = 0;
+        const ssize_t got = ::read(fd, &c, 1);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+        if (c == '\n') return line;
+        line += c;
+    }
 }
 
 ShutdownDeferral::ShutdownDeferral() { ++deferrals; }

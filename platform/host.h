@@ -6,6 +6,8 @@
 // shut-down. Crash signals take an emergency path that puts back the saved
 // terminal and line settings and then re-raises the signal.
 #pragma once
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -38,6 +40,12 @@ bool shutdown_pending();
 // Throws ShutdownRequested when a shut-down signal has arrived, unless a
 // ShutdownDeferral is alive.
 void check_shutdown();
+
+// A line typed at `fd` (a terminal in its line mode), its newline left
+// out; none at the input's end or on a read error. Throws
+// ShutdownRequested when a shut-down signal arrives meanwhile: a prompt
+// does not wait for Enter after Ctrl-C.
+std::optional<std::string> read_line(int fd);
 
 // While one lives, the waits neither raise ShutdownRequested nor wake on the
 // self-pipe: closing steps that must reach a device before the program ends

@@ -37,6 +37,48 @@ bool prompt_position(int position, bool through_board) {
     return sequence_host().turn_selector(Sequence::program, position, through_board);
 }
 
+// A radio's accessory block and the pin words a radio of its role should
+// hold; none when they do not read.
+struct AccessoryPins {
+    uint16_t block = 0;
+    std::array<uint16_t, 6> expected{};
+    bool differs = false;
+};
+
+std::optional<AccessoryPins> accessory_pins(int role, CodeplugMemory& memory) {
+    uint8_t first_flags = 0;
+    if (role == 1) {
+        const std::optional<ModeTable> table = read_mode_table(memory);
+        if (!table) return std::nullopt;
+        const std::optional<uint8_t> flags = read_u8(memory, static_cast<uint16_t>(table->first + mode_record::flags));
+        if (!flags) return std::nullopt;
+        first_flags = *flags;
+    }
+    const std::optional<uint16_t> block = read_accessory_address(memory);
+    if (!block) return std::nullopt;
+    AccessoryPins a{*block, expected_pin_words(role, trunked(), first_flags)};
+    uint8_t pins[2 * accessory_block::pin_words] = {};
+    if (!memory.read(static_cast<uint16_t>(*block + accessory_block::data), pins)) return std::nullopt;
+    for (int i = 0; i < accessory_block::pin_words && !a.differs; ++i)
+        a.differs = (pins[2 * i] << 8 | pins[2 * i + 1]) != a.expected[static_cast<size_t>(i)];
+    return a;
+}
+
+// A repeater's radio with other than one mode record asks before its modes
+// are written.
+bool modes_question(const ModeTable& table) { return radio_config.repeater == 1 && table.count != 1; }
+
+// What the receiver will ask when it is written, from its memory as read
+// in this connection.
+ReceiverQuestions receiver_questions(CodeplugMemory& memory) {
+    ReceiverQuestions q;
+    const std::optional<AccessoryPins> a = accessory_pins(2, memory);
+    q.accessory_differs = a && a->differs;
+    if (!trunked())
+        if (const std::optional<ModeTable> table = read_mode_table(memory)) q.modes_not_one = modes_question(*table);
+    return q;
+}
+
 // How a unit's step ended.
 enum class Step { done, failed, declined };
 
@@ -111,6 +153,10 @@ private:
 
     const ProgramOptions& options_;
     DryRunMemory dry_run_memory_;
+    // What a repeater's receiver will ask, told to the host before the
+    // first write.
+    ReceiverQuestions receiver_questions_;
+    bool first_write_told_ = false;
 };
 
 // The unit at the selector, its reads cached for the connection unless
@@ -240,7 +286,11 @@ private:
 WriteJournal ProgramRun::unit_journal(SafetyCopy& safety) {
     WriteJournal journal(unit_memory(), known_bytes());
     if (options_.safety_copy && !options_.dry_run)
-        journal.before_first_send([&safety] {
+        journal.before_first_send([this, &safety] {
+            if (!first_write_told_) {
+                first_write_told_ = true;
+                if (!sequence_host().before_first_write(receiver_questions_)) return false;
+            }
             const bool kept = safety.keep() == SafetyCopy::Outcome::kept;
             report_in_force.safety_copy = safety.name();
             return kept;
@@ -260,6 +310,8 @@ bool ProgramRun::read_for_copy(int role, SequenceProgress& box, SafetyCopy& safe
     box.set_unit(unit_label(unit), "safety copy");
     plan_bytes_to_write(unit_memory());
     const bool read = safety.read_radio(role, unit_memory());
+    // Read in this connection: the receiver's questions cost no request.
+    if (read && role == 2 && options_.read_cache) receiver_questions_ = receiver_questions(unit_memory());
     box.set_unit(unit_label(unit));
     return read;
 }
@@ -285,7 +337,7 @@ std::optional<size_t> ProgramRun::mode_writes(int role) {
     if (!options_.read_cache) return std::nullopt;
     CodeplugMemory& memory = unit_memory();
     const std::optional<ModeTable> table = read_mode_table(memory);
-    if (!table || (radio_config.repeater == 1 && table->count != 1)) return std::nullopt;
+    if (!table || modes_question(*table)) return std::nullopt;
     DryRunMemory held_back(memory);
     WriteJournal count(held_back, known_bytes());
     const ProgressScope quiet([](std::string_view, int, int) {});
@@ -569,40 +621,25 @@ std::array<uint16_t, 6> expected_pin_words(int role, bool is_trunked, uint8_t fi
 }
 
 bool check_accessory(int role, CodeplugMemory& memory) {
-    uint8_t first_flags = 0;
-    if (role == 1) {
-        const std::optional<ModeTable> table = read_mode_table(memory);
-        if (!table) return false;
-        const std::optional<uint8_t> flags = read_u8(memory, static_cast<uint16_t>(table->first + mode_record::flags));
-        if (!flags) return false;
-        first_flags = *flags;
-    }
-    const std::optional<uint16_t> block = read_accessory_address(memory);
-    if (!block) return false;
-    const std::array<uint16_t, 6> expected = expected_pin_words(role, trunked(), first_flags);
-
-    uint8_t pins[2 * accessory_block::pin_words] = {};
-    if (!memory.read(static_cast<uint16_t>(*block + accessory_block::data), pins)) return false;
-    bool differs = false;
-    for (int i = 0; i < accessory_block::pin_words && !differs; ++i)
-        differs = (pins[2 * i] << 8 | pins[2 * i + 1]) != expected[static_cast<size_t>(i)];
-    const AccessoryAnswer answer = differs ? sequence_host().accessory_differs() : AccessoryAnswer::keep;
+    const std::optional<AccessoryPins> a = accessory_pins(role, memory);
+    if (!a) return false;
+    const AccessoryAnswer answer = a->differs ? sequence_host().accessory_differs() : AccessoryAnswer::keep;
     if (answer == AccessoryAnswer::stop) return false;
     if (answer == AccessoryAnswer::write_defaults) {
-        if (!write_accessory_default(*block, radio_config, memory)) return false;
+        if (!write_accessory_default(a->block, radio_config, memory)) return false;
         for (int i = 0; i < accessory_block::pin_words; ++i)
-            if (!write_u16(memory, static_cast<uint16_t>(*block + accessory_block::data + 2 * i),
-                           expected[static_cast<size_t>(i)]))
+            if (!write_u16(memory, static_cast<uint16_t>(a->block + accessory_block::data + 2 * i),
+                           a->expected[static_cast<size_t>(i)]))
                 return false;
     }
-    return write_accessory_checksum(*block, memory);
+    return write_accessory_checksum(a->block, memory);
 }
 
 bool program_modes(int role, CodeplugMemory& memory) {
     RadioConfig& record = radio_config;
     const std::optional<ModeTable> table = read_mode_table(memory);
     if (!table) return false;
-    if (record.repeater == 1 && table->count != 1) {
+    if (modes_question(*table)) {
         // Declining leaves the radio unprogrammed: that is no success.
         if (!sequence_host().ask(role == 2 ? Question::receiver_modes_not_one : Question::transmitter_modes_not_one))
             return false;

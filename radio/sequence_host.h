@@ -25,6 +25,15 @@ enum class Question {
 // The radio's accessory connector block differs from the defaults.
 enum class AccessoryAnswer { keep, write_defaults, stop };
 
+// The questions a repeater's receiver will ask when it is written, after
+// the transmitter, as its read for the safety copy found them before the
+// program's first write.
+struct ReceiverQuestions {
+    bool modes_not_one = false;      // Question::receiver_modes_not_one
+    bool accessory_differs = false;  // accessory_differs()
+    bool any() const { return modes_not_one || accessory_differs; }
+};
+
 // What a sequence found, for the technician to take note of.
 enum class Notice {
     band_conflict,               // receiver and transmitter of other bands
@@ -51,6 +60,11 @@ public:
     // True: go on.
     virtual bool ask(Question question, const std::string& detail = {}) = 0;
     virtual AccessoryAnswer accessory_differs() = 0;
+    // Just before the program's first write: the receiver's questions to
+    // come. False: stop here, nothing written. The screens ask each one
+    // when the receiver is reached; a host that could not answer them then
+    // says so now.
+    virtual bool before_first_write(const ReceiverQuestions&) { return true; }
     virtual void tell(Notice notice, const std::vector<std::string>& detail = {}) = 0;
 
     // The progress of the bus work, between open and close: the unit the

@@ -293,6 +293,21 @@ TEST_F(StationCommandRound, ExitStatusesFromRealCauses) {
     const Ran unanswered = run("--json program " + changed, false);
     EXPECT_EQ(unanswered.status, 6) << unanswered.err;
     EXPECT_EQ(unanswered.document()["result"], "stopped");
+    // At a terminal, Ctrl-C at the selector's prompt ends the wait there
+    // and then (the shell ignores it, so that it keeps the status).
+    {
+        e2e::TmuxSession terminal("trap '' INT; ./korvalis-station --port " + e2e::sh_quote(sim_.slave()) +
+                                      " program " + changed + " >signalled.txt; echo $? >status.txt",
+                                  dir_.path().string());
+        ASSERT_TRUE(terminal.wait_for("Turn the selector to position 3, then Enter; q aborts", 10'000))
+            << terminal.screen_text();
+        terminal.send_keys("C-c");
+        EXPECT_TRUE(
+            e2e::TmuxSession::poll_until([&] { return !e2e::read_text(dir_.file("status.txt")).empty(); }, 10'000))
+            << terminal.screen_text();
+        EXPECT_EQ(e2e::read_text(dir_.file("status.txt")), "6\n");
+        EXPECT_NE(e2e::read_text(dir_.file("signalled.txt")).find("stopped by a signal"), std::string::npos);
+    }
     // A port that is not there: 5.
     {
         const std::string command = "cd " + e2e::sh_quote(dir_.path().string()) +
@@ -332,11 +347,20 @@ TEST_F(StationCommandRound, ExitStatusesFromRealCauses) {
     EXPECT_EQ(report["units"][0]["outcome"], "partly_programmed");
 }
 
-// A repeater without a board, programmed at the selector: the box is
-// unplugged when the receiver's turn comes, after the transmitter's writes.
-TEST_F(StationCommand, AnUnplugAfterTheFirstWriteIsWrittenPartWay) {
+// A repeater without a board, programmed at the selector, whose receiver
+// will ask about its accessory connector data when its turn comes, after
+// the transmitter's writes: with nothing to answer it then, the program
+// stops before any write; answered by --yes, the box is unplugged at the
+// receiver's turn: written part-way.
+TEST_F(StationCommand, TheReceiversTurnAfterTheFirstWrite) {
     std::string station = e2e::read_text(test::SimProcess::stations_dir() + "/uhf_repeater_dc_a.stn");
     station = station.substr(0, station.find("\nunit board"));
+    // The receiver's third and fourth pin words change places: no default,
+    // the same checksum.
+    const std::string pins = "B510: 20 06 20 00 A0 03 20 00 A0 02 A0 00";
+    const size_t at = station.find(pins, station.find("\nunit receiver"));
+    ASSERT_NE(at, std::string::npos);
+    station.replace(at, pins.size(), "B510: 20 06 20 00 20 00 A0 03 A0 02 A0 00");
     std::ofstream(dir_.file("repeater.stn")) << station << "\n";
     ASSERT_NO_FATAL_FAILURE(start_sim(dir_.file("repeater.stn")));
     ASSERT_FALSE(board_);
@@ -345,11 +369,19 @@ TEST_F(StationCommand, AnUnplugAfterTheFirstWriteIsWrittenPartWay) {
     const std::string changed = edited(archive_file(), "CHANGED", [](json& d) {
         d["modes"][0]["rx_mhz"] = d["modes"][0]["rx_mhz"].get<double>() + 0.0125;
     });
+    const std::string file = "CHANGED/" + fs::path(changed).filename().string();
+    const std::string before = memory();
+    const Ran refused = run("--json program " + file);
+    EXPECT_EQ(refused.status, 6) << refused.err;
+    EXPECT_EQ(refused.document()["result"], "stopped");
+    EXPECT_NE(refused.err.find("the receiver will ask"), std::string::npos) << refused.err;
+    EXPECT_EQ(memory(), before) << "nothing written";
+
     // Calls: position 2 (the receiver read for the safety copy), 1 (the
     // transmitter's writes), 2 again (the receiver's writes): unplugged.
     fs::remove(dir_.file("calls"));
     write_rig(3);
-    const Ran partial = run("--json program CHANGED/" + fs::path(changed).filename().string());
+    const Ran partial = run("--json --yes program " + file);
     EXPECT_EQ(partial.status, 4) << partial.err;
     const json report = partial.document();
     EXPECT_EQ(report["result"], "partly_written");
