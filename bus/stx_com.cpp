@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "bus/bus_trace.h"
@@ -29,31 +26,26 @@ bool probe_answered = true;
 
 namespace {
 
-// The host file that mirrors connection_may_be_held, once asked for.
-std::optional<std::string> held_connection_file;
+// The mark that mirrors connection_may_be_held, once asked for. A mark
+// that cannot be made or removed costs at most two unanswered CLOSEs at the
+// next start: nothing is shown.
+std::optional<platform::MarkFile> held_connection_mark;
 
-// An empty file, never through a link, is the mark; its absence says no
-// unit may hold a connection. A mark that cannot be made or removed costs
-// at most two unanswered CLOSEs at the next start: nothing is shown.
 void note_connection_held(bool held) {
     if (held == connection_may_be_held) return;
     connection_may_be_held = held;
-    if (!held_connection_file) return;
-    if (held) {
-        const int fd = ::open(held_connection_file->c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) ::close(fd);
-    } else {
-        ::unlink(held_connection_file->c_str());
-    }
+    if (!held_connection_mark) return;
+    if (held)
+        held_connection_mark->set();
+    else
+        held_connection_mark->clear();
 }
 
 }  // namespace
 
 void keep_held_connection_in(std::string_view dos_path) {
-    held_connection_file = platform::host_path(dos_path);
-    struct stat st {};
-    connection_may_be_held =
-        held_connection_file && ::lstat(held_connection_file->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    held_connection_mark.emplace(dos_path);
+    connection_may_be_held = held_connection_mark->present();
 }
 
 namespace {
@@ -262,7 +254,7 @@ std::string opcode_name(uint16_t opcode) {
 void reset_bus_state() {
     bus_error = 0;
     connection_may_be_held = false;
-    held_connection_file.reset();
+    held_connection_mark.reset();
     probe_answered = true;
     bus_buffer = {};
     block_buffer = {};

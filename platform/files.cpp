@@ -763,6 +763,25 @@ bool link_stays_inside(std::string_view dos_path, std::string_view dos_directory
     return target->size() > prefix.size() && target->compare(0, prefix.size(), prefix) == 0;
 }
 
+// ---- Marks ----
+
+MarkFile::MarkFile(std::string_view dos_path) : host_(host_path(dos_path)) {}
+
+bool MarkFile::present() const {
+    struct stat st {};
+    return host_ && ::lstat(host_->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void MarkFile::set() const {
+    if (!host_) return;
+    const int fd = ::open(host_->c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+void MarkFile::clear() const {
+    if (host_) ::unlink(host_->c_str());
+}
+
 // ---- DOS critical errors ----
 
 std::optional<CriticalError> critical_error_for_errno(int errno_value) {

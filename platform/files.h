@@ -173,6 +173,31 @@ bool is_link(std::string_view dos_path);
 // nothing) and for a link to a file inside. Never raises an error box.
 bool link_stays_inside(std::string_view dos_path, std::string_view dos_directory);
 
+// ---- Marks ----
+
+// A mark is an empty file whose presence alone tells a later run of the
+// program something (a run that was killed could not take it away). Its
+// host name is found once, when it is named, and it is made and looked at
+// only under that name, never through a symbolic link. Nothing raises an
+// error box: a mark that cannot be made or removed is told by nothing but
+// its absence or presence at the next start.
+class MarkFile {
+public:
+    // Nothing is ever there when the path's drive has no mapping.
+    explicit MarkFile(std::string_view dos_path);
+
+    // A regular file is there under the name (a link or a directory is no
+    // mark).
+    bool present() const;
+    // Made empty when missing; a file already there is kept as it is.
+    void set() const;
+    // Removed.
+    void clear() const;
+
+private:
+    std::optional<std::string> host_;
+};
+
 // ---- DOS critical errors ----
 
 inline constexpr int kDosWriteProtected = 19;

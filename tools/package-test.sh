@@ -10,6 +10,8 @@ root=$(mktemp -d /tmp/korvalis-package-XXXXXX)
 socket="korvalis-package-$$"
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
+  # tmux leaves the socket of a server that ended.
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   rm -rf "$root"
 }
 trap cleanup EXIT

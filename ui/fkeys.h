@@ -12,8 +12,6 @@ namespace ui {
 
 constexpr std::string_view kKeyNumberLine =
     " F1       F2       F3      F4      F5      F6      F7      F8      F9      F10";
-constexpr int kLabelSet0Rows = 22;
-constexpr int kLabelSet9Rows = 10;
 
 // Every row of the label table. A setup row's value is 900 + its number in
 // set 9; the others are their number in set 0.

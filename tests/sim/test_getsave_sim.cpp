@@ -800,6 +800,39 @@ TEST_F(WriteWhatDiffersOnSim, OneChangedModeWritesOnlyItsBytesAndItsChecksum) {
               (std::vector<std::string>{"WRITE_BYTE B6A6 = 3A", "WRITE_BYTE B6B6 = 5B"}));
 }
 
+// A codeplug READ from the station and PROGRAMmed with only the board's
+// receive level changed: the board gets that one byte, and the transmitter
+// only what the program sets on every such radio, the Q33 header variant
+// (model code B 20 -> 14 and the header's checksum), which the read does not
+// count as a change. Read back, the station is then the codeplug: a READ
+// and a PROGRAM with nothing changed send no write to any unit.
+TEST_F(WriteWhatDiffersOnSim, OnlyTheBoardsReceiveLevelChangedWritesItAndTheHeaderVariant) {
+    trace_ = drive_ / "sim.trace";
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn", {}, {"--trace", trace_.string()}));
+    // Each unit's writes: "7680 WRITE_BYTE B62C = 14" at a radio's rate,
+    // "9600 ..." at the board's.
+    auto writes = [this] {
+        std::vector<std::string> found;
+        for (const std::string& request : test::SimProcess::traced_requests(trace_.string()))
+            if (request.find(" WRITE_BYTE ") != std::string::npos) found.push_back(request);
+        return found;
+    };
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    ASSERT_EQ(radio_config.model_variant, 1);
+    ASSERT_EQ(radio_config.rx_level, 0x96);
+    radio_config.rx_level = 0x97;
+    EXPECT_EQ(program(), 0);
+    EXPECT_EQ(writes(), (std::vector<std::string>{"7680 WRITE_BYTE B62C = 14", "7680 WRITE_BYTE B62E = 9F",
+                                                  "9600 WRITE_BYTE B621 = 97"}));
+
+    const size_t before = writes().size();
+    ASSERT_NO_FATAL_FAILURE(read_station());
+    EXPECT_EQ(radio_config.model_variant, 0);
+    EXPECT_EQ(radio_config.rx_level, 0x97);
+    EXPECT_EQ(program(), 0);
+    EXPECT_EQ(writes().size(), before) << "nothing changed, nothing written";
+}
+
 // The plain program, without the safety copy, writes every byte as ever.
 TEST_F(WriteWhatDiffersOnSim, WithoutTheSafetyCopyEveryByteIsWritten) {
     ASSERT_NO_FATAL_FAILURE(start_programmed("vhf2_tone_b.stn"));

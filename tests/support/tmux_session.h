@@ -2,13 +2,19 @@
 // back, as a technician's terminal would show it.
 #pragma once
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -90,6 +96,29 @@ private:
     }
 };
 
+// The directory of this user's tmux sockets, as tmux finds it for a server
+// named with -L.
+inline std::filesystem::path tmux_socket_dir() {
+    const char* tmp = std::getenv("TMUX_TMPDIR");
+    return std::filesystem::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / ("tmux-" + std::to_string(getuid()));
+}
+
+// Waits for a tmux server to end; one that does not is killed. A process of
+// that number that is no tmux server is never touched.
+inline void end_tmux_server(pid_t pid) {
+    if (pid <= 0) return;
+    auto is_server = [pid] {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(in, name);
+        return name == "tmux: server";
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::scaled_ms(5000));
+    while (is_server() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (is_server()) ::kill(pid, SIGKILL);
+}
+
 class TmuxSession {
 public:
     // Starts `command` through /bin/sh in `workdir`, with `env` ("NAME=value"
@@ -98,7 +127,8 @@ public:
     TmuxSession(const std::string& command, const std::string& workdir, const std::vector<std::string>& env = {},
                 int rows = 25) {
         static int counter = 0;
-        socket_ = "korvalis-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        if (counter == 0) remove_servers_of_gone_tests();
+        socket_ = std::string(kSocketPrefix) + std::to_string(getpid()) + "-" + std::to_string(++counter);
         std::string envs;
         bool port_given = false;
         for (const auto& e : env) {
@@ -107,11 +137,21 @@ public:
         }
         if (!port_given) envs += " " + sh_quote("KORVALIS_COM1=" + test::idle_serial_line());
         const std::string inner = "cd " + sh_quote(workdir) + " && exec env" + envs + " sh -c " + sh_quote(command);
-        tmux("-f /dev/null new-session -d -x 80 -y " + std::to_string(rows) + " -s main " + sh_quote(inner));
-        tmux("set-option -g remain-on-exit on");
-        tmux("set-option -g status off");
+        // The options before the session, so a command that ends at once
+        // still leaves its pane and exit status.
+        const std::string options = "start-server \\; set-option -g remain-on-exit on \\; set-option -g status off";
+        tmux("-f /dev/null " + options + " \\; new-session -d -x 80 -y " + std::to_string(rows) + " -s main " +
+             sh_quote(inner));
+        server_pid_ = std::atoi(query("#{pid}").c_str());
     }
-    ~TmuxSession() { tmux("kill-server"); }
+    // tmux leaves a server's socket behind when the server ends, so it is
+    // removed here, whether or not the server was still there to kill.
+    ~TmuxSession() {
+        tmux("kill-server");
+        end_tmux_server(server_pid_);
+        std::error_code ignored;
+        std::filesystem::remove(tmux_socket_dir() / socket_, ignored);
+    }
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -209,6 +249,45 @@ public:
     }
 
 private:
+    static constexpr const char* kSocketPrefix = "korvalis-test-";
+
+    // The servers and sockets of test processes that were killed before
+    // their sessions ended (a test run's time-out): named by a process that
+    // no longer runs. A socket nobody listens on any more is only removed.
+    static void remove_servers_of_gone_tests() {
+        std::vector<std::filesystem::path> gone;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(tmux_socket_dir(), error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (name.rfind(kSocketPrefix, 0) != 0) continue;
+            const long pid = std::atol(name.c_str() + std::strlen(kSocketPrefix));
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) gone.push_back(it->path());
+        }
+        for (const auto& path : gone) {
+            if (someone_listens(path)) {
+                const std::string socket = sh_quote(path.string());
+                const int server =
+                    std::atoi(run_output("tmux -S " + socket + " display-message -p '#{pid}' 2>/dev/null").c_str());
+                run_output("tmux -S " + socket + " kill-server 2>/dev/null");
+                end_tmux_server(server);
+            }
+            std::filesystem::remove(path, error);
+        }
+    }
+    static bool someone_listens(const std::filesystem::path& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string text = path.string();
+        if (text.size() >= sizeof address.sun_path) return false;
+        std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        const bool listening = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return listening;
+    }
+
     std::string tmux(const std::string& args) const {
         return run_output("LC_ALL=C.UTF-8 tmux -u -L " + socket_ + " " + args + " 2>/dev/null");
     }
@@ -225,6 +304,7 @@ private:
     }
 
     std::string socket_;
+    pid_t server_pid_ = 0;
 };
 
 // The first child process of pid (the program started by the pane's shell).

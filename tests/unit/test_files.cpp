@@ -215,6 +215,50 @@ TEST_F(FilesTest, MakesAndRemoves) {
     EXPECT_TRUE(codes_.empty());
 }
 
+TEST_F(FilesTest, MarksAreRegularFilesUnderTheirOwnNameNeverThroughALink) {
+    const platform::MarkFile mark("KORVALIS.BUS");
+    EXPECT_FALSE(mark.present());
+    mark.set();
+    EXPECT_TRUE(mark.present());
+    EXPECT_EQ(slurp(c_ / "KORVALIS.BUS"), "");
+    spit(c_ / "KORVALIS.BUS", "kept");
+    mark.set();  // already there: left as it is
+    EXPECT_EQ(slurp(c_ / "KORVALIS.BUS"), "kept");
+    mark.clear();
+    EXPECT_FALSE(fs::exists(c_ / "KORVALIS.BUS"));
+    mark.clear();
+    EXPECT_FALSE(mark.present());
+
+    // A name that exists in another case when the mark is named is the mark.
+    spit(c_ / "korvalis.bus", "");
+    EXPECT_TRUE(platform::MarkFile("KORVALIS.BUS").present());
+    fs::remove(c_ / "korvalis.bus");
+
+    // A link planted under the name, leading to a file or nowhere, is no
+    // mark, and making the mark writes nothing where it leads.
+    spit(c_ / "Target.Txt", "target");
+    for (const char* target : {"Target.Txt", "Missing.Txt"}) {
+        fs::create_symlink(c_ / target, c_ / "KORVALIS.BUS");
+        const platform::MarkFile planted("KORVALIS.BUS");
+        EXPECT_FALSE(planted.present()) << target;
+        planted.set();
+        EXPECT_TRUE(fs::is_symlink(c_ / "KORVALIS.BUS")) << target;
+        EXPECT_FALSE(fs::exists(c_ / "Missing.Txt")) << target;
+        planted.clear();  // the link goes, never what it leads to
+        EXPECT_FALSE(fs::is_symlink(c_ / "KORVALIS.BUS")) << target;
+    }
+    EXPECT_EQ(slurp(c_ / "Target.Txt"), "target");
+
+    fs::create_directories(c_ / "KORVALIS.BUS");
+    EXPECT_FALSE(platform::MarkFile("KORVALIS.BUS").present());
+    fs::remove(c_ / "KORVALIS.BUS");
+
+    const platform::MarkFile unmapped("E:\\KORVALIS.BUS");
+    unmapped.set();
+    EXPECT_FALSE(unmapped.present());
+    EXPECT_TRUE(codes_.empty());
+}
+
 TEST_F(FilesTest, ReadsWholeFilesOrTheirFirstBytes) {
     spit(c_ / "Data.Bin", std::string("\x01\x00\xff\r\n", 5));
     EXPECT_EQ(platform::read_file("DATA.BIN"), (std::vector<uint8_t>{1, 0, 0xFF, '\r', '\n'}));
