@@ -13,25 +13,44 @@
 # sim/korvalis-runs.sh), removed when the run ends, so several runs (in one
 # checkout or several) never meet. A hang-up, Ctrl-C sent to this script or
 # a kill is passed on to the program, which ends in order.
+#
+# With --simulator, only the simulator runs (until Ctrl-C), for
+# korvalis-station, which needs the serial port to itself: the run prints
+# the port to give it and the selector command that turns the selector.
 set -euo pipefail
+simulator_only=
+case "${1:-}" in
+  "") ;;
+  --simulator) simulator_only=1 ;;
+  *) echo "usage: run.sh [--simulator]" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${KORVALIS_BUILD_DIR:-$here/build}
 
 # Only what running the program needs; the tests (and GoogleTest) are
 # test.sh's business. A build directory that exists is taken as it is.
 . "$here/tools/packages.sh"
-ensure_packages "${korvalis_run_packages[@]}"
+packages=("${korvalis_run_packages[@]}")
+[ -z "$simulator_only" ] || packages+=("${korvalis_tool_packages[@]}")
+ensure_packages "${packages[@]}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   . "$here/tools/generator.sh"
   # shellcheck disable=SC2046
   cmake -S "$here" -B "$build" $(cmake_generator_args "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 fi
 echo "Building the program in $build ..."
-cmake --build "$build" -j"$(nproc)" --target korvals2 korvalis_launcher korvalis_help korvalis-sim
+targets=(korvals2 korvalis_launcher korvalis_help korvalis-sim)
+if [ -n "$simulator_only" ]; then
+  # A build directory made before the tools' libraries were there looks
+  # for them again.
+  grep -q korvalis-station < <(cmake --build "$build" --target help) || cmake "$build" >/dev/null
+  targets+=(korvalis-station korvalis-archive)
+fi
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 dist="$build/dist"
 cd "$dist"
 
-if [ -n "${KORVALIS_COM1:-}" ]; then
+if [ -n "${KORVALIS_COM1:-}" ] && [ -z "$simulator_only" ]; then
   exec ./KORVALIS
 fi
 
@@ -75,6 +94,19 @@ if [ ! -e "$link" ] || [ ! -S "$control" ]; then
   echo "The station simulator did not start:" >&2
   cat "$run/sim.log" >&2
   exit 1
+fi
+
+if [ -n "$simulator_only" ]; then
+  cat <<EOF
+The station simulator runs with $station on
+    $link
+until Ctrl-C. In another terminal, in the program directory $dist:
+    ./korvalis-station --port $link --selector-command './korvalis-selector %d' probe
+EOF
+  trap 'exit 0' INT TERM HUP
+  wait "$sim" || true
+  sim=
+  exit 0
 fi
 
 # In the background so the traps run at once, yet on this terminal: a

@@ -11,7 +11,10 @@ ensure_packages "${korvalis_test_packages[@]}"
 # shellcheck disable=SC2046
 cmake -S "$here" -B "$build" $(cmake_generator_args "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALIS_WERROR="${KORVALIS_WERROR:-OFF}" -DBUILD_TESTING=ON
 stage build cmake --build "$build" -j"$(nproc)"
-# As many tests at once as there are cores, no more: the simulator tests and
-# the end-to-end tests keep the bus's real-time limits (an echo within 17 ms),
-# which a starved simulator or program misses.
-stage tests ctest --test-dir "$build" --output-on-failure -j"${KORVALIS_TEST_JOBS:-$(nproc)}"
+# Three tests at once for each core. The simulator and end-to-end tests,
+# nearly all of the suite's time, wait on the bus (its quiet times and
+# time-outs) rather than on a core: three a core keep two cores busy about
+# a quarter of the time, also built with the sanitizers, well clear of the
+# bus's real-time limits (an echo within 17 ms) that a starved simulator or
+# program would miss.
+stage tests ctest --test-dir "$build" --output-on-failure -j"${KORVALIS_TEST_JOBS:-$((3 * $(nproc)))}"

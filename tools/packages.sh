@@ -3,8 +3,10 @@
 # sudo when not root), after saying which. On a machine without dpkg it
 # leaves the checking to the build.
 korvalis_run_packages=(g++ cmake make libncurses-dev ncurses-base libssl-dev)
-korvalis_test_packages=("${korvalis_run_packages[@]}" ninja-build libgtest-dev tmux locales
-                        libcli11-dev nlohmann-json3-dev mandoc)
+# The command-line tools (korvalis-archive, korvalis-station) need these too.
+korvalis_tool_packages=(libcli11-dev nlohmann-json3-dev)
+korvalis_test_packages=("${korvalis_run_packages[@]}" "${korvalis_tool_packages[@]}" ninja-build libgtest-dev
+                        tmux locales mandoc)
 korvalis_ci_packages=("${korvalis_test_packages[@]}" lintian dpkg-dev clang-format clang-tidy)
 
 ensure_packages() {

@@ -113,6 +113,34 @@ TEST_F(RunCommand, TwoRunsInOneCheckoutKeepApartAndEachCleansUp) {
     EXPECT_TRUE(TmuxSession::poll_until([&] { return kill(run_sh, 0) != 0; }, 5000));
 }
 
+// run.sh --simulator: the simulator alone, for the station command, which
+// needs the port to itself. The port it prints and the selector, which
+// finds the only run, are all the command needs; Ctrl-C ends the run and
+// its directory goes.
+TEST_F(RunCommand, TheSimulatorAloneServesTheStationCommand) {
+    std::vector<std::string> with_station = env();
+    with_station.push_back("KORVALIS_STATION=stations/uhf_repeater_dc_a.stn");
+    TmuxSession simulator(KORVALIS_SOURCE_DIR "/run.sh --simulator", KORVALIS_SOURCE_DIR, with_station);
+    ASSERT_TRUE(simulator.wait_for("until Ctrl-C", 60'000)) << simulator.screen_text();
+    const std::vector<std::string> dirs = run_dirs();
+    ASSERT_EQ(dirs.size(), 1u);
+    EXPECT_NE(simulator.screen_text().find(dirs[0] + "/com1"), std::string::npos) << simulator.screen_text();
+
+    const e2e::ProgramDir program;
+    const Outcome probe =
+        run("cd " + e2e::sh_quote(program.path().string()) + " && ./korvalis-station --port " +
+            e2e::sh_quote(dirs[0] + "/com1") + " --selector-command " + e2e::sh_quote(selector("%d")) + " probe");
+    EXPECT_EQ(probe.status, 0) << probe.output;
+    EXPECT_NE(probe.output.find("transmitter: serial 35U0611203"), std::string::npos) << probe.output;
+    EXPECT_NE(probe.output.find("receiver: serial 04U0611204"), std::string::npos) << probe.output;
+
+    // Ctrl-C reaches the whole terminal's job, the shell around run.sh
+    // included: the run's directory going, with the simulator, is the end.
+    simulator.send_keys("C-c");
+    EXPECT_TRUE(TmuxSession::poll_until([&] { return run_dirs().empty(); }, 10'000)) << simulator.screen_text();
+    EXPECT_NE(run(selector("status")).status, 0) << "no simulator answers any more";
+}
+
 // A run that died without cleaning up (run.sh killed outright) leaves its
 // directory; the next start, or the selector, recognises it and removes it.
 TEST_F(RunCommand, ADeadRunsDirectoryIsRemoved) {
