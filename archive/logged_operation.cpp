@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "editor/radio_config.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/serial.h"
 #include "ui/field_value.h"
 #include "ui/messages.h"
@@ -44,7 +45,7 @@ void log_operation(const ScreenOperation& done) {
     OperationRecord record;
     record.time = std::time(nullptr);
     record.program = "korvalis";
-    record.user = current_user_name();
+    record.user = platform::user_name();
     record.port = platform::com_device(config::config.com_port);
     const std::string serial(ui::trimmed(done.serial.empty() ? editor::radio_config.serial_number : done.serial));
     if (!serial.empty()) record.serials = {{"station", serial}};

@@ -1,17 +1,10 @@
 #include "archive/operation_log.h"
 
-#include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <openssl/evp.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/append_file.h"
 
 namespace archive {
 
@@ -129,41 +122,18 @@ void set_why(std::string* why, const std::string& text) {
     if (why != nullptr) *why = text;
 }
 
-// The system's reason alone: the caller knows which file it was.
-std::string system_reason() { return std::strerror(errno); }
-
-// The log file or a rotated part: opened only as a plain file, never
-// through a link (nor blocking on a planted pipe).
-int open_plain(const std::string& path, int flags, std::string* why) {
-    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0) {
-        set_why(why, system_reason());
-        return -1;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        set_why(why, "Not a plain file");
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
 std::string part_path(const std::string& log_path, int part) { return log_path + "." + std::to_string(part); }
 
 // Moves each part one number up, dropping the oldest, and the log to .1;
 // called with the full log locked. Renames and the removal act on the
 // names themselves: a planted link is moved or removed, never followed.
 bool rotate(const std::string& log_path) {
-    ::unlink(part_path(log_path, kLogRotatedParts).c_str());
+    platform::remove_name(part_path(log_path, kLogRotatedParts));
     for (int part = kLogRotatedParts - 1; part >= 1; --part)
-        if (::rename(part_path(log_path, part).c_str(), part_path(log_path, part + 1).c_str()) != 0 && errno != ENOENT)
+        if (platform::rename_file(part_path(log_path, part), part_path(log_path, part + 1)) == platform::Renamed::failed)
             return false;
-    return ::rename(log_path.c_str(), part_path(log_path, 1).c_str()) == 0;
+    return platform::rename_file(log_path, part_path(log_path, 1)) == platform::Renamed::done;
 }
-
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -201,31 +171,16 @@ std::string utc_time_text(std::time_t when) {
     return text;
 }
 
-std::string current_user_name() {
-    if (const struct passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr) return pw->pw_name;
-    const char* user = std::getenv("USER");
-    return user != nullptr ? user : std::to_string(::geteuid());
-}
-
 std::optional<std::string> file_sha256(const std::string& host_path) {
-    const int fd = open_plain(host_path, O_RDONLY, nullptr);
-    if (fd < 0) return std::nullopt;
+    const platform::WholeFile file = platform::read_whole_file(host_path);
+    if (!file.whole) return std::nullopt;
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    bool good = context != nullptr && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
-    std::array<unsigned char, 65536> buffer{};
-    while (good) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            good = got == 0;
-            break;
-        }
-        good = EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(got)) == 1;
-    }
-    ::close(fd);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!good || EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return std::nullopt;
+    if (context == nullptr || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), file.bytes.data(), file.bytes.size()) != 1 ||
+        EVP_DigestFinal_ex(context.get(), digest, &length) != 1)
+        return std::nullopt;
     std::string hex;
     for (unsigned int i = 0; i < length; ++i) {
         char pair[3];
@@ -240,37 +195,19 @@ bool append_operation(const std::string& log_path, const OperationRecord& record
     // A few tries: another program may rotate the log between this one's
     // open and its lock; the file locked must be the one the name holds.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = open_plain(log_path, O_WRONLY | O_APPEND | O_CREAT, why);
-        if (fd < 0) return false;
-        if (::flock(fd, LOCK_EX) != 0) {
-            set_why(why, system_reason());
-            ::close(fd);
+        platform::AppendFile log(log_path, platform::Links::refuse);
+        if (!log.lock()) {
+            set_why(why, log.error_text());
             return false;
         }
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd, &held) != 0 || ::lstat(log_path.c_str(), &named) != 0 || !same_file(held, named)) {
-            ::close(fd);
-            continue;
-        }
+        if (!log.still_named()) continue;
         // A full log starts a new file; when it cannot be rotated (a part
         // that is a directory), the line still goes into the log as it is.
-        if (held.st_size > 0 && held.st_size + static_cast<long long>(line.size()) > kLogRotateBytes && attempt < 4 &&
-            rotate(log_path)) {
-            ::close(fd);
+        const long long size = log.size().value_or(0);
+        if (size > 0 && size + static_cast<long long>(line.size()) > kLogRotateBytes && attempt < 4 && rotate(log_path))
             continue;
-        }
-        const ssize_t wrote = ::write(fd, line.data(), line.size());
-        const bool whole = wrote == static_cast<ssize_t>(line.size());
-        if (!whole) {
-            // A full disk's short write: the part written goes again, so
-            // the log holds whole lines only (every writer waits on the lock).
-            errno = wrote < 0 ? errno : ENOSPC;
-            std::string reason = system_reason();
-            if (wrote > 0 && ::ftruncate(fd, held.st_size) != 0) reason += " (its last line left cut)";
-            set_why(why, reason);
-        }
-        ::close(fd);
+        const bool whole = log.append(line);
+        if (!whole) set_why(why, log.error_text());
         return whole;
     }
     set_why(why, "Renamed by another program each time");
@@ -282,17 +219,13 @@ bool print_operation_log(std::ostream& out, const std::string& log_path, std::st
     bool missing_only = true;
     std::string reason;
     for (int part = kLogRotatedParts; part >= 0; --part) {
-        const std::string path = part == 0 ? log_path : part_path(log_path, part);
-        const int fd = open_plain(path, O_RDONLY, &reason);
-        if (fd < 0) {
-            if (errno != ENOENT) missing_only = false;
+        const platform::WholeFile file = platform::read_whole_file(part == 0 ? log_path : part_path(log_path, part));
+        if (!file.opened) {
+            if (!file.missing) missing_only = false;
+            reason = file.error_text;
             continue;
         }
-        std::array<char, 65536> buffer{};
-        ssize_t got = 0;
-        while ((got = ::read(fd, buffer.data(), buffer.size())) > 0 || (got < 0 && errno == EINTR))
-            if (got > 0) out.write(buffer.data(), got);
-        ::close(fd);
+        out.write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
         any = true;
     }
     if (!any && !missing_only) {

@@ -60,10 +60,6 @@ std::string operation_log_line(const OperationRecord& record);
 // "2027-01-04T23:59:01Z".
 std::string utc_time_text(std::time_t when);
 
-// The login name of the user running this program ($USER when the
-// password database has none).
-std::string current_user_name();
-
 // The SHA-256 of the file at `host_path` in lower-case hex; nullopt when it
 // cannot be read (never through a symbolic link).
 std::optional<std::string> file_sha256(const std::string& host_path);

@@ -2,12 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "korvalis_version.h"
+#include "platform/append_file.h"
 #include "platform/clock.h"
 
 namespace bus {
@@ -17,7 +16,10 @@ constexpr size_t kStatusWidth = 38;
 
 struct Trace {
     bool looked = false;
-    std::FILE* file = nullptr;
+    // Opened without waiting: a FIFO without a reader, a terminal or
+    // another device would hold the program in the open or in every write;
+    // only a regular file is taken.
+    std::unique_ptr<platform::AppendFile> file;
     int64_t start_us = 0;
     TraceProblem problem;
 };
@@ -31,34 +33,11 @@ std::string fit(std::string text) {
 void write_header(int port, std::string_view device) {
     const platform::DosDate d = platform::dos_date();
     const platform::DosTime t = platform::dos_time();
-    std::fprintf(trace.file,
-                 "# KORVALS2 " KORVALIS_VERSION
-                 ", run of %04d-%02d-%02d %02d:%02d:%02d, COM %d on %.*s; "
-                 "times in seconds from then\n",
-                 d.year, d.month, d.day, t.hour, t.minute, t.second, port, static_cast<int>(device.size()),
-                 device.data());
-    std::fflush(trace.file);
-}
-
-// The trace file for appending, opened without waiting: a FIFO without a
-// reader, a terminal or another device would hold the program in the open
-// or in every write; only a regular file is taken.
-std::FILE* open_regular_file(const char* name) {
-    const int fd = ::open(name, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "a");
-    if (file == nullptr) ::close(fd);
-    return file;
+    char when[64];
+    std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, t.hour, t.minute,
+                  t.second);
+    trace.file->append("# KORVALS2 " KORVALIS_VERSION ", run of " + std::string(when) + ", COM " +
+                       std::to_string(port) + " on " + std::string(device) + "; times in seconds from then\n");
 }
 
 // Seconds with six decimals, signed: a line whose time was taken before the
@@ -78,8 +57,9 @@ void open_trace(int64_t now_us, int port, std::string_view device) {
     trace.looked = true;
     const char* name = std::getenv("KORVALIS_TRACE");
     if (name == nullptr || name[0] == '\0') return;
-    trace.file = open_regular_file(name);
-    if (trace.file == nullptr) {
+    trace.file = std::make_unique<platform::AppendFile>(name, platform::Links::follow);
+    if (!trace.file->opened()) {
+        trace.file.reset();
         trace.problem = {"Bus Trace Not Written:", fit(name)};
         return;
     }
@@ -116,14 +96,10 @@ void trace_line(int64_t time_us, unsigned baud, uint8_t line_control, std::strin
         line += note;
     }
     line += '\n';
-    // Flushed line by line: a trace is most wanted when the program died.
-    std::fputs(line.c_str(), trace.file);
-    std::fflush(trace.file);
+    // Written line by line: a trace is most wanted when the program died.
+    trace.file->append(line);
 }
 
-void reset_trace() {
-    if (trace.file != nullptr) std::fclose(trace.file);
-    trace = {};
-}
+void reset_trace() { trace = {}; }
 
 }  // namespace bus

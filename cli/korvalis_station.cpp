@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "archive/archive_file.h"
@@ -701,7 +700,7 @@ void log_command(const Common& common, const Results& results, const std::string
         return;
     record.time = std::time(nullptr);
     record.program = "korvalis-station";
-    record.user = archive::current_user_name();
+    record.user = platform::user_name();
     record.port = common.port.empty() ? platform::com_device(config::config.com_port) : common.port;
     const std::string serial = trimmed(editor::radio_config.serial_number);
     if (!serial.empty()) record.serials = {{"station", serial}};

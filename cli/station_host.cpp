@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/host.h"

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -191,6 +193,12 @@ void remember_tty_settings(int fd) {
 
 void forget_tty_settings(int fd) {
     if (RememberedTty* slot = slot_of(fd)) slot->in_use = 0;
+}
+
+std::string user_name() {
+    if (const struct passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr) return pw->pw_name;
+    const char* user = std::getenv("USER");
+    return user != nullptr ? user : std::to_string(::geteuid());
 }
 
 }  // namespace platform

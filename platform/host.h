@@ -68,6 +68,10 @@ int free_descriptors(int up_to);
 // the help file, the printer's pipe and its command, and room to spare.
 constexpr int kDescriptorsNeeded = 16;
 
+// The login name of the user running this program ($USER when the
+// password database has none, else the user's number).
+std::string user_name();
+
 // Remembers the settings of a terminal device now, so the crash path can put
 // them back with tcsetattr. Up to a few devices (the terminal, both ports).
 void remember_tty_settings(int fd);
