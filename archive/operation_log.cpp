@@ -130,7 +130,8 @@ std::string part_path(const std::string& log_path, int part) { return log_path +
 bool rotate(const std::string& log_path) {
     platform::remove_name(part_path(log_path, kLogRotatedParts));
     for (int part = kLogRotatedParts - 1; part >= 1; --part)
-        if (platform::rename_file(part_path(log_path, part), part_path(log_path, part + 1)) == platform::Renamed::failed)
+        if (platform::rename_file(part_path(log_path, part), part_path(log_path, part + 1)) ==
+            platform::Renamed::failed)
             return false;
     return platform::rename_file(log_path, part_path(log_path, 1)) == platform::Renamed::done;
 }

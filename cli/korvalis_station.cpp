@@ -127,7 +127,9 @@ const char* board_type_name(int type) {
 
 // ---- The session: configuration, product files, the port ----
 
-void open_session(const Common& common) {
+// The program directory's configuration and product files, and the port
+// unless the command needs no station (a listing of the safety copies).
+void open_session(const Common& common, bool with_port) {
     shell::reset_program_state();
     config::apply_config_defaults(0);
     shell::read_defaults_file();
@@ -140,6 +142,7 @@ void open_session(const Common& common) {
         config::config.com_port = 1;
         config::config.other_port = 2;
     }
+    if (!with_port) return;
     if (!common.trace.empty()) ::setenv("KORVALIS_TRACE", common.trace.c_str(), 1);
     // A command or program stopped in the middle of a transfer may have
     // left a unit in its connection: the first read or program closes it
@@ -811,7 +814,7 @@ int main(int argc, char** argv) {
     bool session = false;
     try {
         platform::install_signal_handlers();
-        open_session(common);
+        open_session(common, !(results.command == "restore" && list));
         session = true;
         if (results.command == "probe")
             status = run_probe(results);

@@ -263,8 +263,14 @@ TEST_F(StationCommandRound, DryRunProgramVerifyAndRestore) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(dir_.path()) / copy)) << copy;
     EXPECT_EQ(fs::path(copy).filename().string(), report["safety_copy"]) << copy;
     EXPECT_EQ(generations[0]["file"], report["safety_copy"]);
-    const Ran listed_text = run("restore --list " + serial_);
-    EXPECT_NE(listed_text.out.find("1  " + copy + "  "), std::string::npos) << listed_text.out;
+    // The listing needs no station: it lists with no port to open.
+    const std::string list_command = "cd " + e2e::sh_quote(dir_.path().string()) +
+                                     " && ./korvalis-station --port /dev/no-such-tty restore --list " + serial_ +
+                                     " >listed.txt 2>&1";
+    const int list_status = std::system(list_command.c_str());
+    const std::string listed_text = e2e::read_text(dir_.file("listed.txt"));
+    EXPECT_EQ(WIFEXITED(list_status) ? WEXITSTATUS(list_status) : -1, 0) << listed_text;
+    EXPECT_NE(listed_text.find("1  " + copy + "  "), std::string::npos) << listed_text;
     const Ran restored = run("--json restore --generation 1 " + serial_);
     ASSERT_EQ(restored.status, 0) << restored.err;
     EXPECT_EQ(memory(), before) << "the station's image before the program";

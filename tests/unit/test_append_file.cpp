@@ -178,8 +178,8 @@ TEST(ReadWholeFile, ReadsOnlyARegularFileByItsOwnName) {
         bool opened;
         bool missing;
     } cases[] = {
-        {Kind::missing, false, true},        {Kind::regular, true, false},   {Kind::link_to_regular, false, false},
-        {Kind::dangling_link, false, false}, {Kind::fifo, false, false},     {Kind::directory, false, false},
+        {Kind::missing, false, true},        {Kind::regular, true, false}, {Kind::link_to_regular, false, false},
+        {Kind::dangling_link, false, false}, {Kind::fifo, false, false},   {Kind::directory, false, false},
         {Kind::link_to_fifo, false, false},
     };
     for (const auto& c : cases) {
