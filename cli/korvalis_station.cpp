@@ -142,6 +142,10 @@ void open_session(const Common& common) {
         config::config.other_port = 2;
     }
     if (!common.trace.empty()) ::setenv("KORVALIS_TRACE", common.trace.c_str(), 1);
+    // A command or program stopped in the middle of a transfer may have
+    // left a unit in its connection: the first read or program closes it
+    // first, as the full-screen program does.
+    bus::keep_held_connection_in(bus::kHeldConnectionFileName);
     bus::open_ports(bus::kRadioSlow.baud, bus::kRadioSlow.line_control);
     const platform::PortStatus status = bus::port_status();
     if (status.any()) {

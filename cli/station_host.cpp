@@ -186,7 +186,10 @@ void StationHost::show_step(std::string_view what, int done, int total) {
         if (line.size() < 79) line.append(79 - line.size(), ' ');
         std::cerr << "\r" << line << std::flush;
         counter_shown_ = true;
-    } else if (done == total) {
+    } else if (done == total && line != last_step_line_) {
+        // A step whose count ends twice (the modes read, then decoded) is
+        // one line.
+        last_step_line_ = line;
         std::cerr << line << "\n";
     }
 }

@@ -61,6 +61,7 @@ private:
     std::string unit_;
     std::string activity_;
     bool counter_shown_ = false;
+    std::string last_step_line_;
     std::optional<radio::ProgressScope> scope_;
 };
 

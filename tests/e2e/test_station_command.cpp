@@ -4,6 +4,7 @@
 // changed field, program then verify, restore of the copy kept before,
 // and each exit status from a real cause. --json is read by a JSON parser
 // and held to cli/korvalis-station.schema.json.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -363,6 +364,44 @@ TEST_F(StationCommandRound, ExitStatusesFromRealCauses) {
     ASSERT_FALSE(report["units"].empty());
     EXPECT_EQ(report["units"][0]["unit"], "TRANSMITTER");
     EXPECT_EQ(report["units"][0]["outcome"], "partly_programmed");
+}
+
+// A signal in the middle of the transmitter's writes: written part-way,
+// told as such with the safety copy, logged as partial, and the next
+// command reaches the station at once.
+TEST_F(StationCommandRound, ASignalAmongTheWritesIsWrittenPartWay) {
+    ASSERT_NO_FATAL_FAILURE(read_and_change());
+    const std::string changed = "CHANGED/" + fs::path(changed_).filename().string();
+    // Each reply stops half-way for 400 ms from the first write on: time
+    // enough to be signalled among the writes.
+    const std::string trace = dir_.file("program.trace");
+    const std::string command = "cd " + e2e::sh_quote(dir_.path().string()) +
+                                " && (sh -c 'echo $$ >pid; exec ./korvalis-station --port " + sim_.slave() +
+                                " --selector-command ./rig.sh --json --trace program.trace program " + changed +
+                                " </dev/null >out.txt 2>err.txt'; echo $? >status.txt) &";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(e2e::TmuxSession::poll_until(
+        [&] { return e2e::read_text(trace).find("WRITE_BYTE") != std::string::npos; }, 20'000))
+        << e2e::read_text(dir_.file("err.txt"));
+    sim_.command("slow 20");
+    const int pid = std::stoi(e2e::read_text(dir_.file("pid")));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(e2e::TmuxSession::poll_until([&] { return !e2e::read_text(dir_.file("status.txt")).empty(); }, 20'000));
+    EXPECT_EQ(e2e::read_text(dir_.file("status.txt")), "4\n") << e2e::read_text(dir_.file("err.txt"));
+    Ran ran;
+    ran.out = e2e::read_text(dir_.file("out.txt"));
+    const json report = ran.document();
+    EXPECT_EQ(report["result"], "partly_written");
+    EXPECT_TRUE(report["safety_copy"].is_string());
+    ASSERT_FALSE(report["units"].empty());
+    EXPECT_EQ(report["units"][0]["outcome"], "partly_programmed") << report.dump(2);
+
+    sim_.command("clear");
+    const Ran logged = run("log", false);
+    EXPECT_NE(logged.out.find("\"result\":\"partial\""), std::string::npos) << logged.out;
+    // The next command closes what the signal left open and reads.
+    const Ran verify = run("--quiet verify " + changed);
+    EXPECT_TRUE(verify.status == 0 || verify.status == 1) << verify.status << verify.err;
 }
 
 // A repeater without a board, programmed at the selector, whose receiver
