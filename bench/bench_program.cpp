@@ -39,11 +39,8 @@
 #include "config/config.h"
 #include "editor/radio_config.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "radio/codeplug_decode.h"
 #include "radio/program_sequence.h"
 #include "radio/progress.h"
-#include "radio/remote_board.h"
 #include "shell/program_state.h"
 
 namespace {
@@ -55,47 +52,7 @@ int fail(const char* why) {
     return 1;
 }
 
-// The station as a READ leaves it: the board, then the single radio
-// behind it, both mode pages in the page files.
-bool read_station(test::SimProcess& sim) {
-    editor::RadioConfig& r = editor::radio_config;
-    sim.command("selector 3");
-    bus::use_board_rate();
-    bus::open_step1();
-    if (!radio::read_remote_board()) return false;
-    r.remote_installed = 1;
-    bus::select_transmitter();
-    const bool read = bus::open_connection() && radio::read_band() && radio::lookup_model() &&
-                      radio::read_transceiver() && radio::read_board_b_option();
-    bus::close_connection();
-    bus::use_board_rate();
-    bus::close_step();
-    editor::codeplug_from_radio = true;
-    return read && r.mode_count == 110;
-}
-
-struct Run {
-    uint64_t requests = 0;
-    double seconds = 0.0;
-    int result = -99;
-};
-
-Run program(const radio::ProgramOptions& options) {
-    // The selector prompt, and the box about the DIGITAL board's flat audio.
-    platform::key_clear();
-    for (int i = 0; i < 2; ++i) platform::key_push(std::string{'\0', static_cast<char>(0x3C)});
-    Run run;
-    const uint64_t attempts = bus::bus_attempts;
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        run.result = radio::program_sequence(options);
-    } catch (const platform::KeyboardScriptEnded&) {
-        run.result = -98;
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.requests = bus::bus_attempts - attempts;
-    return run;
-}
+using Run = bench::ProgramRun;
 
 // Every mode's transmit frequency 25 kHz up, through both mode pages; page
 // 1 is in memory again after.
@@ -116,7 +73,7 @@ Run program_with_refusal(test::SimProcess& sim, double after) {
         std::this_thread::sleep_for(std::chrono::duration<double>(after));
         sim.command("nak 3");
     });
-    const Run run = program({});
+    const Run run = bench::timed_program({});
     refusal.join();
     return run;
 }
@@ -136,20 +93,21 @@ int main() {
 
     test::SimProcess sim;
     if (const std::string why = bench::start_paced_station(sim, kStation); !why.empty()) return fail(why.c_str());
-    if (!read_station(sim)) return fail("the station does not read");
+    if (!bench::read_station_behind_board(sim) || editor::radio_config.mode_count != 110)
+        return fail("the station does not read");
 
     constexpr radio::ProgramOptions kPlain{.safety_copy = false, .verify = false, .read_cache = false};
-    const Run bare = program(kPlain);
-    const Run full = program({});
+    const Run bare = bench::timed_program(kPlain);
+    const Run full = bench::timed_program({});
     // Mode 2 moves 25 kHz; the rest of the codeplug is what the station holds.
     // Page 1 is in memory: it goes to its page file, which an encode loads.
     editor::radio_config.transmitter.frequency[2] += 25.0;
     if (!archive::store_mode_page(1)) return fail("the mode page does not store");
-    const Run changed = program({});
-    const Run plain = program(kPlain);
-    const Run cached = program({.safety_copy = false, .verify = false});
+    const Run changed = bench::timed_program({});
+    const Run plain = bench::timed_program(kPlain);
+    const Run cached = bench::timed_program({.safety_copy = false, .verify = false});
     if (!change_every_mode()) return fail("the mode pages do not change");
-    const Run every = program({});
+    const Run every = bench::timed_program({});
     editor::radio_config.transmitter.frequency[3] += 25.0;
     if (!archive::store_mode_page(1)) return fail("the mode page does not store");
     // Inside the transmitter's safety read: the board's takes some 5 s.
