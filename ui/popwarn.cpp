@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "platform/terminal.h"
 #include "platform/video.h"
 #include "ui/catalogue.h"
 #include "ui/fkeys.h"
@@ -165,6 +166,9 @@ void run_box(const std::string& line1, const std::string& line2, const std::stri
     draw_message_lines();
     clear_status_lines();
     draw_fkey_bar(row);
+    // The box goes from the terminal at once: the work the answer starts
+    // (a unit's writes) may draw nothing for seconds.
+    platform::terminal_present();
 }
 
 }  // namespace

@@ -89,8 +89,15 @@ protected:
         session_->send_keys("F8");
         answer(board_ ? "POSITION NO. 3" : "POSITION NO. 1");
         // The accessory block of the plain station differs from the
-        // defaults: F8 writes them.
-        if (std::string(GetParam()) == "low2_plain.stn") answer("Accessory connector data differs from", "F8");
+        // defaults: F8 writes them. The box leaves the terminal as it is
+        // answered, not seconds later once the defaults' writes are done.
+        if (std::string(GetParam()) == "low2_plain.stn") {
+            const char* box = "Accessory connector data differs from";
+            ASSERT_TRUE(session_->wait_for(box, 60'000)) << session_->screen_text();
+            session_->send_keys("F8");
+            EXPECT_TRUE(session_->wait_gone(box, 1000)) << session_->screen_text();
+            ASSERT_TRUE(session_->wait_gone(box, 60'000)) << session_->screen_text();
+        }
         if (flat_digital_board()) answer("RECEIVER AUDIO PATH with DIGITAL remote", "F2", 300'000);
         ASSERT_TRUE(session_->wait_for("SUCCESSFULL", 300'000)) << session_->screen_text();
         session_->send_keys("F2");
