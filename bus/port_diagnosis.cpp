@@ -23,6 +23,17 @@ std::string cut(std::string text) {
     return text;
 }
 
+// The first line names the device and then the fault: a device name too
+// long for both (a /dev/serial/by-id/ link) gives up its beginning, never
+// the fault.
+std::string fit_device(const std::string& line, const std::string& lead, const std::string& device) {
+    constexpr size_t kShortestDevice = 12;
+    if (line.size() <= kDiagnosisWidth || line.compare(0, lead.size() + device.size(), lead + device) != 0) return line;
+    const std::string fault = line.substr(lead.size() + device.size());
+    if (lead.size() + fault.size() + kShortestDevice > kDiagnosisWidth) return line;
+    return lead + fit_tail(device, kDiagnosisWidth - lead.size() - fault.size()) + fault;
+}
+
 std::string port_name(const PortStatus& s) { return "COM " + std::to_string(s.port == 2 ? 2 : 1); }
 
 std::string setting_name(const PortStatus& s) { return s.port == 2 ? "KORVALIS_COM2" : "KORVALIS_COM1"; }
@@ -154,6 +165,7 @@ std::array<std::string, 3> port_diagnosis(const PortStatus& s, const PortFacts& 
                  "The radios speak 7E1 and the remote option board 8N1: use another", "serial adapter (see F1)."};
         break;
     }
+    lines[0] = fit_device(lines[0], port_name(s) + " is ", s.device);
     for (std::string& line : lines) line = cut(line);
     return lines;
 }
