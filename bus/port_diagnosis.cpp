@@ -18,6 +18,17 @@ std::string fit_tail(const std::string& text, size_t width) {
     return "..." + text.substr(text.size() - (width - 3));
 }
 
+// The first line names the device and then the fault: a device name too
+// long for both in `width` (a /dev/serial/by-id/ link) gives up its
+// beginning, never the fault.
+std::string fit_device(const std::string& line, const std::string& lead, const std::string& device, size_t width) {
+    constexpr size_t kShortestDevice = 12;
+    if (line.size() <= width || line.compare(0, lead.size() + device.size(), lead + device) != 0) return line;
+    const std::string fault = line.substr(lead.size() + device.size());
+    if (lead.size() + fault.size() + kShortestDevice > width) return line;
+    return lead + fit_tail(device, width - lead.size() - fault.size()) + fault;
+}
+
 std::string port_name(const PortStatus& s) { return "COM " + std::to_string(s.port == 2 ? 2 : 1); }
 
 std::string setting_name(const PortStatus& s) { return s.port == 2 ? "KORVALIS_COM2" : "KORVALIS_COM1"; }
@@ -150,6 +161,7 @@ std::array<std::string, 3> port_diagnosis(const PortStatus& s, const PortFacts& 
                  "The radios speak 7E1 and the remote option board 8N1: use another", "serial adapter (see F1)."};
         break;
     }
+    lines[0] = fit_device(lines[0], port_name(s) + " is ", s.device, width);
     for (std::string& line : lines)
         if (line.size() > width) line.resize(width);
     return lines;

@@ -146,6 +146,27 @@ void align_levels(const ui::ScreenFrame& frame, uint8_t board_kind) {
 void close_board() {
     bus::use_board_rate();
     bus::close_step();
+    if (bus::bus_error == bus::kBusOk) transmitter_keyed = false;
+    bus::release_port();
+}
+
+// The closing steps' CLOSE. A board that does not answer it while the
+// transmitter may be keyed (the cable pulled, the board switched off) is
+// told, and CLOSE goes again for as long as the technician asks: left
+// alone the transmitter would stay on the air with nothing on the screen
+// to say so. The mark of a held connection stays until a CLOSE is
+// answered, so the next READ closes it too.
+void close_board_telling() {
+    for (;;) {
+        bus::use_board_rate();
+        bus::close_step();
+        if (bus::bus_error == bus::kBusOk) transmitter_keyed = false;
+        if (!transmitter_keyed) break;
+        ui::popwarn("TRANSMITTER MAY STILL BE KEYED", "BOARD DID NOT ANSWER ITS CLOSE",
+                    "CHECK CABLE, F2 SENDS CLOSE AGAIN", "F10 LEAVES IT KEYED", ui::BoxKind::RetryAbort,
+                    ui::row_number(kBoxRow), ui::EscapeAnswers::nothing);
+        if (ui::current_key != ui::KEY_F2) break;
+    }
     bus::release_port();
 }
 
@@ -218,8 +239,7 @@ void align_remote_screen(int caller_row) {
         }
         {
             ui::ScreenFrame resetting(resetting_spec, ui::row_number(kOwnRow));
-            bus::close_step();
-            bus::release_port();
+            close_board_telling();
         }
         ui::leave_screen(caller_title, caller_row);
     } catch (...) {

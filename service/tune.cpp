@@ -8,8 +8,12 @@
 namespace service {
 
 uint16_t bar_position = 0;
+bool transmitter_keyed = false;
 
-void reset_service_state() { bar_position = 0; }
+void reset_service_state() {
+    bar_position = 0;
+    transmitter_keyed = false;
+}
 
 std::string level_text(int value) {
     char text[16];

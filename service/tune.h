@@ -23,12 +23,16 @@ constexpr uint16_t kRxLevelAddress = 0xB621;
 constexpr uint16_t kTxLevelAddress = 0xB622;
 constexpr uint8_t kDigitalBoard = 2;
 
-// ---- Program-wide state here: bar_position ----
+// ---- Program-wide state here: bar_position, transmitter_keyed ----
 
 // The marker position level_bar drew last (0..30), kept between its calls.
 extern uint16_t bar_position;
 
-// Back to start-up: no bar drawn yet.
+// A transmit level went to the board since its last answered CLOSE: the
+// board keys the transmitter until it hears CLOSE.
+extern bool transmitter_keyed;
+
+// Back to start-up: no bar drawn yet, nothing keyed.
 void reset_service_state();
 
 // A level right-aligned in 3 columns, blank-filled: "  7", "254".

@@ -39,6 +39,8 @@ void send_level(int16_t level, int field) {
         return;
     }
     bus::set_tx_level(value);
+    // Whatever the reply: the board may have heard it and keyed.
+    transmitter_keyed = true;
     ui::goto_xy(30, 13);
     ui::write_str("Transmitter is ACTIVE !");
     ui::goto_xy(30, 14);

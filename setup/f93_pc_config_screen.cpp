@@ -101,6 +101,9 @@ void draw_diagnosis(const std::array<std::string, 3>& lines) {
 void clear_diagnosis() { draw_diagnosis({}); }
 
 void comm_test() {
+    // The test takes seconds with its retries: what the last one told
+    // must not stand meanwhile as if it were this one's result.
+    clear_diagnosis();
     bus::bus_line_test();
     if (bus::bus_error == 0) show_status_steady(st::kRadioCommsOk);
     const platform::PortStatus status = bus::port_status();

@@ -388,6 +388,45 @@ TEST_F(AlignRemote, FailedStoreGetsTheBoxAndEndsTheAlignment) {
     EXPECT_TRUE(editor::codeplug_modified);
 }
 
+// The box pulled from the station while the transmitter is keyed: the
+// closing CLOSE cannot reach the board. The technician is told, and F2
+// sends CLOSE again once the cable is back; F10 leaves it keyed, told.
+TEST_F(AlignRemote, UnansweredCloseWithTheTransmitterKeyedIsToldAndSentAgain) {
+    ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
+    const auto keyed = [this] { return sim_.command("status").find("transmitter keyed") != std::string::npos; };
+    for (const bool plug_back : {true, false}) {
+        SCOPED_TRACE(plug_back ? "plugged back, F2" : "left, F10");
+        test::reset_program_state();
+        std::string box;
+        bool keyed_at_box = false;
+        platform::key_clear();
+        platform::key_push(fkey(2) + kEnd + fkey(9) + kUp);
+        platform::key_push_action([&] { sim_.command("unplug"); });
+        platform::key_push(test::kEsc);
+        platform::key_push_action([&] {
+            for (int row = 10; row <= 17; ++row) box += test::row_text(row) + "\n";
+            keyed_at_box = keyed();
+            if (plug_back) sim_.command("plug");
+        });
+        platform::key_push(fkey(plug_back ? 2 : 10));
+        bool returned = true;
+        try {
+            service::align_remote_screen(3);
+        } catch (const platform::KeyboardScriptEnded&) {
+            returned = false;
+        }
+        platform::key_clear();
+        EXPECT_TRUE(returned) << "the alignment still waited for a key";
+        EXPECT_TRUE(keyed_at_box);
+        EXPECT_NE(box.find("TRANSMITTER MAY STILL BE KEYED"), std::string::npos) << box;
+        EXPECT_EQ(keyed(), !plug_back);
+        EXPECT_EQ(service::transmitter_keyed, !plug_back);
+        EXPECT_EQ(ui::fkey_row, 3);
+        EXPECT_EQ(bus::line_in_force.baud, 0u);
+        sim_.command("plug");
+    }
+}
+
 TEST_F(AlignRemote, F10AtTheSelectorQuestionSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(start("vhf2_tone_b.stn"));
     run({fkey(10)});

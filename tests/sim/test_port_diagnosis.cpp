@@ -200,10 +200,27 @@ TEST(PortDiagnosis, DeviceCauseAndRemedy) {
         const std::array<std::string, 3> lines = bus::port_diagnosis(c.status, f, c.bus_error);
         for (size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i], c.lines[i]) << "line " << i + 1;
     }
-    // A device name too long for the line is cut at the line's end.
+    // A device name too long for the line with its fault gives up its
+    // beginning: the fault and the name's end stay.
+    const std::string by_id = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    const struct {
+        uint16_t bus_error;
+        const char* fault;
+    } long_cases[] = {{0, "."},
+                      {bus::kNoEcho, ": nothing comes back on the line."},
+                      {bus::kNoAcknowledge, ": the LNK box echoes, but no unit answered."}};
+    for (const auto& c : long_cases) {
+        const std::string line = bus::port_diagnosis(status_of(PortFault::none, by_id), facts, c.bus_error)[0];
+        const std::string fault = c.fault;
+        EXPECT_LE(line.size(), bus::kDiagnosisWidth) << line;
+        EXPECT_EQ(line.rfind("COM 1 is ", 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with("if00-port0" + fault)) << line;
+    }
+    EXPECT_EQ(bus::port_diagnosis(status_of(PortFault::missing, by_id), facts, 5)[0],
+              "COM 1 is ..._FT232R_USB_UART_A50285BI-if00-port0: there is no such device.");
     const std::string long_name = "/dev/serial/by-id/" + std::string(70, 'x');
     EXPECT_EQ(bus::port_diagnosis(status_of(PortFault::missing, long_name), facts, 5)[0],
-              ("COM 1 is " + long_name).substr(0, bus::kDiagnosisWidth));
+              "COM 1 is ..." + std::string(36, 'x') + ": there is no such device.");
     // The command line, with no screen to fit, has it whole.
     EXPECT_EQ(bus::port_diagnosis(status_of(PortFault::missing, long_name), facts, 5, std::string::npos)[0],
               "COM 1 is " + long_name + ": there is no such device.");

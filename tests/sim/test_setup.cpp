@@ -394,6 +394,53 @@ TEST_F(CommTestOnSim, UnitSwitchedOffLeavesTheBusError) {
     EXPECT_EQ(test::rstrip(body_row(13)), "   COM 1 is " + sim.slave() + ": the LNK box echoes, but no unit answered.");
 }
 
+// The simulator's line, looking at the diagnosis rows when the first
+// character of a line test goes out.
+class LineWatchingRow final : public platform::SerialLine {
+public:
+    void set_line(unsigned baud, uint8_t line_control) override { platform::com_line().set_line(baud, line_control); }
+    void restore_format() override { platform::com_line().restore_format(); }
+    int64_t now_us() override { return platform::com_line().now_us(); }
+    void discard_input() override { platform::com_line().discard_input(); }
+    void write_char(uint8_t c) override {
+        if (armed) {
+            armed = false;
+            seen = test::rstrip(row_text(13 + 6).substr(1, 78));
+        }
+        platform::com_line().write_char(c);
+    }
+    std::optional<platform::LineChar> read_char(int64_t deadline_us) override {
+        return platform::com_line().read_char(deadline_us);
+    }
+    bool armed = false;
+    std::string seen = "(not looked at)";
+};
+
+// A second COMM TEST runs for seconds: what the first one told must not
+// stand on the screen meanwhile, as if it were the new result.
+TEST_F(CommTestOnSim, DiagnosisOfTheLastTestIsGoneWhileTheNextRuns) {
+    ASSERT_NO_FATAL_FAILURE(start(station_with_board()));
+    sim.command("selector 1");
+    sim.command("off transmitter");
+    LineWatchingRow line;
+    bus::use_line(&line);
+    platform::key_clear();
+    platform::key_push(kTab + fkey(3));
+    platform::key_push_action([&] {
+        EXPECT_NE(test::rstrip(body_row(13)).find("no unit answered"), std::string::npos) << body_row(13);
+        sim.command("on transmitter");
+        line.armed = true;
+    });
+    platform::key_push(fkey(3));
+    try {
+        setup::pc_configuration_screen(2);
+    } catch (const platform::KeyboardScriptEnded&) {}
+    platform::key_clear();
+    bus::use_line(nullptr);
+    EXPECT_EQ(line.seen, "");
+    EXPECT_EQ(status1(), "Radio Communications OK.");
+}
+
 TEST_F(CommTestOnSim, BoardOnlyAnswersAtNinetySixHundred) {
     ASSERT_NO_FATAL_FAILURE(start(station_with_board()));
     // At the board the 952 attempt goes unanswered, the 9600 one answers.
