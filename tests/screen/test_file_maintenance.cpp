@@ -68,7 +68,10 @@ TEST_F(FileMaintenanceTest, CreatePathNewExistingAndMissingParent) {
         {"C:\\NEWARC", "Directory Created", ""},
         {"C:\\NEWARC", "Directory Already Exists", ""},
         {"C:\\NOPARENT\\CHILD", "Not A Valid Entry.", ""},
+        // A plain file of that name is no directory that exists.
+        {"C:\\AFILE", "Not A Valid Entry.", ""},
     };
+    test::spit(drive_ / "AFILE", "not a directory\n");
     for (const auto& c : cases) {
         EXPECT_FALSE(run(typed_path(c.path), [] { create_path_screen(18); }));
         EXPECT_EQ(ui::status_lines.line1, c.status1) << c.path;
