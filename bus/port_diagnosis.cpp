@@ -18,11 +18,6 @@ std::string fit_tail(const std::string& text, size_t width) {
     return "..." + text.substr(text.size() - (width - 3));
 }
 
-std::string cut(std::string text) {
-    if (text.size() > kDiagnosisWidth) text.resize(kDiagnosisWidth);
-    return text;
-}
-
 std::string port_name(const PortStatus& s) { return "COM " + std::to_string(s.port == 2 ? 2 : 1); }
 
 std::string setting_name(const PortStatus& s) { return s.port == 2 ? "KORVALIS_COM2" : "KORVALIS_COM1"; }
@@ -98,7 +93,8 @@ PortFacts gather_port_facts(const PortStatus& status) {
     return facts;
 }
 
-std::array<std::string, 3> port_diagnosis(const PortStatus& s, const PortFacts& facts, uint16_t bus_error) {
+std::array<std::string, 3> port_diagnosis(const PortStatus& s, const PortFacts& facts, uint16_t bus_error,
+                                          size_t width) {
     const std::string device_line = port_name(s) + " is " + s.device;
     std::array<std::string, 3> lines;
     switch (s.fault) {
@@ -154,7 +150,8 @@ std::array<std::string, 3> port_diagnosis(const PortStatus& s, const PortFacts& 
                  "The radios speak 7E1 and the remote option board 8N1: use another", "serial adapter (see F1)."};
         break;
     }
-    for (std::string& line : lines) line = cut(line);
+    for (std::string& line : lines)
+        if (line.size() > width) line.resize(width);
     return lines;
 }
 

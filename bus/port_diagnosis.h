@@ -32,10 +32,11 @@ PortFacts gather_port_facts(const platform::PortStatus& status);
 // Width of a diagnosis line.
 inline constexpr size_t kDiagnosisWidth = 74;
 
-// Three lines: "COM 1 is /dev/ttyUSB0" with what is wrong, then what to do.
+// Three lines: "COM 1 is /dev/ttyUSB0" with what is wrong, then what to do,
+// each cut to `width` (the screen's; a command line prints them whole).
 // bus_error is the line test's result; with a well port it says where the
 // fault lies beyond the PC.
 std::array<std::string, 3> port_diagnosis(const platform::PortStatus& status, const PortFacts& facts,
-                                          uint16_t bus_error);
+                                          uint16_t bus_error, size_t width = kDiagnosisWidth);
 
 }  // namespace bus

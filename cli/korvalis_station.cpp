@@ -153,7 +153,8 @@ void open_session(const Common& common, bool with_port) {
     if (status.any()) {
         const bus::PortLines lines = bus::port_status_lines(status);
         std::string text = trimmed(lines.line1) + " " + trimmed(lines.line2);
-        for (const std::string& line : bus::port_diagnosis(status, bus::gather_port_facts(status), 0))
+        for (const std::string& line :
+             bus::port_diagnosis(status, bus::gather_port_facts(status), 0, std::string::npos))
             if (!line.empty()) text += "\n  " + trimmed(line);
         throw Stop{kPortProblem, text};
     }
@@ -495,7 +496,7 @@ int run_probe(Results& results) {
         std::string text = "no unit answered";
         const platform::PortStatus status = bus::port_status();
         for (const std::string& line :
-             bus::port_diagnosis(status, bus::gather_port_facts(status), probe.line_test_error))
+             bus::port_diagnosis(status, bus::gather_port_facts(status), probe.line_test_error, std::string::npos))
             if (!line.empty()) text += "\n  " + trimmed(line);
         throw Stop{kNoUnit, text};
     }

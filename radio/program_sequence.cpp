@@ -68,6 +68,34 @@ std::optional<AccessoryPins> accessory_pins(int role, CodeplugMemory& memory) {
 // are written.
 bool modes_question(const ModeTable& table) { return radio_config.repeater == 1 && table.count != 1; }
 
+// The radio's accessory block with the technician's answer when it differs
+// from the defaults; none on a failed read or when the host stops there.
+struct AccessoryPlan {
+    AccessoryPins pins;
+    AccessoryAnswer answer = AccessoryAnswer::keep;
+};
+
+std::optional<AccessoryPlan> ask_accessory(int role, CodeplugMemory& memory) {
+    const std::optional<AccessoryPins> pins = accessory_pins(role, memory);
+    if (!pins) return std::nullopt;
+    const AccessoryAnswer answer = pins->differs ? sequence_host().accessory_differs() : AccessoryAnswer::keep;
+    if (answer == AccessoryAnswer::stop) return std::nullopt;
+    return AccessoryPlan{*pins, answer};
+}
+
+// The defaults when the answer asks for them, and the block's checksum.
+bool write_accessory(const AccessoryPlan& plan, CodeplugMemory& memory) {
+    const AccessoryPins& a = plan.pins;
+    if (plan.answer == AccessoryAnswer::write_defaults) {
+        if (!write_accessory_default(a.block, radio_config, memory)) return false;
+        for (int i = 0; i < accessory_block::pin_words; ++i)
+            if (!write_u16(memory, static_cast<uint16_t>(a.block + accessory_block::data + 2 * i),
+                           a.expected[static_cast<size_t>(i)]))
+                return false;
+    }
+    return write_accessory_checksum(a.block, memory);
+}
+
 // What the receiver will ask when it is written, from its memory as read
 // in this connection.
 ReceiverQuestions receiver_questions(CodeplugMemory& memory) {
@@ -145,7 +173,7 @@ private:
     WriteJournal unit_journal(SafetyCopy& safety);
     bool read_for_copy(int role, SequenceProgress& box, SafetyCopy& safety);
     Serial check_serial();
-    std::optional<size_t> mode_writes(int role);
+    std::optional<size_t> radio_writes(int role, const AccessoryPlan& accessory);
     Step write_radio(int role, SequenceProgress& box, SafetyCopy& safety);
     Step transmitter_step(SequenceProgress& box, SafetyCopy& safety);
     bool receiver_ready(const SafetyCopy& safety) const;
@@ -328,25 +356,28 @@ ProgramRun::Serial ProgramRun::check_serial() {
     return Serial::refused;
 }
 
-// What the modes' writes will send: the same writes made first on a dry
-// run of the unit's memory, through a journal of the same kind, no
-// progress shown; none when programming them asks a question first (a
-// repeater's radio with more than one mode).
-std::optional<size_t> ProgramRun::mode_writes(int role) {
+// What the radio's writes will send: the same writes (the accessory
+// block's as answered, and the modes') made first on a dry run of the
+// unit's memory, through a journal of the same kind, no progress shown;
+// none when programming the modes asks a question first (a repeater's
+// radio with more than one mode).
+std::optional<size_t> ProgramRun::radio_writes(int role, const AccessoryPlan& accessory) {
     // Every read to the wire as asked: the count would read them twice.
     if (!options_.read_cache) return std::nullopt;
     CodeplugMemory& memory = unit_memory();
-    const std::optional<ModeTable> table = read_mode_table(memory);
-    if (!table || modes_question(*table)) return std::nullopt;
+    if (!trunked()) {
+        const std::optional<ModeTable> table = read_mode_table(memory);
+        if (!table || modes_question(*table)) return std::nullopt;
+    }
     DryRunMemory held_back(memory);
     WriteJournal count(held_back, known_bytes());
     const ProgressScope quiet([](std::string_view, int, int) {});
-    if (!program_modes(role, count)) return std::nullopt;
+    if (!write_accessory(accessory, count) || (!trunked() && !program_modes(role, count))) return std::nullopt;
     return count.sent();
 }
 
 // The writes of a radio whose read is done, inside its connection: the
-// accessory block, the modes (their writes counted on the progress box),
+// accessory block, the modes (every write counted on the progress box),
 // and the read-back of everything written.
 Step ProgramRun::write_radio(int role, SequenceProgress& box, SafetyCopy& safety) {
     const UnitKind unit = role == 2 ? UnitKind::receiver : UnitKind::transmitter;
@@ -354,11 +385,13 @@ Step ProgramRun::write_radio(int role, SequenceProgress& box, SafetyCopy& safety
     WriteJournal journal = unit_journal(safety);
     UnitInProgress progress(unit, journal, options_);
     bool ok = !options_.safety_copy || read_bytes_to_write(unit_memory());
-    ok = ok && check_accessory(role, journal);
-    if (ok && !trunked()) {
-        if (const std::optional<size_t> writes = mode_writes(role)) journal.expect_sent(journal.sent() + *writes);
-        ok = program_modes(role, journal);
-    }
+    const std::optional<AccessoryPlan> accessory = ok ? ask_accessory(role, journal) : std::nullopt;
+    ok = accessory.has_value();
+    if (ok)
+        if (const std::optional<size_t> writes = radio_writes(role, *accessory))
+            journal.expect_sent(journal.sent() + *writes);
+    ok = ok && write_accessory(*accessory, journal);
+    if (ok && !trunked()) ok = program_modes(role, journal);
     box.set_unit(unit_label(unit));
     ok = ok && !journal.refused() && verified(unit, journal);
     return progress.ended(ended(journal, ok));
@@ -621,18 +654,8 @@ std::array<uint16_t, 6> expected_pin_words(int role, bool is_trunked, uint8_t fi
 }
 
 bool check_accessory(int role, CodeplugMemory& memory) {
-    const std::optional<AccessoryPins> a = accessory_pins(role, memory);
-    if (!a) return false;
-    const AccessoryAnswer answer = a->differs ? sequence_host().accessory_differs() : AccessoryAnswer::keep;
-    if (answer == AccessoryAnswer::stop) return false;
-    if (answer == AccessoryAnswer::write_defaults) {
-        if (!write_accessory_default(a->block, radio_config, memory)) return false;
-        for (int i = 0; i < accessory_block::pin_words; ++i)
-            if (!write_u16(memory, static_cast<uint16_t>(a->block + accessory_block::data + 2 * i),
-                           a->expected[static_cast<size_t>(i)]))
-                return false;
-    }
-    return write_accessory_checksum(a->block, memory);
+    const std::optional<AccessoryPlan> plan = ask_accessory(role, memory);
+    return plan && write_accessory(*plan, memory);
 }
 
 bool program_modes(int role, CodeplugMemory& memory) {

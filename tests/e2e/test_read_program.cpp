@@ -12,6 +12,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -72,7 +74,7 @@ std::vector<std::string> differences(const Image& want, const Image& got) {
 
 class ReadProgramE2E : public e2e::StationFixture<const char*> {
 protected:
-    void SetUp() override { start(GetParam()); }
+    void SetUp() override { start(GetParam(), {"KORVALIS_TRACE=" + dir_.file("bus.trace")}); }
 
     // SAVE into the archive (the program directory), then GET it back: the
     // codeplug programmed is the one the archive file holds.
@@ -99,10 +101,27 @@ protected:
             ASSERT_TRUE(session_->wait_gone(box, 60'000)) << session_->screen_text();
         }
         if (flat_digital_board()) answer("RECEIVER AUDIO PATH with DIGITAL remote", "F2", 300'000);
-        ASSERT_TRUE(session_->wait_for("SUCCESSFULL", 300'000)) << session_->screen_text();
+        // Until the program ends, the totals of the transmitter's write
+        // counter as the progress box shows them.
+        const std::regex counter("TRANSMITTER  write ([0-9]+) of ([0-9]+)");
+        ASSERT_TRUE(e2e::TmuxSession::poll_until(
+            [&] {
+                const std::string text = session_->screen_text();
+                for (auto m = std::sregex_iterator(text.begin(), text.end(), counter); m != std::sregex_iterator();
+                     ++m) {
+                    first_write_seen_ = std::min(first_write_seen_, std::stoi((*m)[1]));
+                    write_totals_.insert(std::stoi((*m)[2]));
+                }
+                return text.find("SUCCESSFULL") != std::string::npos;
+            },
+            300'000))
+            << session_->screen_text();
         session_->send_keys("F2");
         ASSERT_TRUE(session_->wait_gone("SUCCESSFULL"));
     }
+
+    std::set<int> write_totals_;
+    int first_write_seen_ = 1 << 30;
 
     void expect_after_image(const std::string& golden) {
         const std::string saved = dir_.file("after.stn");
@@ -126,6 +145,19 @@ TEST_P(ReadProgramE2E, TheStationHoldsItsAfterImage) {
     std::string golden = station_;
     golden.replace(golden.size() - 4, 4, ".after");
     ASSERT_NO_FATAL_FAILURE(expect_after_image(golden));
+    // The transmitter's write counter has one total from its first write
+    // on. The plain station, a single radio, shows it long enough to be
+    // seen: from its accessory defaults, the first half of its writes, on,
+    // and the total is every write the bus trace holds.
+    EXPECT_LE(write_totals_.size(), 1u);
+    if (std::string(GetParam()) == "low2_plain.stn") {
+        int writes = 0;
+        std::istringstream trace(e2e::read_text(dir_.file("bus.trace")));
+        for (std::string line; std::getline(trace, line);)
+            if (line.find("ok: WRITE_BYTE") != std::string::npos) ++writes;
+        EXPECT_EQ(write_totals_, std::set<int>{writes});
+        EXPECT_LT(first_write_seen_, writes / 2);
+    }
     // A program that wrote anything kept the station first, in the
     // station's safety directory, where GET can reach it; one that found
     // every byte in place kept nothing.

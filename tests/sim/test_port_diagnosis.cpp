@@ -204,6 +204,9 @@ TEST(PortDiagnosis, DeviceCauseAndRemedy) {
     const std::string long_name = "/dev/serial/by-id/" + std::string(70, 'x');
     EXPECT_EQ(bus::port_diagnosis(status_of(PortFault::missing, long_name), facts, 5)[0],
               ("COM 1 is " + long_name).substr(0, bus::kDiagnosisWidth));
+    // The command line, with no screen to fit, has it whole.
+    EXPECT_EQ(bus::port_diagnosis(status_of(PortFault::missing, long_name), facts, 5, std::string::npos)[0],
+              "COM 1 is " + long_name + ": there is no such device.");
     // No serial device at all is said so.
     bus::PortFacts none;
     EXPECT_EQ(bus::port_diagnosis(status_of(PortFault::missing), none, 5)[1],

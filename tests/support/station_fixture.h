@@ -20,15 +20,17 @@ protected:
     // Starts the simulator on the sample station `station` (or the station
     // file at that absolute path) and the program on its line, and opens
     // GET/SAVE/PROGRAM from the main menu.
-    void start(const std::string& station) {
+    // `env`: more of the program's environment ("NAME=value").
+    void start(const std::string& station, const std::vector<std::string>& env = {}) {
         if (!test::SimProcess::available()) GTEST_SKIP() << "no simulator";
         write_bytes(dir_.file("KORVALIS.CFG"), default_config_bytes());
         station_ = station.front() == '/' ? station : test::SimProcess::stations_dir() + "/" + station;
         ASSERT_EQ(sim_.start(station_), "");
         board_ = sim_.has("board");
         receiver_ = sim_.has("receiver");
-        session_ = std::make_unique<TmuxSession>("./KORVALIS", dir_.path(),
-                                                 std::vector<std::string>{"KORVALIS_COM1=" + sim_.slave()});
+        std::vector<std::string> with_port{"KORVALIS_COM1=" + sim_.slave()};
+        with_port.insert(with_port.end(), env.begin(), env.end());
+        session_ = std::make_unique<TmuxSession>("./KORVALIS", dir_.path(), with_port);
         ASSERT_TRUE(session_->wait_for("Press any key to continue")) << session_->screen_text();
         session_->send_keys("Enter");
         ASSERT_TRUE(session_->wait_for("Select Function Key F1 - F10.")) << session_->screen_text();
