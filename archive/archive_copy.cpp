@@ -24,10 +24,11 @@ bool refuse_name(const ArchiveEntry& entry) {
 }
 
 // An index that could not be written after its file was changed: the
-// operation did not go through, and the status says so.
-bool index_kept(IndexUpdate update) {
+// operation did not go through, and the status says so with the system's
+// reason (a full drive, a read-only directory).
+bool index_kept(IndexUpdate update, const std::string& why) {
     if (update != IndexUpdate::not_written) return true;
-    ui::show_status_steady(ui::st::kArchiveNotUpdated);
+    ui::show_status_text(std::string(ui::status_entry(ui::st::kArchiveNotUpdated).line1), why);
     ui::beep();
     return false;
 }
@@ -45,20 +46,24 @@ bool delete_entry(ArchiveIndex& index, int k) {
 bool delete_archive(std::string_view path, const ArchiveEntry& entry) {
     if (refuse_name(entry)) return false;
     bool deleted = false;
-    const IndexUpdate update = update_archive_index(path, [&](ArchiveIndex& index) {
-        // The index as it is on disk now: the entry is found again by its
-        // file name and serial.
-        int slot = 0;
-        for (int i = 1; i <= index.count && slot == 0; ++i)
-            if (index.entry[i].file_name == entry.file_name && same_serial(index.entry[i].serial, entry.serial))
-                slot = i;
-        // A missing file is no error.
-        remove_archive_file(path, entry.file_name);
-        remove_held_units(path, entry.file_name);
-        deleted = true;
-        return delete_entry(index, slot);
-    });
-    return index_kept(update) && deleted;
+    std::string why;
+    const IndexUpdate update = update_archive_index(
+        path,
+        [&](ArchiveIndex& index) {
+            // The index as it is on disk now: the entry is found again by its
+            // file name and serial.
+            int slot = 0;
+            for (int i = 1; i <= index.count && slot == 0; ++i)
+                if (index.entry[i].file_name == entry.file_name && same_serial(index.entry[i].serial, entry.serial))
+                    slot = i;
+            // A missing file is no error.
+            remove_archive_file(path, entry.file_name);
+            remove_held_units(path, entry.file_name);
+            deleted = true;
+            return delete_entry(index, slot);
+        },
+        &why);
+    return index_kept(update, why) && deleted;
 }
 
 CopyResult copy_archive_entry(const ArchiveEntry& entry, std::string_view source, std::string_view target) {
@@ -66,27 +71,31 @@ CopyResult copy_archive_entry(const ArchiveEntry& entry, std::string_view source
     bool full = false;
     bool read = false;
     bool written = false;
-    const IndexUpdate update = update_archive_index(target, [&](ArchiveIndex& index) {
-        int t = index.count + 1;
-        for (int i = 1; i <= index.count; ++i)
-            if (index.entry[i].file_name == entry.file_name) {
-                t = i;
-                break;
+    std::string why;
+    const IndexUpdate update = update_archive_index(
+        target,
+        [&](ArchiveIndex& index) {
+            int t = index.count + 1;
+            for (int i = 1; i <= index.count; ++i)
+                if (index.entry[i].file_name == entry.file_name) {
+                    t = i;
+                    break;
+                }
+            if (t > kArchiveSlots) {
+                full = true;
+                return false;
             }
-        if (t > kArchiveSlots) {
-            full = true;
-            return false;
-        }
-        read = read_archive_file(source, entry.file_name);
-        if (!read) return false;
-        // A copy that lacks a unit keeps saying so where it is copied to.
-        written = write_archive_file(target, entry.file_name) &&
-                  write_held_units(target, entry.file_name, read_held_units(source, entry.file_name));
-        if (!written) return false;
-        if (t > index.count) index.count = t;
-        index.entry[t] = entry;
-        return true;
-    });
+            read = read_archive_file(source, entry.file_name);
+            if (!read) return false;
+            // A copy that lacks a unit keeps saying so where it is copied to.
+            written = write_archive_file(target, entry.file_name) &&
+                      write_held_units(target, entry.file_name, read_held_units(source, entry.file_name));
+            if (!written) return false;
+            if (t > index.count) index.count = t;
+            index.entry[t] = entry;
+            return true;
+        },
+        &why);
     if (read) {
         editor::codeplug_from_radio = false;
         editor::codeplug_from_archive = true;
@@ -95,7 +104,7 @@ CopyResult copy_archive_entry(const ArchiveEntry& entry, std::string_view source
         editor::radio_config.model_text = entry.station_text.substr(0, editor::width::model_text);
     }
     if (full) return CopyResult::target_full;
-    return written && index_kept(update) ? CopyResult::copied : CopyResult::not_copied;
+    return written && index_kept(update, why) ? CopyResult::copied : CopyResult::not_copied;
 }
 
 }  // namespace archive

@@ -8,6 +8,7 @@
 #include "archive/line_file.h"
 #include "archive/text_form.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace archive {
 
@@ -96,6 +97,16 @@ int read_archive_index(std::string_view path) {
     if (opened == kLineDiskFull) {
         archive_index.unread_path = std::string(path);
         archive_index.unread_why = "Disk is full";
+    }
+    if (opened == kLineCannotOpen) {
+        // Only a missing index is an empty one. An index that is there but
+        // cannot be read (no permission, an I/O error, no plain file) is
+        // not taken as empty: written back, it would lose every entry.
+        const std::string why = line_error_text();
+        if (!platform::file_missing(line_full_name(path, kIndexFileName))) {
+            archive_index.unread_path = std::string(path);
+            archive_index.unread_why = why;
+        }
     }
     if (opened != kLineOpened) return 0;
     const std::vector<std::string> values = read_line_values();

@@ -82,9 +82,10 @@ inline constexpr const char* kIndexEndsEarly = "Index ends before its last entry
 // whole.
 ArchiveIndex decode_archive_index(std::span<const std::string> values);
 
-// Reads KORVALIS.ARC in `path` into the table; returns the count. A file
-// that cannot be opened gives an empty index, without a message. One that
-// cannot be taken whole sets unread_path to `path`.
+// Reads KORVALIS.ARC in `path` into the table; returns the count. A
+// missing file gives an empty index, without a message. One that cannot be
+// taken whole, or that is there but cannot be read at all (unread_why the
+// system's reason), sets unread_path to `path`.
 int read_archive_index(std::string_view path);
 
 // read_archive_index for a screen that lists the index: an index that

@@ -67,9 +67,10 @@ bool get_selected(const ArchiveList& list) {
         const std::string detail = status_detail();
         if (status_lines.line1 == "Disk is full")
             popwarn("DISK IS FULL", "TO CONTINUE PRESS F2", "", "", BoxKind::Continue, kGetRow);
-        else if (status_lines.line1.rfind(own_text::kLineRefused, 0) == 0)
-            // The box clears the status lines: it says itself which line
-            // of the file a screen would refuse, and why.
+        else if (!status_lines.line1.empty())
+            // The box clears the status lines: it says itself why the file
+            // was not taken (missing, incomplete, the line a screen would
+            // refuse and why, pages that could not be written).
             popwarn("GET ARCHIVE FILE FAILED", std::string(status_lines.line1), std::string(status_lines.line2),
                     "TO CONTINUE PRESS F2", BoxKind::Continue, kGetRow);
         else

@@ -452,7 +452,9 @@ bool make_directory(std::string_view dos_path) {
 
 NewDirectory create_directory(std::string_view dos_path) {
     if (make_directory(dos_path)) return NewDirectory::created;
-    return errno == EEXIST ? NewDirectory::exists : NewDirectory::failed;
+    // A plain file (or anything else but a directory) of that name is no
+    // directory that exists: it can never hold an archive.
+    return errno == EEXIST && directory_exists(dos_path) ? NewDirectory::exists : NewDirectory::failed;
 }
 
 bool remove_file(std::string_view dos_path) {

@@ -47,8 +47,9 @@ bool file_exists(std::string_view dos_path);
 bool file_missing(std::string_view dos_path);
 bool directory_exists(std::string_view dos_path);
 bool make_directory(std::string_view dos_path);
-// make_directory telling why it failed: the name exists already, or any
-// other reason (a parent missing, a drive without a mapping, a bad name).
+// make_directory telling why it failed: a directory of that name exists
+// already, or any other reason (a parent missing, a drive without a
+// mapping, a bad name, a file of that name that is no directory).
 enum class NewDirectory { created, exists, failed };
 NewDirectory create_directory(std::string_view dos_path);
 bool remove_file(std::string_view dos_path);

@@ -1,6 +1,7 @@
 // File maintenance against scripted keys in temporary directories: the
 // menu, CREATE PATH, and DELETE, RESTORE and UPDATE on real archive files.
 #include <gtest/gtest.h>
+#include <system_error>
 
 #include "archive/archive_copy.h"
 #include "archive/archive_operation_screen.h"
@@ -67,7 +68,10 @@ TEST_F(FileMaintenanceTest, CreatePathNewExistingAndMissingParent) {
         {"C:\\NEWARC", "Directory Created", ""},
         {"C:\\NEWARC", "Directory Already Exists", ""},
         {"C:\\NOPARENT\\CHILD", "Not A Valid Entry.", ""},
+        // A plain file of that name is no directory that exists.
+        {"C:\\AFILE", "Not A Valid Entry.", ""},
     };
+    test::spit(drive_ / "AFILE", "not a directory\n");
     for (const auto& c : cases) {
         EXPECT_FALSE(run(typed_path(c.path), [] { create_path_screen(18); }));
         EXPECT_EQ(ui::status_lines.line1, c.status1) << c.path;
@@ -279,12 +283,16 @@ TEST_F(FileMaintenanceTest, AnIndexThatCannotBeWrittenIsNotReportedAsDone) {
     EXPECT_EQ(copy_archive_entry(entry, "C:\\ARC", "C:\\BAK"), CopyResult::not_copied);
     platform::inject_file_error(0, 0);
     EXPECT_EQ(ui::status_lines.line1, "Archive NOT Updated.");
+    // With the system's reason, as SAVE gives it.
+    const std::string reason = std::generic_category().message(EIO).substr(0, 38);
+    EXPECT_EQ(ui::status_lines.line2, reason);
 
     // A delete whose index write fails.
     platform::inject_file_error(EIO, 1, platform::FileOp::rename);
     EXPECT_FALSE(delete_archive("C:\\ARC", entry));
     platform::inject_file_error(0, 0);
     EXPECT_EQ(ui::status_lines.line1, "Archive NOT Updated.");
+    EXPECT_EQ(ui::status_lines.line2, reason);
 }
 
 }  // namespace

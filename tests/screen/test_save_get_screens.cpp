@@ -385,6 +385,36 @@ TEST_F(GetScreenTest, ARefusedFileNamesItsLineInTheBox) {
     EXPECT_FALSE(editor::codeplug_from_archive);
 }
 
+// Every failed GET says why in its box, which clears the status lines the
+// reason was on: a technician is never left with the bare failure.
+TEST_F(GetScreenTest, AFailedGetSaysWhyInTheBox) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const fs::path& file) { fs::remove(file); }, "Archive File Not Found"},
+        {"cut short",
+         [](const fs::path& file) {
+             const std::string text = slurp(file);
+             test::spit(file, text.substr(0, text.size() / 2));
+         },
+         "Archive File Incomplete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_codeplug("C:\\ARC", "SER1", 3);
+        write_index("C:\\ARC", {"SER1"});
+        c.damage(arc_ / archive::make_archive_name("SER1"));
+        const editor::RadioConfig before = editor::radio_config;
+        EXPECT_FALSE(get(key(8)));
+        EXPECT_TRUE(screen_shows("GET ARCHIVE FILE FAILED"));
+        EXPECT_TRUE(screen_shows(c.reason));
+        EXPECT_EQ(editor::radio_config, before);
+    }
+}
+
 TEST_F(GetScreenTest, F8OnAnEmptyListIsRefused) {
     const editor::RadioConfig before = editor::radio_config;
     const int beeps = ui::beep_count();

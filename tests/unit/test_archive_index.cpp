@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/archive_index.h"
+#include "archive/index_update.h"
 #include "archive_test_support.h"
 #include "platform/files.h"
 #include "ui/messages.h"
@@ -148,6 +149,42 @@ TEST_F(ArchiveIndexTest, AnIndexNotReadWholeIsNeverWrittenBack) {
         EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), file) << c.count_line;
         // Another directory's index is written as ever.
         EXPECT_TRUE(write_archive_index("C:\\", &why));
+    }
+}
+
+// An index that is there but cannot be read is no empty index: it is
+// never written back, nor changed, and the system's reason says why.
+TEST_F(ArchiveIndexTest, AnIndexThatCannotBeReadIsNeverWrittenBack) {
+    copy_fixture("KORVALIS.ARC");
+    const std::string before = slurp(arc_ / "KORVALIS.ARC");
+    struct Case {
+        const char* what;
+        int errno_value;
+        platform::FileOp op;
+    } cases[] = {
+        {"open refused", EACCES, platform::FileOp::open},
+        {"read failed", EIO, platform::FileOp::read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::inject_file_error(c.errno_value, 1, c.op);
+        EXPECT_EQ(read_archive_index("C:\\ARC"), 0);
+        platform::inject_file_error(0, 0);
+        EXPECT_EQ(archive_index.unread_path, "C:\\ARC");
+        EXPECT_EQ(archive_index.unread_why, std::generic_category().message(c.errno_value).substr(0, 38));
+        EXPECT_FALSE(write_archive_index("C:\\ARC"));
+        // A change under the lock (SAVE, file maintenance) refuses too.
+        platform::inject_file_error(c.errno_value, 1, c.op);
+        bool changed = false;
+        EXPECT_EQ(update_archive_index("C:\\ARC",
+                                       [&](ArchiveIndex&) {
+                                           changed = true;
+                                           return true;
+                                       }),
+                  IndexUpdate::unreadable);
+        platform::inject_file_error(0, 0);
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(slurp(arc_ / "KORVALIS.ARC"), before);
     }
 }
 
