@@ -11,9 +11,9 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KORVALIS_ASAN_BUILD_DIR:-$here/build-asan}
 jobs=${KORVALIS_JOBS:-$(nproc)}
-# Three tests at once for each core, as test.sh runs them: they wait on
-# the bus, not on a core.
-test_jobs=${KORVALIS_TEST_JOBS:-$((3 * jobs))}
+# Two tests at once for each core, as test.sh runs them: they wait on the
+# bus, not on a core.
+test_jobs=${KORVALIS_TEST_JOBS:-$((2 * jobs))}
 reports="$build/sanitizer-reports"
 
 . "$here/tools/generator.sh"
