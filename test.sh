@@ -11,11 +11,10 @@ ensure_packages "${korvalis_test_packages[@]}"
 # shellcheck disable=SC2046
 cmake -S "$here" -B "$build" $(cmake_generator_args "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVALIS_WERROR="${KORVALIS_WERROR:-OFF}" -DBUILD_TESTING=ON
 stage build cmake --build "$build" -j"$(nproc)"
-# Two tests at once for each core. The simulator and end-to-end tests,
+# Three tests at once for each core. The simulator and end-to-end tests,
 # nearly all of the suite's time, wait on the bus (its quiet times and
-# time-outs) rather than on a core: two a core leave the cores idle most of
-# the time, also built with the sanitizers, clear of the bus's real-time
-# limits (an echo within 17 ms) that a starved simulator or program would
-# miss. Three a core, on two cores beside a busy machine, missed them now
-# and then under the sanitizers.
-stage tests ctest --test-dir "$build" --output-on-failure -j"${KORVALIS_TEST_JOBS:-$((2 * $(nproc)))}"
+# time-outs) rather than on a core: three a core leave two cores idle most
+# of the time, clear of the bus's real-time limits (an echo within 17 ms)
+# that a starved simulator or program would miss. (The sanitizer run takes
+# two a core: its programs need more of a core.)
+stage tests ctest --test-dir "$build" --output-on-failure -j"${KORVALIS_TEST_JOBS:-$((3 * $(nproc)))}"

@@ -11,20 +11,23 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${KORVALIS_ASAN_BUILD_DIR:-$here/build-asan}
 jobs=${KORVALIS_JOBS:-$(nproc)}
-# Two tests at once for each core, as test.sh runs them: they wait on the
-# bus, not on a core.
+# Two tests at once for each core: they wait on the bus, not on a core.
+# Not three, as test.sh runs them: the sanitizers' programs take more of a
+# core, and three a core, on two cores beside a busy machine, missed the
+# bus's real-time limits now and then.
 test_jobs=${KORVALIS_TEST_JOBS:-$((2 * jobs))}
 reports="$build/sanitizer-reports"
 
 . "$here/tools/generator.sh"
 . "$here/tools/stage.sh"
-# -O1 and line tables only (-g1) keep the build quick on a small machine
-# (-g1 takes a fifth less time than -g) and the reports readable: each
-# frame with its function, file and line.
+# -O0 and line tables only (-g1) keep the build quick on a small machine
+# (on two cores 5.5 min, where -O1 -g took up to 10) and the reports
+# readable: each frame with its function, file and line. The tests wait on
+# the bus, not on a core, so the slower code costs them little.
 # shellcheck disable=SC2046
 cmake -S "$here" -B "$build" $(cmake_generator_args "$build") \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1 -fno-omit-frame-pointer" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1 -fno-omit-frame-pointer" \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined" \
   -DKORVALIS_WERROR=OFF
 stage "sanitizer build" cmake --build "$build" -j"$jobs"
