@@ -387,9 +387,9 @@ Step ProgramRun::write_radio(int role, SequenceProgress& box, SafetyCopy& safety
     bool ok = !options_.safety_copy || read_bytes_to_write(unit_memory());
     const std::optional<AccessoryPlan> accessory = ok ? ask_accessory(role, journal) : std::nullopt;
     ok = accessory.has_value();
+    // Nothing has been sent yet: the count is the whole of the radio's.
     if (ok)
-        if (const std::optional<size_t> writes = radio_writes(role, *accessory))
-            journal.expect_sent(journal.sent() + *writes);
+        if (const std::optional<size_t> writes = radio_writes(role, *accessory)) journal.expect_sent(*writes);
     ok = ok && write_accessory(*accessory, journal);
     if (ok && !trunked()) ok = program_modes(role, journal);
     box.set_unit(unit_label(unit));
